@@ -1,0 +1,31 @@
+#pragma once
+
+// The application's preferences: texts per key, persistent per operating-system user. The session
+// tokens ("auth_token", "access_token", "token") are kept in the operating system's credential
+// store and read into memory when the store is opened, so every read is synchronous.
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class SharedPref {
+ public:
+  SharedPref() = delete;
+
+  // Opens the store once; a later call does nothing.
+  static QCoro::Task<> init();
+  // The stored text; none before init or for a missing key.
+  static std::optional<QString> getString(const QString& key);
+  // Opens the store when needed, then stores the value.
+  static QCoro::Task<> setString(const QString& key, const QString& value);
+  // Removes "auth_token" (the only key the application ever removes).
+  static QCoro::Task<> deleteString();
+
+  static bool isSecretKey(const QString& key);
+  // Forgets the opened store (tests).
+  static void resetForTesting();
+
+ private:
+  static QCoro::Task<> _ensure();
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+// Asset keys ("assets/images/png/bg.png") resolve against the engine's asset folder; without an
+// engine (the application's tests) against TAMREL_ASSETS_ROOT or the folder set here.
+void setAssetsRoot(const QString& root);
+QString assetsRoot();
+QString assetPath(const QString& key);
+// The image of an asset, loaded once and kept for the run.
+QPixmap assetImage(const QString& key);
+// Loads the bundled fonts and maps the family "GE_SS_Two" to the bundled Arabic face.
+void loadBundledFonts();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+// The machine's hardware fingerprint: the MD5 digest, as 32 lower-case hexadecimal digits, of the
+// board serial, processor id, disk serial and operating-system version that the Windows management
+// command prints. Computed once per run.
+class DeviceId {
+ public:
+  DeviceId() = delete;
+
+  static QCoro::Task<QString> uniqueIdentifier();
+  // How many times the command was started in this run (tests).
+  static int commandStarts();
+  static void resetForTesting();
+
+ private:
+  static QCoro::Task<QString> _fetchWinID(QStringList arguments);
+  static QCoro::Task<QString> _winBaseBoardID();
+  static QCoro::Task<QString> _winProcessorID();
+  static QCoro::Task<QString> _winDiskDrive();
+  static QCoro::Task<QString> _winOSVersion();
+};

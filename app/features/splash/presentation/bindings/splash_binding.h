@@ -1,0 +1,11 @@
+#pragma once
+
+#include "../controllers/splash_controller.h"
+
+#include <framework/registry.h>
+
+struct SplashBinding {
+  static void dependencies() {
+    framework::Registry::lazyPut<SplashController>([] { return new SplashController; });
+  }
+};

@@ -1,0 +1,131 @@
+#include "main.h"
+
+#include "core/services/local/shared_pref.h"
+#include "core/utils/assets.h"
+#include "core/utils/const.h"
+#include "core/utils/device_id.h"
+#include "tamrel.h"
+
+#include <engine/components.h>
+#include <engine/qt_host.h>
+#include <firebase_core/firebase_core.h>
+#include <framework/frames.h>
+#include <framework/task.h>
+#include <media_libs/media_libs.h>
+#include <plugins/registrations.h>
+#include <tamrel/build_settings.h>
+#include <window_control/window_control.h>
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLayout>
+#include <QWidget>
+
+#include <exception>
+
+namespace {
+
+template <class T>
+std::shared_ptr<T> component(const char* name) {
+  return engine::ComponentRegistry::instance().get<T>(name);
+}
+
+void logStep(int step, const char* what) {
+  qDebug().noquote() << QStringLiteral("🚀 start-up %1/10: %2").arg(step).arg(what);
+}
+
+QCoro::Task<> setUpWindow() {
+  using window_control::WindowControl;
+  auto window = component<WindowControl>(plugins::kWindowControl);
+  co_await window->waitUntilReadyToShow();
+  co_await window->setTitleBarStyle(window_control::TitleBarStyle::Normal, true);
+  if (co_await window->isFullScreen()) co_await window->setFullScreen(false);
+  if (co_await window->isMaximized()) co_await window->unmaximize();
+  if (co_await window->isMinimized()) co_await window->restore();
+  co_await window->setSize(QSize(1280, 720));
+  co_await window->center();
+  co_await window->setMinimumSize(QSize(1024, 600));
+  co_await window->setTitle(QStringLiteral("Tamrel Desktop Viewer"));
+  // Showing and focusing goes on while start-up continues.
+  framework::spawn(
+      [](std::shared_ptr<WindowControl> w) -> QCoro::Task<> {
+        co_await w->show();
+        co_await w->focus();
+      }(window),
+      QStringLiteral("showing the window"));
+}
+
+}  // namespace
+
+QCoro::Task<bool> appMain(QWidget* host) {
+  try {
+    // 1. The framework: frames follow the engine's, assets and fonts come from its bundle.
+    framework::Frames::setScheduler(
+        [](std::function<void()> callback) { return engine::qt::onNextFrame(callback); });
+    loadBundledFonts();
+    logStep(1, "framework ready");
+
+    // 2. The key-value store.
+    co_await SharedPref::init();
+    logStep(2, "key-value store opened");
+
+    // 3. The session globals from the store.
+    bool ok = false;
+    const qint64 id = SharedPref::getString("studentId").value_or(QString()).toLongLong(&ok);
+    currentStudentId = ok ? std::optional<qint64>(id) : std::nullopt;
+    currentToken = SharedPref::getString("token").value_or(QString());
+    logStep(3, "session restored");
+
+    // 4. The video back end: the player's media library.
+    component<media_libs::MediaLibraries>(plugins::kMediaLibs)->ensureInitialized();
+    logStep(4, "media library loaded");
+
+    // 5. and 6. Desktop window control and the main window's set-up.
+    co_await component<window_control::WindowControl>(plugins::kWindowControl)
+        ->ensureInitialized();
+    logStep(5, "window control ready");
+    co_await setUpWindow();
+    logStep(6, "main window set up");
+
+    // 7. The hardware fingerprint, for the log only.
+    const QString fingerprint = co_await DeviceId::uniqueIdentifier();
+    qDebug().noquote() << "ID============== " + fingerprint;
+    logStep(7, "fingerprint logged");
+
+    // 8. Firebase with the service's options.
+    firebase_core::FirebaseOptions options{
+        tamrel::firebaseApiKey(),     tamrel::firebaseAppId(),
+        tamrel::firebaseMessagingSenderId(), tamrel::firebaseProjectId(),
+        tamrel::firebaseAuthDomain(), tamrel::firebaseStorageBucket(),
+        tamrel::firebaseMeasurementId()};
+    co_await component<firebase_core::FirebaseCore>(plugins::kFirebaseCore)
+        ->initializeApp(options);
+    logStep(8, "Firebase initialised");
+
+    // 9. The session token of the last sign-in wins over "token".
+    const QString authToken = SharedPref::getString("auth_token").value_or(QString());
+    if (!authToken.isEmpty()) currentToken = authToken;
+    logStep(9, "session token taken");
+
+    // 10. The root view.
+    QWidget* root = createTamrel(host);
+    if (host && host->layout()) host->layout()->addWidget(root);
+    logStep(10, "root view running");
+    co_return true;
+  } catch (const std::exception& error) {
+    qWarning().noquote() << "start-up stopped:" << error.what();
+  }
+  co_return false;
+}
+
+void tamrel_main(int, const char* const*) {
+  // The application reads none of its arguments.
+  framework::spawn(
+      []() -> QCoro::Task<> {
+        if (!co_await appMain(engine::qt::view())) {
+          // Nothing would ever be shown: end the program instead of leaving it running unseen.
+          QCoreApplication::exit(1);
+        }
+      }(),
+      QStringLiteral("start-up"));
+}

@@ -1,0 +1,27 @@
+#include "tamrel.h"
+
+#include "config/routes.h"
+#include "core/localization/app_translation.h"
+
+#include <framework/app_root.h>
+#include <framework/router.h>
+#include <framework/translations.h>
+
+#include <QApplication>
+
+QWidget* createTamrel(QWidget* parent) {
+  using namespace framework;
+  Translations::setLocale(LocaleId{QStringLiteral("ar"), {}});
+  Translations::setFallbackLocale(LocaleId{QStringLiteral("ar"), {}});
+  Translations::addTables(AppTranslations::keys());
+  Router::instance().setPages(getPages());
+
+  // The toolkit's own texts and default direction are those of English (United States); every
+  // screen that is laid out right to left sets that itself.
+  QApplication::setLayoutDirection(Qt::LeftToRight);
+
+  auto* root = new AppRoot(AppConfig{QStringLiteral("Tamrel"), QStringLiteral("GE_SS_Two")},
+                           parent);
+  Router::instance().toNamed(QStringLiteral("/"));
+  return root;
+}

@@ -1,0 +1,73 @@
+#include <framework/app_root.h>
+#include <framework/overlays.h>
+#include <framework/router.h>
+#include <framework/screen_util.h>
+#include <framework/translations.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QPalette>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace framework {
+
+AppRoot::AppRoot(const AppConfig& config, QWidget* parent)
+    : QWidget(parent), pages_(new QStackedWidget(this)), config_(config) {
+  setObjectName(QStringLiteral("appRoot"));
+  setWindowTitle(config.title);
+  pages_->setObjectName(QStringLiteral("pageHost"));
+  applyTheme();
+  Router::instance().attach(pages_);
+  setOverlayHost(this);
+  ScreenUtil::setSize(size());
+}
+
+AppRoot::~AppRoot() {
+  resetOverlays();
+  setOverlayHost(nullptr);
+  Router::instance().reset();
+  Router::instance().attach(nullptr);
+}
+
+bool AppRoot::systemPrefersDark() {
+  // The platform's palette follows the system's light or dark appearance.
+  const QColor window = QGuiApplication::palette().color(QPalette::Window);
+  return window.lightness() < 128;
+}
+
+void AppRoot::applyTheme() {
+  // One style everywhere; the palette stays the platform's, so light and dark follow the system,
+  // and colours that screens set themselves stay as they are.
+  if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+  if (!config_.fontFamily.isEmpty()) {
+    QFont font = QApplication::font();
+    font.setFamily(config_.fontFamily);
+    QApplication::setFont(font);
+  }
+}
+
+void AppRoot::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  pages_->setGeometry(rect());
+  ScreenUtil::setSize(event->size());
+}
+
+void AppRoot::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) {
+    // The system's language changed: the texts follow it and every page is built again.
+    Translations::setLocale(LocaleId::fromQLocale(QLocale()));
+    Router::instance().rebuildAll();
+  }
+  QWidget::changeEvent(event);
+}
+
+bool AppRoot::event(QEvent* event) {
+  if (event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationPaletteChange)
+    Router::instance().rebuildAll();
+  return QWidget::event(event);
+}
+
+}  // namespace framework

@@ -1,0 +1,332 @@
+#include <framework/obx.h>
+#include <framework/overlays.h>
+#include <framework/router.h>
+#include <framework/task.h>
+
+#include <QCalendarWidget>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <deque>
+#include <vector>
+
+namespace framework {
+namespace {
+
+enum class Kind { Dialog, Sheet };
+
+// A modal layer over the whole root: a barrier and the content, centred (dialog) or at the bottom
+// (sheet).
+class ModalLayer : public QWidget {
+ public:
+  ModalLayer(QWidget* host, Kind kind, QColor barrier, bool dismissible,
+             std::function<QWidget*()> build, QColor sheetBackground)
+      : QWidget(host), kind_(kind), barrier_(barrier), dismissible_(dismissible) {
+    setObjectName(kind == Kind::Dialog ? QStringLiteral("dialogLayer")
+                                       : QStringLiteral("bottomSheetLayer"));
+    setAttribute(Qt::WA_StyledBackground, false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    content_ = new Obx(std::move(build));
+    content_->setObjectName(kind == Kind::Dialog ? QStringLiteral("dialog")
+                                                 : QStringLiteral("bottomSheet"));
+    if (kind == Kind::Dialog) {
+      layout->addWidget(content_, 0, Qt::AlignCenter);
+    } else {
+      layout->addStretch(1);
+      content_->setAutoFillBackground(true);
+      QPalette palette = content_->palette();
+      palette.setColor(QPalette::Window, sheetBackground);
+      content_->setPalette(palette);
+      layout->addWidget(content_);
+    }
+    setGeometry(host->rect());
+    show();
+    raise();
+  }
+
+  Kind kind() const { return kind_; }
+  QWidget* content() const { return content_; }
+  std::function<void()> onBarrierClick;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), barrier_);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (dismissible_ && !content_->geometry().contains(event->position().toPoint()) &&
+        onBarrierClick)
+      onBarrierClick();
+    event->accept();
+  }
+
+ private:
+  Kind kind_;
+  QColor barrier_;
+  bool dismissible_;
+  Obx* content_;
+};
+
+struct OpenLayer {
+  QPointer<ModalLayer> layer;
+  int pageId;
+  Completer<QVariant> result;
+};
+
+class SnackbarView : public QWidget {
+ public:
+  SnackbarView(QWidget* host, const ShownSnackbar& bar, const SnackbarOptions& options)
+      : QWidget(host), position_(bar.position) {
+    setObjectName(QStringLiteral("snackbar"));
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    background_ = options.background;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(4);
+    auto* title = new QLabel(bar.title);
+    title->setObjectName(QStringLiteral("snackbarTitle"));
+    auto* message = new QLabel(bar.message);
+    message->setObjectName(QStringLiteral("snackbarMessage"));
+    message->setWordWrap(true);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    for (auto* label : {title, message}) {
+      QPalette palette = label->palette();
+      palette.setColor(QPalette::WindowText, options.textColor);
+      label->setPalette(palette);
+      layout->addWidget(label);
+    }
+    place();
+    show();
+    raise();
+  }
+
+  void place() {
+    QWidget* host = parentWidget();
+    const int margin = 10;
+    const int width = host->width() - 2 * margin;
+    const int height = std::max(heightForWidth(width), sizeHint().height());
+    const int y = position_ == BarPosition::Top ? margin : host->height() - height - margin;
+    setGeometry(margin, y, width, height);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(background_);
+    painter.drawRoundedRect(rect(), 12, 12);
+  }
+
+ private:
+  BarPosition position_;
+  QColor background_;
+};
+
+struct State {
+  QPointer<QWidget> host;
+  std::vector<OpenLayer> layers;
+  std::deque<std::pair<ShownSnackbar, SnackbarOptions>> queue;
+  QPointer<SnackbarView> bar;
+  std::optional<ShownSnackbar> current;
+  QList<ShownSnackbar> history;
+  QTimer* timer = nullptr;
+  QObject* resizeWatcher = nullptr;
+};
+
+State& state() {
+  static State instance;
+  return instance;
+}
+
+void showNextSnackbar();
+
+void finishSnackbar() {
+  auto& s = state();
+  if (s.bar) {
+    s.bar->hide();
+    s.bar->deleteLater();
+  }
+  s.bar = nullptr;
+  s.current.reset();
+  showNextSnackbar();
+}
+
+void showNextSnackbar() {
+  auto& s = state();
+  if (s.current || s.queue.empty()) return;
+  auto [bar, options] = s.queue.front();
+  s.queue.pop_front();
+  s.current = bar;
+  if (s.host) s.bar = new SnackbarView(s.host, bar, options);
+  if (!s.timer) {
+    s.timer = new QTimer;
+    s.timer->setSingleShot(true);
+    QObject::connect(s.timer, &QTimer::timeout, [] { finishSnackbar(); });
+  }
+  s.timer->start(bar.durationMs);
+}
+
+// Keeps the layers and the bar over the whole host when it is resized.
+class ResizeWatcher : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && watched == state().host) {
+      for (auto& open : state().layers)
+        if (open.layer) open.layer->setGeometry(state().host->rect());
+      if (state().bar) state().bar->place();
+    }
+    return false;
+  }
+};
+
+void closeLayer(std::size_t index, const QVariant& result) {
+  auto& layers = state().layers;
+  OpenLayer open = layers[index];
+  layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(index));
+  if (open.layer) {
+    open.layer->hide();
+    open.layer->deleteLater();
+  }
+  open.result.complete(result);
+}
+
+std::optional<std::size_t> topmost(Kind kind) {
+  auto& layers = state().layers;
+  for (std::size_t i = layers.size(); i-- > 0;)
+    if (layers[i].layer && layers[i].layer->kind() == kind) return i;
+  return std::nullopt;
+}
+
+QCoro::Task<QVariant> openLayer(Kind kind, std::function<QWidget*()> build, QColor barrier,
+                                bool dismissible, QColor sheetBackground) {
+  auto& s = state();
+  if (!s.host) co_return QVariant();
+  auto* layer = new ModalLayer(s.host, kind, barrier, dismissible, std::move(build),
+                               sheetBackground);
+  OpenLayer open{layer, Router::instance().currentPageId(), {}};
+  QPointer<ModalLayer> guard(layer);
+  layer->onBarrierClick = [guard] {
+    auto& layers = state().layers;
+    for (std::size_t i = 0; i < layers.size(); ++i)
+      if (layers[i].layer == guard) return closeLayer(i, QVariant());
+  };
+  auto result = open.result;
+  s.layers.push_back(std::move(open));
+  if (s.bar) s.bar->raise();
+  co_return co_await result;
+}
+
+}  // namespace
+
+void setOverlayHost(QWidget* host) {
+  auto& s = state();
+  if (s.host && s.resizeWatcher) s.host->removeEventFilter(s.resizeWatcher);
+  s.host = host;
+  if (!s.resizeWatcher) s.resizeWatcher = new ResizeWatcher;
+  if (host) host->installEventFilter(s.resizeWatcher);
+}
+
+QWidget* overlayHost() { return state().host; }
+
+void showSnackbar(const QString& title, const QString& message, SnackbarOptions options) {
+  ShownSnackbar bar{title, message, options.position, options.durationMs};
+  state().history.append(bar);
+  state().queue.emplace_back(bar, options);
+  showNextSnackbar();
+}
+
+std::optional<ShownSnackbar> Snackbars::current() { return state().current; }
+
+QList<ShownSnackbar> Snackbars::history() { return state().history; }
+
+void Snackbars::clear() {
+  auto& s = state();
+  s.queue.clear();
+  s.history.clear();
+  if (s.timer) s.timer->stop();
+  if (s.bar) {
+    s.bar->hide();
+    s.bar->deleteLater();
+  }
+  s.bar = nullptr;
+  s.current.reset();
+}
+
+QCoro::Task<QVariant> showDialog(std::function<QWidget*()> build, DialogOptions options) {
+  return openLayer(Kind::Dialog, std::move(build), options.barrier, options.dismissible, {});
+}
+
+bool isDialogOpen() { return topmost(Kind::Dialog).has_value(); }
+
+void closeDialog(const QVariant& result) {
+  if (auto index = topmost(Kind::Dialog)) closeLayer(*index, result);
+}
+
+QCoro::Task<QVariant> showBottomSheet(std::function<QWidget*()> build,
+                                      BottomSheetOptions options) {
+  return openLayer(Kind::Sheet, std::move(build), options.barrier, options.dismissible,
+                   options.background);
+}
+
+bool isBottomSheetOpen() { return topmost(Kind::Sheet).has_value(); }
+
+void closeBottomSheet(const QVariant& result) {
+  if (auto index = topmost(Kind::Sheet)) closeLayer(*index, result);
+}
+
+void closeOverlaysOf(int pageId) {
+  auto& layers = state().layers;
+  for (std::size_t i = layers.size(); i-- > 0;)
+    if (i < layers.size() && layers[i].pageId == pageId) closeLayer(i, QVariant());
+}
+
+void resetOverlays() {
+  auto& layers = state().layers;
+  while (!layers.empty()) closeLayer(layers.size() - 1, QVariant());
+  Snackbars::clear();
+}
+
+QCoro::Task<std::optional<QDate>> showDatePicker(QDate initial, QDate first, QDate last) {
+  const QVariant picked = co_await showDialog([initial, first, last]() -> QWidget* {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("datePicker"));
+    panel->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(panel);
+    auto* calendar = new QCalendarWidget;
+    calendar->setObjectName(QStringLiteral("datePickerCalendar"));
+    calendar->setDateRange(first, last);
+    calendar->setSelectedDate(initial);
+    layout->addWidget(calendar);
+    auto* buttons = new QHBoxLayout;
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("datePickerCancel"));
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setObjectName(QStringLiteral("datePickerOk"));
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, [] { closeDialog(); });
+    QObject::connect(ok, &QPushButton::clicked,
+                     [calendar] { closeDialog(calendar->selectedDate()); });
+    return panel;
+  });
+  if (picked.canConvert<QDate>() && picked.toDate().isValid()) co_return picked.toDate();
+  co_return std::nullopt;
+}
+
+}  // namespace framework

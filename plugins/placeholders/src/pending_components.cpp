@@ -1,0 +1,35 @@
+// Components whose native halves come with the features that use them (the chat's Firestore and
+// Firebase Authentication bridges, connectivity, the video output and URL launching). Until then
+// each is published as an empty component in its place in the registration order.
+
+#include <engine/engine.h>
+#include <plugins/registrations.h>
+
+#include <memory>
+
+namespace {
+
+template <int Tag>
+class Pending final : public engine::Component {};
+
+}  // namespace
+
+void plugins::registerFirestore(engine::PluginRegistrar* registrar) {
+  registrar->publish(std::make_shared<Pending<1>>());
+}
+
+void plugins::registerConnectivity(engine::PluginRegistrar* registrar) {
+  registrar->publish(std::make_shared<Pending<2>>());
+}
+
+void plugins::registerFirebaseAuth(engine::PluginRegistrar* registrar) {
+  registrar->publish(std::make_shared<Pending<3>>());
+}
+
+void plugins::registerVideoOutput(engine::PluginRegistrar* registrar) {
+  registrar->publish(std::make_shared<Pending<4>>());
+}
+
+void plugins::registerUrlLauncher(engine::PluginRegistrar* registrar) {
+  registrar->publish(std::make_shared<Pending<5>>());
+}

@@ -1,0 +1,97 @@
+#include "test_support.h"
+
+#include "core/services/local/shared_pref.h"
+#include "core/utils/const.h"
+
+#include <framework/overlays.h>
+#include <framework/registry.h>
+#include <framework/router.h>
+#include <plugins/registrations.h>
+#include <shared_preferences/shared_preferences.h>
+
+#include <QCoreApplication>
+
+namespace testing {
+
+QCoro::Task<> RecordingWindowControl::ensureInitialized() {
+  calls << "ensureInitialized";
+  co_return;
+}
+QCoro::Task<> RecordingWindowControl::waitUntilReadyToShow() {
+  calls << "waitUntilReadyToShow";
+  co_return;
+}
+QCoro::Task<> RecordingWindowControl::setTitleBarStyle(window_control::TitleBarStyle style,
+                                                       bool buttons) {
+  calls << QStringLiteral("setTitleBarStyle(%1,%2)")
+               .arg(style == window_control::TitleBarStyle::Normal ? "normal" : "hidden")
+               .arg(buttons);
+  co_return;
+}
+QCoro::Task<bool> RecordingWindowControl::isFullScreen() { co_return fullScreen; }
+QCoro::Task<> RecordingWindowControl::setFullScreen(bool on) {
+  calls << QStringLiteral("setFullScreen(%1)").arg(on);
+  fullScreen = on;
+  co_return;
+}
+QCoro::Task<bool> RecordingWindowControl::isMaximized() { co_return maximized; }
+QCoro::Task<> RecordingWindowControl::unmaximize() {
+  calls << "unmaximize";
+  maximized = false;
+  co_return;
+}
+QCoro::Task<bool> RecordingWindowControl::isMinimized() { co_return minimized; }
+QCoro::Task<> RecordingWindowControl::restore() {
+  calls << "restore";
+  minimized = false;
+  co_return;
+}
+QCoro::Task<> RecordingWindowControl::setSize(QSize size) {
+  calls << QStringLiteral("setSize(%1x%2)").arg(size.width()).arg(size.height());
+  co_return;
+}
+QCoro::Task<> RecordingWindowControl::setMinimumSize(QSize size) {
+  calls << QStringLiteral("setMinimumSize(%1x%2)").arg(size.width()).arg(size.height());
+  co_return;
+}
+QCoro::Task<> RecordingWindowControl::center() {
+  calls << "center";
+  co_return;
+}
+QCoro::Task<> RecordingWindowControl::setTitle(QString title) {
+  calls << "setTitle(" + title + ")";
+  co_return;
+}
+QCoro::Task<> RecordingWindowControl::show() {
+  calls << "show";
+  co_return;
+}
+QCoro::Task<> RecordingWindowControl::focus() {
+  calls << "focus";
+  co_return;
+}
+
+QString registerTestComponents(const QTemporaryDir& folder) {
+  auto& registry = engine::ComponentRegistry::instance();
+  const QString path = folder.filePath("preferences.ini");
+  registry.publish(plugins::kSharedPreferences,
+                   shared_preferences::makePreferences(
+                       shared_preferences::makeIniStore(path),
+                       shared_preferences::makeMemoryCredentialStore()));
+  registry.publish(plugins::kWindowControl, std::make_shared<RecordingWindowControl>());
+  return path;
+}
+
+void resetApplicationState() {
+  framework::resetOverlays();
+  framework::Router::instance().reset();
+  framework::Registry::reset();
+  SharedPref::resetForTesting();
+  currentToken.clear();
+  currentStudentId.reset();
+  currentStudentName.reset();
+  // Controllers and pages are deleted on the next turn of the event loop.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace testing
