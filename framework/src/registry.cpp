@@ -26,8 +26,9 @@ struct State {
 };
 
 State& state() {
-  static State instance;
-  return instance;
+  // Lives for the whole process: what it holds must not be torn down after the toolkit is gone.
+  static State* instance = new State;
+  return *instance;
 }
 
 void destroy(Entry& entry) {

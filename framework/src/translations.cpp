@@ -11,8 +11,9 @@ struct State {
 };
 
 State& state() {
-  static State instance;
-  return instance;
+  // Lives for the whole process: what it holds must not be torn down after the toolkit is gone.
+  static State* instance = new State;
+  return *instance;
 }
 
 const QString* lookIn(const std::optional<LocaleId>& locale, const QString& key) {

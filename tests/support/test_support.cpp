@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 
+#include <map>
+
 namespace testing {
 
 QCoro::Task<> RecordingWindowControl::ensureInitialized() {
@@ -71,6 +73,36 @@ QCoro::Task<> RecordingWindowControl::focus() {
   co_return;
 }
 
+namespace {
+
+// Publishes straight into the component registry, as the engine's registrars do.
+class DirectRegistrar : public engine::PluginRegistrar {
+ public:
+  explicit DirectRegistrar(std::string name) : name_(std::move(name)) {}
+  const std::string& name() const override { return name_; }
+  void publish(std::shared_ptr<engine::Component> component) override {
+    engine::ComponentRegistry::instance().publish(name_, std::move(component));
+  }
+  engine::NativeWindow view() const override { return nullptr; }
+
+ private:
+  std::string name_;
+};
+
+}  // namespace
+
+engine::PluginRegistrar* registrarFor(const char* name) {
+  static std::map<std::string, std::unique_ptr<DirectRegistrar>> registrars;
+  auto& registrar = registrars[name];
+  if (!registrar) registrar = std::make_unique<DirectRegistrar>(name);
+  return registrar.get();
+}
+
+void FakeMediaLibraries::ensureInitialized() {
+  if (missing) throw media_libs::MediaLibraryMissing("a required media library is missing");
+  ++loads;
+}
+
 QString registerTestComponents(const QTemporaryDir& folder) {
   auto& registry = engine::ComponentRegistry::instance();
   const QString path = folder.filePath("preferences.ini");
@@ -79,7 +111,17 @@ QString registerTestComponents(const QTemporaryDir& folder) {
                        shared_preferences::makeIniStore(path),
                        shared_preferences::makeMemoryCredentialStore()));
   registry.publish(plugins::kWindowControl, std::make_shared<RecordingWindowControl>());
+  registry.publish(plugins::kMediaLibs, std::make_shared<FakeMediaLibraries>());
+  // The real Firebase core: it keeps the options and does no I/O.
+  plugins::registerFirebaseCore(registrarFor(plugins::kFirebaseCore));
   return path;
+}
+
+void run(QCoro::Task<> task) {
+  run([](QCoro::Task<> t) -> QCoro::Task<bool> {
+    co_await std::move(t);
+    co_return true;
+  }(std::move(task)));
 }
 
 void resetApplicationState() {

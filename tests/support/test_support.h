@@ -4,11 +4,17 @@
 // test functions, and a helper that runs a task to its end.
 
 #include <engine/components.h>
+#include <firebase_core/firebase_core.h>
+#include <media_libs/media_libs.h>
 #include <window_control/window_control.h>
 
 #include <QCoro/QCoroTask>
 #include <QStringList>
+#include <QEventLoop>
 #include <QTemporaryDir>
+
+#include <exception>
+#include <optional>
 
 #include <memory>
 
@@ -39,6 +45,18 @@ class RecordingWindowControl : public window_control::WindowControl {
   QCoro::Task<> focus() override;
 };
 
+// The media library loads, or fails as a missing library does.
+class FakeMediaLibraries : public media_libs::MediaLibraries {
+ public:
+  bool missing = false;
+  int loads = 0;
+  void ensureInitialized() override;
+  bool isInitialized() const override { return loads > 0; }
+};
+
+// A registrar that publishes straight into the component registry under `name`.
+engine::PluginRegistrar* registrarFor(const char* name);
+
 // Publishes the components the application needs, backed by a key-value store in a temporary
 // folder and secrets in memory. Returns the store's file path.
 QString registerTestComponents(const QTemporaryDir& folder);
@@ -46,11 +64,29 @@ QString registerTestComponents(const QTemporaryDir& folder);
 // Forgets every registration, page, overlay, session global and opened store.
 void resetApplicationState();
 
-// Runs the task on the event loop until it completes, and returns its result.
+// Runs the task on a nested event loop until it completes and returns its result, or throws what
+// it threw.
 template <class T>
 T run(QCoro::Task<T> task) {
-  return QCoro::waitFor(std::move(task));
+  QEventLoop loop;
+  bool done = false;
+  std::optional<T> result;
+  std::exception_ptr error;
+  [](QCoro::Task<T> t, QEventLoop& l, bool& d, std::optional<T>& r,
+     std::exception_ptr& e) -> QCoro::Task<> {
+    try {
+      r.emplace(co_await std::move(t));
+    } catch (...) {
+      e = std::current_exception();
+    }
+    d = true;
+    l.quit();
+  }(std::move(task), loop, done, result, error);
+  if (!done) loop.exec();
+  if (error) std::rethrow_exception(error);
+  return std::move(*result);
 }
-inline void run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+
+void run(QCoro::Task<> task);
 
 }  // namespace testing

@@ -15,7 +15,9 @@ int gCommandStarts = 0;
 }  // namespace
 
 QCoro::Task<QString> DeviceId::uniqueIdentifier() {
-  if (!gFingerprint.isEmpty()) co_return gFingerprint;
+  // co_return of a non-local moves from it (QCoro's return_value takes any lvalue as movable):
+  // return copies of the cache.
+  if (!gFingerprint.isEmpty()) co_return QString(gFingerprint);
   const QString board = co_await _winBaseBoardID();
   const QString processor = co_await _winProcessorID();
   const QString disk = co_await _winDiskDrive();
@@ -23,7 +25,7 @@ QCoro::Task<QString> DeviceId::uniqueIdentifier() {
   const QByteArray joined = (board + processor + disk + os).toUtf8();
   gFingerprint = QString::fromLatin1(
       QCryptographicHash::hash(joined, QCryptographicHash::Md5).toHex());
-  co_return gFingerprint;
+  co_return QString(gFingerprint);
 }
 
 QCoro::Task<QString> DeviceId::_winBaseBoardID() {
@@ -44,8 +46,9 @@ QCoro::Task<QString> DeviceId::_fetchWinID(QStringList arguments) {
   process->setArguments(arguments);
   process->setProcessChannelMode(QProcess::SeparateChannels);
 
-  // Done when the command's standard output closes (or it cannot start); the command itself may
-  // still be running then, so the process object goes away only once it has finished.
+  // Done when the command's standard output closes (or it cannot start). On Windows the output's
+  // end is seen as soon as the command closes it; Qt on Unix reports it when the command ends.
+  // The command may still be running then, so the process object goes only once it has finished.
   framework::Completer<bool> outputClosed;
   QObject::connect(process, &QProcess::readChannelFinished, process,
                    [outputClosed]() mutable { outputClosed.complete(true); });

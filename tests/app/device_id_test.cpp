@@ -1,0 +1,74 @@
+// The hardware fingerprint with a stand-in for the Windows management command.
+
+#include "test_support.h"
+
+#include "core/utils/device_id.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+QString md5(const QByteArray& text) {
+  return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex());
+}
+
+}  // namespace
+
+class DeviceIdTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { DeviceId::resetForTesting(); }
+  void cleanup() { qunsetenv("TAMREL_WMIC_COMMAND"); }
+
+  void fingerprint_data() {
+    QTest::addColumn<QByteArray>("script");  // body of the stand-in command; empty: no command
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("absent command") << QByteArray() << md5("");
+    // Each source prints its column header and value with Windows line ends; the output is
+    // lower-cased and every blank, tab and line end removed, the header included.
+    QTest::newRow("four sources")
+        << QByteArray("case \"$1\" in\n"
+                      "  baseboard) printf 'SerialNumber  \\r\\r\\nBSN-01 \\r\\r\\n' ;;\n"
+                      "  cpu) printf 'ProcessorId\\r\\nBFEB FBFF\\t000906EA\\r\\n' ;;\n"
+                      "  diskdrive) printf 'SerialNumber\\r\\nDISK 42\\r\\n' ;;\n"
+                      "  os) printf 'Version\\r\\n10.0.19045\\r\\n' ;;\n"
+                      "esac\n")
+        << md5("serialnumberbsn-01processoridbfebfbff000906easerialnumberdisk42version10.0.19045");
+    QTest::newRow("output that is not UTF-8 counts as empty")
+        << QByteArray("if [ \"$1\" = os ]; then printf 'Version\\n10\\n'; else printf '\\377\\376'; fi\n")
+        << md5("version10");
+  }
+  void fingerprint() {
+    QFETCH(QByteArray, script);
+    QFETCH(QString, expected);
+    QTemporaryDir folder;
+    const QString command = folder.filePath("wmic");
+    if (!script.isEmpty()) {
+      QFile file(command);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("#!/bin/sh\n" + script);
+      file.close();
+      file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("TAMREL_WMIC_COMMAND", command.toUtf8());
+    const QString fingerprint = testing::run(DeviceId::uniqueIdentifier());
+    QCOMPARE(fingerprint, expected);
+    QCOMPARE(fingerprint.size(), 32);
+    QCOMPARE(DeviceId::commandStarts(), 4);
+  }
+
+  void aSecondCallStartsNothing() {
+    QTemporaryDir folder;
+    qputenv("TAMREL_WMIC_COMMAND", folder.filePath("absent").toUtf8());
+    const QString first = testing::run(DeviceId::uniqueIdentifier());
+    QCOMPARE(DeviceId::commandStarts(), 4);
+    QCOMPARE(testing::run(DeviceId::uniqueIdentifier()), first);
+    QCOMPARE(DeviceId::commandStarts(), 4);
+  }
+};
+
+QTEST_MAIN(DeviceIdTest)
+#include "device_id_test.moc"

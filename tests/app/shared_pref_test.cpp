@@ -1,0 +1,113 @@
+// The preferences: reads before the store is open, writes that open it, removal of the session
+// token, secrets that never reach the file, persistence across runs, and the real credential store
+// where a Secret Service can be started.
+
+#include "test_support.h"
+
+#include "core/services/local/shared_pref.h"
+#include "core/utils/onboarding_stage.h"
+
+#include <plugins/registrations.h>
+#include <shared_preferences/shared_preferences.h>
+
+#include <QFile>
+#include <QtTest>
+
+class SharedPrefTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    testing::resetApplicationState();
+    folder_ = std::make_unique<QTemporaryDir>();
+    file_ = testing::registerTestComponents(*folder_);
+  }
+
+  void nothingBeforeInit() {
+    for (const char* key : {"auth_token", "token", "user_id", "studentId", "phone"})
+      QVERIFY(!SharedPref::getString(key));
+  }
+
+  void aWriteBeforeInitOpensTheStore() {
+    testing::run(SharedPref::setString("user_id", "57"));
+    QCOMPARE(SharedPref::getString("user_id"), std::optional<QString>("57"));
+    QVERIFY(!SharedPref::getString("studentId"));
+  }
+
+  void removingAnAbsentTokenDoesNothing() {
+    testing::run(SharedPref::deleteString());
+    QVERIFY(!SharedPref::getString("auth_token"));
+  }
+
+  void valuesPersistAcrossRunsAndSecretsStayOutOfTheFile() {
+    testing::run(SharedPref::setString("auth_token", "tok-1"));
+    testing::run(SharedPref::setString("access_token", "tok-2"));
+    testing::run(SharedPref::setString("student_name", "أحمد"));
+    testing::run(SharedPref::setString(kStageKey(57), "done"));
+    QFile file(file_);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    QVERIFY(!stored.contains("tok-"));
+    QVERIFY(!stored.contains("auth_token"));
+
+    SharedPref::resetForTesting();  // the next run, over the same stores
+    testing::run(SharedPref::init());
+    QCOMPARE(SharedPref::getString("auth_token"), std::optional<QString>("tok-1"));
+    QCOMPARE(SharedPref::getString("student_name"), std::optional<QString>("أحمد"));
+    QCOMPARE(SharedPref::getString("onboarding_stage_57"), std::optional<QString>("done"));
+  }
+
+  void signOutRemovesOnlyTheSessionToken() {
+    for (const char* key : {"auth_token", "user_id", "studentId", "student_name"})
+      testing::run(SharedPref::setString(key, "v"));
+    testing::run(SharedPref::setString(kStageKey(7), "none"));
+    testing::run(SharedPref::deleteString());
+    QVERIFY(!SharedPref::getString("auth_token"));
+    for (const char* key : {"user_id", "studentId", "student_name", "onboarding_stage_7"})
+      QVERIFY(SharedPref::getString(key));
+  }
+
+  void stageKey() { QCOMPARE(kStageKey(7), QString("onboarding_stage_7")); }
+
+  void anUnwritableStoreFailsTheWrite() {
+    QFile::remove(file_);
+    QVERIFY(QDir().mkpath(file_));  // a folder where the file should be
+    QVERIFY_THROWS_EXCEPTION(shared_preferences::StoreError,
+                             testing::run(SharedPref::setString("user_id", "1")));
+  }
+
+  // The operating system's credential store, where a Secret Service runs (the test is started
+  // under dbus-run-session with an unlocked gnome-keyring by its CTest entry).
+  void realCredentialStore() {
+    if (qEnvironmentVariable("TAMREL_SECRET_SERVICE") != "1")
+      QSKIP("no Secret Service here (needs dbus-run-session and gnome-keyring-daemon)");
+    auto store = shared_preferences::makeKeychainStore("tamrel-test", 5000);
+    testing::run(store->write("auth_token", "tok-real"));
+    QVERIFY(store->isPersistent());
+    auto again = shared_preferences::makeKeychainStore("tamrel-test", 5000);
+    QCOMPARE(testing::run(again->read("auth_token")), std::optional<QString>("tok-real"));
+    testing::run(again->remove("auth_token"));
+    QCOMPARE(testing::run(again->read("auth_token")), std::optional<QString>());
+    QVERIFY(again->isPersistent());
+  }
+
+  // Without a session bus every credential request fails at once: secrets stay in memory for the
+  // run and one line says so.
+  void noCredentialStoreKeepsSecretsInMemory() {
+    if (qEnvironmentVariable("TAMREL_SECRET_SERVICE") == "1") QSKIP("a Secret Service runs here");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    auto store = shared_preferences::makeKeychainStore("tamrel-test", 2000);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("session secrets are kept in memory for this run"));
+    testing::run(store->write("auth_token", "tok-mem"));
+    QVERIFY(!store->isPersistent());
+    QCOMPARE(testing::run(store->read("auth_token")), std::optional<QString>("tok-mem"));
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> folder_;
+  QString file_;
+};
+
+QTEST_MAIN(SharedPrefTest)
+#include "shared_pref_test.moc"
