@@ -1,6 +1,7 @@
 #include "host_window.h"
 
 #include "../plugin_registrant.h"
+#include "first_frame_report.h"
 
 #include <QCloseEvent>
 #include <QScreen>
@@ -30,6 +31,7 @@ bool HostWindow::create(const QString& title, QPoint origin, QSize size) {
   view->setFocus();
 
   // Shown once the engine has rendered its first frame.
+  if (qEnvironmentVariableIsSet("TAMREL_BENCH_FIRST_FRAME")) reportFirstFrameAndQuit(this);
   viewController_->engine()->setNextFrameCallback([this] { show(); });
   viewController_->forceRedraw();
   return true;
