@@ -26,9 +26,9 @@ AppRoot::AppRoot(const AppConfig& config, QWidget* parent)
 }
 
 AppRoot::~AppRoot() {
+  Router::instance().reset();
   resetOverlays();
   setOverlayHost(nullptr);
-  Router::instance().reset();
   Router::instance().attach(nullptr);
 }
 

@@ -116,8 +116,10 @@ void Router::removeTop() {
   if (stack_.empty()) return;
   std::unique_ptr<Entry> entry = std::move(stack_.back());
   stack_.pop_back();
-  closeOverlaysOf(entry->id);
+  // Controllers close first, so work that resumes when an overlay of the page completes finds
+  // them closed.
   Registry::disposeOwnedBy(entry->id);
+  closeOverlaysOf(entry->id);
   if (QWidget* widget = entry->widget) {
     if (host_) host_->removeWidget(widget);
     widget->hide();

@@ -23,15 +23,6 @@ namespace {
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
-// The headers the caller chose, without those the HTTP client adds on its own.
-HeaderList ownHeaders(const RecordedRequest& request) {
-  static const QList<QByteArray> clientOwn = {"host", "connection", "accept-encoding",
-                                              "accept-language", "user-agent", "content-length"};
-  HeaderList own;
-  for (const auto& header : request.headers)
-    if (!clientOwn.contains(header.first.toLower())) own.append(header);
-  return own;
-}
 
 QStringList gLog;
 QtMessageHandler gPrevious = nullptr;
@@ -124,7 +115,7 @@ class ApiServiceTest : public QObject {
 
     const auto requests = api_.requests();
     QCOMPARE(requests.size(), 1);
-    QCOMPARE(ownHeaders(requests.first()), expected);
+    QCOMPARE(requests.first().callerHeaders(), expected);
     if (body.isEmpty()) {
       QVERIFY(requests.first().body.isEmpty());
     } else {

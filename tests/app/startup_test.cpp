@@ -29,6 +29,8 @@ class StartupTest : public QObject {
     testing::resetApplicationState();
     delete root_;
   }
+  // The splash screen's 600 ms wait ends before the process does.
+  void cleanupTestCase() { QTest::qWait(700); }
 
   void sessionGlobalsFromTheStore_data() {
     QTest::addColumn<QStringList>("stored");  // key=value pairs written by the previous run

@@ -197,6 +197,8 @@ def check_closed(record: Record, exit_code: int) -> None:
     check(exit_code == 0, f"exit code {exit_code}, expected 0")
     names = record.names()
     check(names.count("shutdown") == 1, "the engine is shut down once")
+    check(record.one("shutdown")["view-window"] == "1",
+          "the engine is shut down while the window is being destroyed, its view still there")
     check(names[-1] == "process-exit", "the process ended after the record's last event")
     check(names.index("frame") < names.index("shutdown") < names.index("process-exit"),
           "shut down after the first frame and before the process ended")
@@ -379,12 +381,18 @@ def run_case(build: pathlib.Path, prefix: pathlib.Path, work: pathlib.Path, name
         command = [WINE, str(build / "win32_probe.exe"), mode,
                    windows_path(program / "tamrel.exe"), case["tail"]]
 
-    started = time.monotonic()
     wine_log = work / "wine.log"
-    with open(wine_log, "wb") as log:
-        code = subprocess.run(under_xvfb(command), env=env, cwd=elsewhere, stdout=log,
-                              stderr=subprocess.STDOUT).returncode
-    elapsed = time.monotonic() - started
+    for _ in range(2):
+        started = time.monotonic()
+        with open(wine_log, "wb") as log:
+            code = subprocess.run(under_xvfb(command), env=env, cwd=elsewhere, stdout=log,
+                                  stderr=subprocess.STDOUT).returncode
+        elapsed = time.monotonic() - started
+        # Two xvfb-run -a started at the same moment (by other tests) may pick the same display;
+        # the one that lost never ran the program and is tried once more.
+        if record_file.exists() or b"Xvfb failed to start" not in wine_log.read_bytes():
+            break
+        stop_wine_server(env)
     stop_wine_server(env)
 
     record_text = record_file.read_text(encoding="utf-8") if record_file.exists() else ""

@@ -1,6 +1,9 @@
 #include "test_support.h"
 
+#include "config/routes.h"
 #include "core/services/local/shared_pref.h"
+#include "core/utils/assets.h"
+#include "tamrel.h"
 #include "core/utils/const.h"
 
 #include <framework/overlays.h>
@@ -9,7 +12,10 @@
 #include <plugins/registrations.h>
 #include <shared_preferences/shared_preferences.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTest>
+#include <QLabel>
+#include <QVBoxLayout>
 
 #include <map>
 
@@ -98,6 +104,24 @@ engine::PluginRegistrar* registrarFor(const char* name) {
   return registrar.get();
 }
 
+QCoro::Task<connectivity::Kinds> FakeConnectivity::checkConnectivity() {
+  co_return connectivity::Kinds(kinds);
+}
+
+int FakeConnectivity::listen(std::function<void(const connectivity::Kinds&)> listener) {
+  listeners_.emplace(nextId_, std::move(listener));
+  return nextId_++;
+}
+
+void FakeConnectivity::cancel(int id) { listeners_.erase(id); }
+
+void FakeConnectivity::change(connectivity::Kinds now) {
+  if (now == kinds) return;
+  kinds = now;
+  auto listeners = listeners_;
+  for (auto& [id, listener] : listeners) listener(kinds);
+}
+
 void FakeMediaLibraries::ensureInitialized() {
   if (missing) throw media_libs::MediaLibraryMissing("a required media library is missing");
   ++loads;
@@ -112,9 +136,45 @@ QString registerTestComponents(const QTemporaryDir& folder) {
                        shared_preferences::makeMemoryCredentialStore()));
   registry.publish(plugins::kWindowControl, std::make_shared<RecordingWindowControl>());
   registry.publish(plugins::kMediaLibs, std::make_shared<FakeMediaLibraries>());
+  registry.publish(plugins::kConnectivity, std::make_shared<FakeConnectivity>());
   // The real Firebase core: it keeps the options and does no I/O.
   plugins::registerFirebaseCore(registrarFor(plugins::kFirebaseCore));
   return path;
+}
+
+AppWindow::AppWindow(const QStringList& standInRoutes) : window_(std::make_unique<QWidget>()) {
+  auto* layout = new QVBoxLayout(window_.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  window_->resize(1280, 720);
+  loadBundledFonts();
+  layout->addWidget(createTamrel(window_.get()));
+  std::vector<framework::GetPage> pages = getPages();
+  for (const QString& route : standInRoutes) {
+    pages.push_back({route, [route]() -> QWidget* {
+                       auto* label = new QLabel(route);
+                       label->setObjectName("stub:" + route);
+                       return label;
+                     },
+                     {}});
+  }
+  framework::Router::instance().setPages(pages);
+  window_->show();
+  QApplication::setActiveWindow(window_.get());
+}
+
+QWidget* AppWindow::currentPage() { return framework::Router::instance().currentPage(); }
+
+AppWindow::~AppWindow() {
+  window_.reset();
+  resetApplicationState();
+}
+
+void click(QWidget* widget) {
+  if (!widget) {
+    QTest::qFail("no widget to click", __FILE__, __LINE__);
+    return;
+  }
+  QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
 void run(QCoro::Task<> task) {

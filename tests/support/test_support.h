@@ -3,6 +3,7 @@
 // Shared pieces of the application's tests: stand-in platform components, a clean slate between
 // test functions, and a helper that runs a task to its end.
 
+#include <connectivity/connectivity.h>
 #include <engine/components.h>
 #include <firebase_core/firebase_core.h>
 #include <media_libs/media_libs.h>
@@ -11,11 +12,13 @@
 #include <QCoro/QCoroTask>
 #include <QStringList>
 #include <QEventLoop>
+#include <QWidget>
 #include <QTemporaryDir>
 
 #include <exception>
 #include <optional>
 
+#include <map>
 #include <memory>
 
 namespace testing {
@@ -54,12 +57,50 @@ class FakeMediaLibraries : public media_libs::MediaLibraries {
   bool isInitialized() const override { return loads > 0; }
 };
 
+// Connectivity whose kinds a test sets; a change is reported to the listeners when it differs.
+class FakeConnectivity : public connectivity::Connectivity {
+ public:
+  connectivity::Kinds kinds{connectivity::ConnectionKind::Wifi};
+  QCoro::Task<connectivity::Kinds> checkConnectivity() override;
+  int listen(std::function<void(const connectivity::Kinds&)> listener) override;
+  void cancel(int id) override;
+  void change(connectivity::Kinds now);
+  int listeners() const { return static_cast<int>(listeners_.size()); }
+
+ private:
+  std::map<int, std::function<void(const connectivity::Kinds&)>> listeners_;
+  int nextId_ = 1;
+};
+
 // A registrar that publishes straight into the component registry under `name`.
 engine::PluginRegistrar* registrarFor(const char* name);
 
 // Publishes the components the application needs, backed by a key-value store in a temporary
 // folder and secrets in memory. Returns the store's file path.
 QString registerTestComponents(const QTemporaryDir& folder);
+
+// The application's root view in a shown window of the design size. Routes that the application
+// opens but does not have yet get stand-in pages (a label named "stub:<route>").
+class AppWindow {
+ public:
+  explicit AppWindow(const QStringList& standInRoutes = {"/dashboardScreen", "/UpdateMyFile"});
+  ~AppWindow();
+  QWidget* window() const { return window_.get(); }
+  static QWidget* currentPage();
+  // The named widget on the page on top, else anywhere in the window (dialogs, sheets, bars).
+  template <class T>
+  T* find(const QString& name) const {
+    if (QWidget* page = currentPage())
+      if (T* found = page->template findChild<T*>(name)) return found;
+    return window_->template findChild<T*>(name);
+  }
+
+ private:
+  std::unique_ptr<QWidget> window_;
+};
+
+// A left click in the middle of the widget.
+void click(QWidget* widget);
 
 // Forgets every registration, page, overlay, session global and opened store.
 void resetApplicationState();

@@ -20,6 +20,13 @@ namespace framework {
 // `what` and goes no further.
 void spawn(QCoro::Task<> task, QString what = {});
 
+// The same for a task with a result, which is dropped.
+template <class T>
+void spawn(QCoro::Task<T> task, QString what = {}) {
+  spawn([](QCoro::Task<T> t) -> QCoro::Task<> { co_await std::move(t); }(std::move(task)),
+        std::move(what));
+}
+
 // Taken before a co_await by code that runs inside an object; after the co_await, the guard is
 // false when the object was destroyed (or, for a controller, closed) in the meantime, and the code
 // must then return without touching it.

@@ -1,5 +1,5 @@
 // Components whose native halves come with the features that use them (the chat's Firestore and
-// Firebase Authentication bridges, connectivity, the video output and URL launching). Until then
+// Firebase Authentication bridges, the video output and URL launching). Until then
 // each is published as an empty component in its place in the registration order.
 
 #include <engine/engine.h>
@@ -16,10 +16,6 @@ class Pending final : public engine::Component {};
 
 void plugins::registerFirestore(engine::PluginRegistrar* registrar) {
   registrar->publish(std::make_shared<Pending<1>>());
-}
-
-void plugins::registerConnectivity(engine::PluginRegistrar* registrar) {
-  registrar->publish(std::make_shared<Pending<2>>());
 }
 
 void plugins::registerFirebaseAuth(engine::PluginRegistrar* registrar) {

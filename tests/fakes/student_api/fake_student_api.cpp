@@ -288,6 +288,15 @@ QByteArray RecordedRequest::header(const QByteArray& name) const {
 
 bool RecordedRequest::hasHeader(const QByteArray& name) const { return !header(name).isNull(); }
 
+QList<QPair<QByteArray, QByteArray>> RecordedRequest::callerHeaders() const {
+  static const QList<QByteArray> clientOwn = {"host", "connection", "accept-encoding",
+                                              "accept-language", "user-agent", "content-length"};
+  QList<QPair<QByteArray, QByteArray>> own;
+  for (const auto& pair : headers)
+    if (!clientOwn.contains(pair.first.toLower())) own.append(pair);
+  return own;
+}
+
 QJsonValue RecordedRequest::json() const {
   // Wrapping in an array lets bare scalars parse too; exactly one element means one JSON value.
   QJsonParseError parseError;

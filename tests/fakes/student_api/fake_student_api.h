@@ -37,6 +37,9 @@ struct RecordedRequest {
   // absent, an empty non-null one when sent with an empty value.
   QByteArray header(const QByteArray& name) const;
   bool hasHeader(const QByteArray& name) const;
+  // The headers the caller chose, in order: without those Qt's HTTP client adds on its own
+  // (Host, Connection, Accept-Encoding, Accept-Language, User-Agent, Content-Length).
+  QList<QPair<QByteArray, QByteArray>> callerHeaders() const;
   // The body parsed as JSON (objects, arrays and bare scalars); undefined when it is not JSON.
   QJsonValue json() const;
 };

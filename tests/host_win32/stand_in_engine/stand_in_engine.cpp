@@ -258,19 +258,17 @@ StandInViewController::~StandInViewController() {
 void StandInViewController::onTimer(UINT_PTR timer) {
   KillTimer(viewWindow_, timer);
   if (timer == kFirstFrameTimer) {
-    const bool visibleBefore = IsWindowVisible(GetAncestor(viewWindow_, GA_ROOT));
-    const bool ran = engine_->renderFrame();
     HWND root = GetAncestor(viewWindow_, GA_ROOT);
+    const bool visibleBefore = IsWindowVisible(root);
+    const bool ran = engine_->renderFrame();
     record("frame callback=" + flag(ran) + " visible-before=" + flag(visibleBefore) + " " +
            windowState(viewWindow_) + " title=" + windowTitle(root) +
            " icon=" + flag(GetClassLongPtrW(root, GCLP_HICON) != 0));
-  } else if (nextAction_ < actions_.size()) {
-    // The window may be gone after an action (close), so this object is not touched after it.
-    const std::string action = actions_[nextAction_++];
-    if (nextAction_ < actions_.size()) SetTimer(viewWindow_, kActionTimer, kActionDelayMs, nullptr);
-    runAction(action);
-    return;
+  } else {
+    runAction(actions_[nextAction_++]);
   }
+  // One action per tick. "close" only posts WM_CLOSE, so this object is still alive here; the
+  // timer goes with the view when the window is destroyed.
   if (nextAction_ < actions_.size()) SetTimer(viewWindow_, kActionTimer, kActionDelayMs, nullptr);
 }
 

@@ -68,12 +68,17 @@ QCoro::Task<> SharedPref::setString(const QString& key, const QString& value) {
   }
 }
 
-QCoro::Task<> SharedPref::deleteString() {
+QCoro::Task<> SharedPref::deleteString() { co_await remove(QStringLiteral("auth_token")); }
+
+QCoro::Task<> SharedPref::remove(const QString& key) {
   co_await _ensure();
   auto preferences = store().preferences;
-  const QString key = QStringLiteral("auth_token");
-  store().secrets.remove(key);
-  co_await preferences->secrets().remove(key);
+  if (isSecretKey(key)) {
+    store().secrets.remove(key);
+    co_await preferences->secrets().remove(key);
+  } else {
+    co_await preferences->values().remove(key);
+  }
 }
 
 void SharedPref::resetForTesting() { store() = Store(); }

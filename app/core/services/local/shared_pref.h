@@ -19,8 +19,10 @@ class SharedPref {
   static std::optional<QString> getString(const QString& key);
   // Opens the store when needed, then stores the value.
   static QCoro::Task<> setString(const QString& key, const QString& value);
-  // Removes "auth_token" (the only key the application ever removes).
+  // Removes "auth_token" (sign-out).
   static QCoro::Task<> deleteString();
+  // Removes a key (a new sign-in forgets the previous student's identity this way).
+  static QCoro::Task<> remove(const QString& key);
 
   static bool isSecretKey(const QString& key);
   // Forgets the opened store (tests).

@@ -8,26 +8,18 @@
 
 #include <QPainter>
 
-SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent) {
+SplashScreen::SplashScreen(QWidget* parent) : BackgroundView(parent) {
   setObjectName(QStringLiteral("splashScreen"));
   using framework::Registry;
   if (!Registry::isRegistered<SplashController>()) Registry::put(new SplashController);
   Registry::find<SplashController>();
 }
 
-void SplashScreen::paintEvent(QPaintEvent*) {
+void SplashScreen::paintEvent(QPaintEvent* event) {
+  BackgroundView::paintEvent(event);
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QPixmap background = assetImage(QStringLiteral("assets/images/png/bg.png"));
-  if (!background.isNull()) {
-    // Stretched to cover the whole window.
-    const QSize covered = background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-    painter.drawPixmap(QRect(QPoint((width() - covered.width()) / 2,
-                                    (height() - covered.height()) / 2),
-                             covered),
-                       background);
-  }
   const QPixmap logo = assetImage(QStringLiteral("assets/images/png/tamrel.png"));
   if (logo.isNull()) return;
   // 260 wide (scaled with the window) with 24 side insets, in a box of aspect ratio 1.3, scaled

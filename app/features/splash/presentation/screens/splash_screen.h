@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QWidget>
+#include "core/widgets/background_view.h"
 
 // The first screen: the background with the logo in the middle.
-class SplashScreen : public QWidget {
+class SplashScreen : public BackgroundView {
   Q_OBJECT
 
  public:

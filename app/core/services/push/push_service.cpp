@@ -1,0 +1,3 @@
+#include "push_service.h"
+
+QCoro::Task<std::optional<QString>> PushService::getCachedOrFetch() { co_return std::nullopt; }

@@ -1,0 +1,47 @@
+#include "background_view.h"
+
+#include "../utils/assets.h"
+
+#include <QApplication>
+#include <QPainter>
+
+BackgroundView::BackgroundView(QWidget* parent) : QWidget(parent) {}
+
+void BackgroundView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QPixmap background = assetImage(QStringLiteral("assets/images/png/bg.png"));
+  if (background.isNull()) {
+    painter.fillRect(rect(), QColor::fromRgba(0xFF08353C));
+    return;
+  }
+  const QSize covered = background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+  painter.drawPixmap(
+      QRect(QPoint((width() - covered.width()) / 2, (height() - covered.height()) / 2), covered),
+      background);
+}
+
+void BackgroundView::mousePressEvent(QMouseEvent* event) {
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  QWidget::mousePressEvent(event);
+}
+
+Spinner::Spinner(int size, QColor color, QWidget* parent) : QWidget(parent), color_(color) {
+  setFixedSize(size, size);
+  startTimer(16);
+}
+
+void Spinner::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPen pen(color_, std::max(2, width() / 8));
+  pen.setCapStyle(Qt::RoundCap);
+  painter.setPen(pen);
+  const int inset = pen.width();
+  painter.drawArc(rect().adjusted(inset, inset, -inset, -inset), -angle_ * 16, 270 * 16);
+}
+
+void Spinner::timerEvent(QTimerEvent*) {
+  angle_ = (angle_ + 8) % 360;
+  update();
+}

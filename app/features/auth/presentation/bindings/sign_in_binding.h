@@ -1,0 +1,11 @@
+#pragma once
+
+#include "../controllers/sign_in_controller.h"
+
+#include <framework/registry.h>
+
+struct SignInBinding {
+  static void dependencies() {
+    framework::Registry::lazyPut<SignInController>([] { return new SignInController; });
+  }
+};

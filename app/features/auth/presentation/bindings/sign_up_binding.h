@@ -1,0 +1,14 @@
+#pragma once
+
+#include "../controllers/sign_up_controller.h"
+
+#include "features/auth/data/repo/auth_repo.h"
+
+#include <framework/registry.h>
+
+struct SignUpBinding {
+  static void dependencies() {
+    framework::Registry::lazyPut<AuthRepo>([] { return new AuthRepo; });
+    framework::Registry::lazyPut<SignUpController>([] { return new SignUpController; });
+  }
+};

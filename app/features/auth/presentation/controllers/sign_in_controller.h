@@ -1,0 +1,37 @@
+#pragma once
+
+#include <framework/controller.h>
+#include <framework/forms.h>
+#include <framework/rx.h>
+#include <framework/text_controllers.h>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+// The sign-in screen's state and actions: the telephone and password fields, the busy flag, the
+// sign-in flow and the password sent by WhatsApp.
+class SignInController : public framework::Controller {
+  Q_OBJECT
+
+ public:
+  SignInController();
+
+  framework::FormKey* formKey;
+  framework::TextEditingController* phoneController;
+  framework::TextEditingController* passwordController;
+  framework::Rx<bool> isSecure{true};
+  framework::Rx<bool> isLoading{false};
+  framework::Rx<QString> countryDialCode{QStringLiteral("+962")};
+
+  // The rule of the telephone fields (sign-in and sign-up): a Jordanian mobile number of nine
+  // digits starting with 7, leading zeros aside.
+  static std::optional<QString> phoneValidator(const std::optional<QString>& text);
+  static QString _onlyDigits(const QString& text);
+  // The international form: "+" + the calling code + the national digits.
+  static QString _toE164(const QString& phone, const QString& dialCode);
+
+  bool changeSecureText();
+  QCoro::Task<> onLoginTap();
+  QCoro::Task<> sendOtpFromLoginPhone();
+};

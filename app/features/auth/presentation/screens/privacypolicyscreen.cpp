@@ -1,0 +1,98 @@
+#include "privacypolicyscreen.h"
+
+#include "core/utils/appstyles.h"
+#include "core/utils/assets.h"
+#include "core/widgets/decorated_box.h"
+
+#include <framework/router.h>
+#include <framework/screen_util.h>
+#include <framework/translations.h>
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using framework::ScreenUtil;
+
+Bullet::Bullet(const QString& text, QWidget* parent) : QWidget(parent) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  auto* mark = new QLabel(QStringLiteral("•  "));
+  auto* label = new QLabel(text);
+  label->setObjectName(QStringLiteral("bulletText"));
+  label->setWordWrap(true);
+  for (QLabel* part : {mark, label}) {
+    QPalette palette = part->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    part->setPalette(palette);
+    QFont font = part->font();
+    font.setPixelSize(qRound(ScreenUtil::sp(17)));
+    part->setFont(font);
+  }
+  row->addWidget(mark, 0, Qt::AlignTop);
+  row->addWidget(label, 1);
+}
+
+Privacypolicyscreen::Privacypolicyscreen(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("privacyPolicyScreen"));
+  setLayoutDirection(Qt::RightToLeft);
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  setPalette(palette);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("policyScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  layout->addWidget(scroll);
+
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setAlignment(Qt::AlignHCenter);
+  column->setContentsMargins(24, 24, 24, 24);
+  column->setSpacing(16);
+
+  auto* logo = new QLabel;
+  logo->setPixmap(assetImage(QStringLiteral("assets/images/png/logo.png"))
+                      .scaledToHeight(64, Qt::SmoothTransformation));
+  logo->setAlignment(Qt::AlignCenter);
+  column->addWidget(logo, 0, Qt::AlignHCenter);
+
+  auto* title = new QLabel(framework::tr(QStringLiteral("policy_title")));
+  title->setObjectName(QStringLiteral("policyTitle"));
+  title->setAlignment(Qt::AlignCenter);
+  TextStyle titleStyle{AppColors::teal, QStringLiteral("GE_SS_Two"), 24, 700, 1.2, {}};
+  titleStyle.applyTo(title);
+  column->addWidget(title);
+
+  BoxDecoration tealBox;
+  tealBox.fill = AppColors::teal;
+  tealBox.radius = 16;
+  auto* box = new DecoratedBox(tealBox);
+  box->setObjectName(QStringLiteral("policyPoints"));
+  box->setMaximumWidth(qRound(ScreenUtil::w(900)));
+  auto* points = new QVBoxLayout(box);
+  points->setContentsMargins(24, 20, 24, 20);
+  points->setSpacing(10);
+  for (int i = 1; i <= 11; ++i) points->addWidget(new Bullet(framework::tr(QStringLiteral("point%1").arg(i))));
+  column->addWidget(box);
+
+  auto* back = new QPushButton(framework::tr(QStringLiteral("back")));
+  back->setObjectName(QStringLiteral("policyBack"));
+  back->setFlat(true);
+  back->setCursor(Qt::PointingHandCursor);
+  back->setStyleSheet(QStringLiteral("QPushButton { color: #2F98AC; font-size: 18px; border: none; }"));
+  connect(back, &QPushButton::clicked, [] { framework::Router::instance().back(); });
+  column->addWidget(back, 0, Qt::AlignHCenter);
+  column->addStretch(1);
+  scroll->setWidget(content);
+}
+
+void openPrivacyPolicyPage() {
+  framework::Router::instance().to([] { return new Privacypolicyscreen; });
+}

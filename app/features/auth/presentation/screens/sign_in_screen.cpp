@@ -1,0 +1,139 @@
+#include "sign_in_screen.h"
+
+#include "../controllers/sign_in_controller.h"
+#include "auth_layout.h"
+
+#include "core/utils/appstyles.h"
+#include "core/widgets/background_view.h"
+#include "core/widgets/button.h"
+#include "core/widgets/country_code_picker.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/main_text_field.h"
+
+#include <framework/obx.h>
+#include <framework/registry.h>
+#include <framework/router.h>
+#include <framework/screen_util.h>
+#include <framework/task.h>
+#include <framework/translations.h>
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using framework::ScreenUtil;
+
+namespace {
+
+QWidget* passwordField(SignInController* c) {
+  return framework::obx([c]() -> QWidget* {
+    const bool secure = c->isSecure();
+    MainTextField::Options password;
+    password.controller = c->passwordController;
+    password.hintText = framework::tr(QStringLiteral("password"));
+    password.obscureText = secure;
+    password.prefix = new IconView(IconKind::Key, 22, Qt::black);
+    auto* eye = new QToolButton;
+    eye->setObjectName(QStringLiteral("eyeButton"));
+    eye->setAutoRaise(true);
+    eye->setCursor(Qt::PointingHandCursor);
+    auto* icon = new IconView(secure ? IconKind::EyeFilled : IconKind::EyeOutlined, 22, Qt::black);
+    auto* eyeLayout = new QVBoxLayout(eye);
+    eyeLayout->setContentsMargins(0, 0, 0, 0);
+    eyeLayout->addWidget(icon);
+    eye->setFixedSize(28, 28);
+    QObject::connect(eye, &QToolButton::clicked, c, [c] { c->changeSecureText(); });
+    password.suffixIcon = eye;
+    password.fillColor = QColor(255, 255, 255, 230);
+    auto* field = new MainTextField(password);
+    field->setObjectName(QStringLiteral("passwordField"));
+    field->lineEdit()->setObjectName(QStringLiteral("passwordEdit"));
+    return field;
+  });
+}
+
+QWidget* signInButton(SignInController* c) {
+  return framework::obx([c]() -> QWidget* {
+    const bool loading = c->isLoading();
+    Button::Options options;
+    options.width = ScreenUtil::width() * 0.5;
+    options.height = ScreenUtil::height() * 0.06;
+    options.color = AppColors::darkTeal;
+    options.text = loading ? QStringLiteral("جاري تسجيل الدخول...") : framework::tr(QStringLiteral("log_in"));
+    options.radius = ScreenUtil::r(10);
+    options.onTap = [c] {
+      if (!c->isLoading.peek()) framework::spawn(c->onLoginTap(), QStringLiteral("sign-in"));
+    };
+    auto* button = new Button(options);
+    button->setObjectName(QStringLiteral("signInButton"));
+    if (loading) {
+      auto* dim = new QGraphicsOpacityEffect(button);
+      dim->setOpacity(0.5);
+      button->setGraphicsEffect(dim);
+    }
+    return button;
+  });
+}
+
+QWidget* forgotPassword(SignInController* c) {
+  return framework::obx([c]() -> QWidget* {
+    if (c->isLoading()) {
+      auto* spinner = new Spinner(18);
+      spinner->setObjectName(QStringLiteral("forgotPasswordBusy"));
+      return spinner;
+    }
+    auto* link = new QPushButton(QStringLiteral("هل نسيت كلمة المرور؟"));
+    link->setObjectName(QStringLiteral("forgotPasswordButton"));
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; text-decoration: underline; border: none; "
+        "background: transparent; font-size: %1px; }")
+                            .arg(qRound(ScreenUtil::sp(16))));
+    QObject::connect(link, &QPushButton::clicked, c, [c] {
+      framework::spawn(c->sendOtpFromLoginPhone(), QStringLiteral("password by WhatsApp"));
+    });
+    return link;
+  });
+}
+
+}  // namespace
+
+SignInScreen::SignInScreen(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("signInScreen"));
+  auto* c = framework::Registry::find<SignInController>();
+
+  auto* form = new QWidget;
+  auto* fields = new QVBoxLayout(form);
+  fields->setContentsMargins(0, 0, 0, 0);
+  fields->setSpacing(qRound(ScreenUtil::h(16)));
+  fields->addWidget(authTitle(framework::tr(QStringLiteral("log_in"))));
+  fields->addWidget(telephoneField(c->phoneController, KeyboardType::Phone));
+  fields->addWidget(passwordField(c));
+  fields->addWidget(signInButton(c), 0, Qt::AlignHCenter);
+  auto* card = new framework::Form(c->formKey, form);
+
+  auto* below = new QWidget;
+  auto* column = new QVBoxLayout(below);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(qRound(ScreenUtil::h(10)));
+  column->addWidget(forgotPassword(c), 0, Qt::AlignHCenter);
+  column->addWidget(authNote(QStringLiteral("ليس لديك حساب؟انقر على تسجيل جديد")));
+  Button::Options signUp;
+  signUp.width = ScreenUtil::width() * 0.5;
+  signUp.height = ScreenUtil::height() * 0.06;
+  signUp.color = QColor(AppColors::darkTeal.red(), AppColors::darkTeal.green(),
+                        AppColors::darkTeal.blue(), qRound(255 * 0.3));
+  signUp.text = framework::tr(QStringLiteral("sign_up"));
+  signUp.radius = ScreenUtil::r(10);
+  signUp.onTap = [] { framework::Router::instance().toNamed(QStringLiteral("/signUpScreen")); };
+  auto* signUpButton = new Button(signUp);
+  signUpButton->setObjectName(QStringLiteral("signUpButton"));
+  column->addWidget(signUpButton, 0, Qt::AlignHCenter);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(authPage(card, below));
+}

@@ -1,0 +1,126 @@
+#include "sign_up_screen.h"
+
+#include "../controllers/sign_up_controller.h"
+#include "auth_layout.h"
+#include "privacypolicyscreen.h"
+
+#include "core/utils/appstyles.h"
+#include "core/widgets/button.h"
+#include "core/widgets/country_code_picker.h"
+#include "core/widgets/main_text_field.h"
+
+#include <framework/obx.h>
+#include <framework/registry.h>
+#include <framework/router.h>
+#include <framework/screen_util.h>
+#include <framework/task.h>
+#include <framework/translations.h>
+
+#include <QCheckBox>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using framework::ScreenUtil;
+
+namespace {
+
+QWidget* phoneField(SignUpController* c) {
+  auto* field = telephoneField(c->phoneController, KeyboardType::Number);
+  field->setFixedWidth(qRound(ScreenUtil::width() * 0.7));
+  return field;
+}
+
+QWidget* agreementRow(SignUpController* c) {
+  auto* row = new QWidget;
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(6);
+  line->addStretch(1);
+  auto* box = new QCheckBox;
+  box->setObjectName(QStringLiteral("agreeCheckBox"));
+  box->setCursor(Qt::PointingHandCursor);
+  framework::bind(box, [c, box] { box->setChecked(c->isAgreed()); });
+  QObject::connect(box, &QCheckBox::toggled, c, [c](bool on) { c->isAgreed.set(on); });
+  line->addWidget(box);
+  auto* agree = new QLabel(framework::tr(QStringLiteral("agree_to")));
+  AppTextTheme::textStyle16().applyTo(agree);
+  line->addWidget(agree);
+  auto* link = new QLabel(QStringLiteral("<a href=\"policy\" style=\"color:white;\">%1</a>")
+                              .arg(framework::tr(QStringLiteral("policy_privacy")).toHtmlEscaped()));
+  link->setObjectName(QStringLiteral("policyLink"));
+  AppTextTheme::textStyle16().applyTo(link);
+  link->setCursor(Qt::PointingHandCursor);
+  link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  QObject::connect(link, &QLabel::linkActivated, [] { openPrivacyPolicyPage(); });
+  line->addWidget(link);
+  line->addStretch(1);
+  return row;
+}
+
+QWidget* sendButton(SignUpController* c) {
+  return framework::obx([c]() -> QWidget* {
+    const bool agreed = c->isAgreed();
+    const bool loading = c->isLoading();
+    Button::Options options;
+    options.width = ScreenUtil::width() * 0.7;
+    options.height = ScreenUtil::height() * 0.06;
+    options.color = AppColors::darkTeal;
+    options.text = loading ? QStringLiteral("جاري الإرسال...")
+                           : framework::tr(QStringLiteral("send_the_code_via_whats_app"));
+    options.radius = ScreenUtil::r(10);
+    options.onTap = [c] {
+      if (!c->isAgreed.peek()) {
+        showpolicydialog();
+      } else if (!c->isLoading.peek()) {
+        framework::spawn(c->onSendTap(), QStringLiteral("sign-up"));
+      }
+    };
+    auto* button = new Button(options);
+    button->setObjectName(QStringLiteral("sendButton"));
+    if (!agreed || loading) {
+      auto* dim = new QGraphicsOpacityEffect(button);
+      dim->setOpacity(0.4);
+      button->setGraphicsEffect(dim);
+    }
+    return button;
+  });
+}
+
+}  // namespace
+
+SignUpScreen::SignUpScreen(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("signUpScreen"));
+  auto* c = framework::Registry::find<SignUpController>();
+
+  auto* form = new QWidget;
+  auto* fields = new QVBoxLayout(form);
+  fields->setContentsMargins(0, 0, 0, 0);
+  fields->setSpacing(qRound(ScreenUtil::h(16)));
+  fields->addWidget(authTitle(framework::tr(QStringLiteral("sign_up"))));
+  fields->addWidget(phoneField(c), 0, Qt::AlignHCenter);
+  fields->addWidget(agreementRow(c));
+  fields->addWidget(sendButton(c), 0, Qt::AlignHCenter);
+  auto* card = new framework::Form(c->formKey, form);
+
+  auto* below = new QWidget;
+  auto* column = new QVBoxLayout(below);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(qRound(ScreenUtil::h(10)));
+  column->addWidget(authNote(framework::tr(QStringLiteral("do_you_have_an_account"))));
+  Button::Options signIn;
+  signIn.width = ScreenUtil::width() * 0.5;
+  signIn.height = ScreenUtil::height() * 0.06;
+  signIn.color = AppColors::darkTeal;
+  signIn.text = framework::tr(QStringLiteral("log_in"));
+  signIn.radius = ScreenUtil::r(10);
+  signIn.onTap = [] { framework::Router::instance().toNamed(QStringLiteral("/signInScreen")); };
+  auto* signInButton = new Button(signIn);
+  signInButton->setObjectName(QStringLiteral("signInButton"));
+  column->addWidget(signInButton, 0, Qt::AlignHCenter);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(authPage(card, below));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// Network connectivity: the kinds of connection that are active now, and their changes.
+
+#include <engine/engine.h>
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QNetworkInterface>
+
+#include <functional>
+
+namespace connectivity {
+
+enum class ConnectionKind { Wifi, Mobile, Ethernet, Bluetooth, Vpn, Other, None };
+
+using Kinds = QList<ConnectionKind>;
+
+class Connectivity : public engine::Component {
+ public:
+  // The active connection kinds; [None] without any connection.
+  virtual QCoro::Task<Kinds> checkConnectivity() = 0;
+  // Calls `listener` with the new kinds each time they differ from the ones reported before.
+  // Returns an id for cancel().
+  virtual int listen(std::function<void(const Kinds&)> listener) = 0;
+  virtual void cancel(int id) = 0;
+};
+
+// What connectivity needs to know of one network interface.
+struct InterfaceInfo {
+  QNetworkInterface::InterfaceType type = QNetworkInterface::Unknown;
+  QNetworkInterface::InterfaceFlags flags;
+  bool hasAddress = false;
+  static QList<InterfaceInfo> of(const QList<QNetworkInterface>& interfaces);
+};
+
+// The kinds of a list of network interfaces: every interface that is up and running, has an
+// address and is not the loopback, by its type; [None] when there is none.
+Kinds kindsOfInterfaces(const QList<InterfaceInfo>& interfaces);
+
+}  // namespace connectivity

@@ -1,0 +1,134 @@
+// Connectivity through Qt's network information where the system offers a backend, and through
+// the network interfaces (checked every two seconds) otherwise.
+
+#include <connectivity/connectivity.h>
+#include <plugins/registrations.h>
+
+#include <QNetworkInformation>
+#include <QObject>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+namespace connectivity {
+
+QList<InterfaceInfo> InterfaceInfo::of(const QList<QNetworkInterface>& interfaces) {
+  QList<InterfaceInfo> infos;
+  for (const QNetworkInterface& interface : interfaces)
+    infos.append({interface.type(), interface.flags(), !interface.addressEntries().isEmpty()});
+  return infos;
+}
+
+Kinds kindsOfInterfaces(const QList<InterfaceInfo>& interfaces) {
+  Kinds kinds;
+  auto add = [&kinds](ConnectionKind kind) {
+    if (!kinds.contains(kind)) kinds.append(kind);
+  };
+  for (const InterfaceInfo& interface : interfaces) {
+    const auto flags = interface.flags;
+    if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
+        flags.testFlag(QNetworkInterface::IsLoopBack) || !interface.hasAddress)
+      continue;
+    switch (interface.type) {
+      case QNetworkInterface::Wifi:
+        add(ConnectionKind::Wifi);
+        break;
+      case QNetworkInterface::Ethernet:
+        add(ConnectionKind::Ethernet);
+        break;
+      case QNetworkInterface::Ppp:
+      case QNetworkInterface::Phonet:
+      case QNetworkInterface::Ieee80216:
+        add(ConnectionKind::Mobile);
+        break;
+      case QNetworkInterface::Virtual:
+        add(ConnectionKind::Vpn);
+        break;
+      case QNetworkInterface::Loopback:
+        break;
+      default:
+        add(ConnectionKind::Other);
+    }
+  }
+  if (kinds.isEmpty()) kinds.append(ConnectionKind::None);
+  return kinds;
+}
+
+namespace {
+
+Kinds kindsOfInformation(const QNetworkInformation* information) {
+  if (information->reachability() == QNetworkInformation::Reachability::Disconnected)
+    return {ConnectionKind::None};
+  switch (information->transportMedium()) {
+    case QNetworkInformation::TransportMedium::WiFi:
+      return {ConnectionKind::Wifi};
+    case QNetworkInformation::TransportMedium::Cellular:
+      return {ConnectionKind::Mobile};
+    case QNetworkInformation::TransportMedium::Ethernet:
+      return {ConnectionKind::Ethernet};
+    case QNetworkInformation::TransportMedium::Bluetooth:
+      return {ConnectionKind::Bluetooth};
+    default:
+      return {ConnectionKind::Other};
+  }
+}
+
+class SystemConnectivity final : public Connectivity {
+ public:
+  SystemConnectivity() {
+    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+      information_ = QNetworkInformation::instance();
+    if (information_) {
+      QObject::connect(information_, &QNetworkInformation::reachabilityChanged, &context_,
+                       [this] { report(current()); });
+      QObject::connect(information_, &QNetworkInformation::transportMediumChanged, &context_,
+                       [this] { report(current()); });
+    } else {
+      timer_.setInterval(2000);
+      QObject::connect(&timer_, &QTimer::timeout, &context_, [this] { report(current()); });
+    }
+    last_ = current();
+  }
+
+  QCoro::Task<Kinds> checkConnectivity() override { co_return current(); }
+
+  int listen(std::function<void(const Kinds&)> listener) override {
+    const int id = nextId_++;
+    listeners_.emplace(id, std::move(listener));
+    if (!information_ && !timer_.isActive()) timer_.start();
+    return id;
+  }
+
+  void cancel(int id) override {
+    listeners_.erase(id);
+    if (listeners_.empty()) timer_.stop();
+  }
+
+ private:
+  Kinds current() const {
+    return information_ ? kindsOfInformation(information_)
+                        : kindsOfInterfaces(InterfaceInfo::of(QNetworkInterface::allInterfaces()));
+  }
+
+  void report(const Kinds& kinds) {
+    if (kinds == last_) return;
+    last_ = kinds;
+    auto listeners = listeners_;  // a listener may cancel itself
+    for (auto& [id, listener] : listeners) listener(kinds);
+  }
+
+  QObject context_;
+  QNetworkInformation* information_ = nullptr;
+  QTimer timer_;
+  Kinds last_;
+  std::map<int, std::function<void(const Kinds&)>> listeners_;
+  int nextId_ = 1;
+};
+
+}  // namespace
+}  // namespace connectivity
+
+void plugins::registerConnectivity(engine::PluginRegistrar* registrar) {
+  registrar->publish(std::make_shared<connectivity::SystemConnectivity>());
+}

@@ -1,0 +1,247 @@
+// The sign-in page as a student uses it: typing the number and password, signing in against the
+// local Student API, the errors shown, the busy flag, the password by WhatsApp and the country
+// picker of the prefix.
+
+#include "test_support.h"
+
+#include "core/services/local/shared_pref.h"
+#include "core/utils/const.h"
+#include "core/widgets/country_code_picker.h"
+#include "core/widgets/main_text_field.h"
+#include "fake_student_api.h"
+
+#include <framework/overlays.h>
+#include <framework/router.h>
+
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QToolButton>
+#include <QJsonObject>
+#include <QtTest>
+
+using framework::Router;
+using testing::click;
+
+class SignInScreenTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(api_.start());
+    seedDemoData(api_.data());
+    api_.installDefaultOperations();
+    qputenv("TAMREL_API_BASE_URL", api_.baseUrl().toUtf8());
+  }
+
+  void init() {
+    testing::resetApplicationState();
+    api_.clearRequests();
+    api_.hold(false);
+    folder_ = std::make_unique<QTemporaryDir>();
+    testing::registerTestComponents(*folder_);
+    mainCountryCode().set(jordanCountryCode());
+    myCountryCodeMethod().searchController()->clear();
+    myCountryCodeMethod().searchVelCountry(QString());
+    app_ = std::make_unique<testing::AppWindow>();
+    QTRY_COMPARE(Router::instance().currentRoute(), QString("/signInScreen"));
+  }
+
+  void cleanup() { app_.reset(); }
+
+  void signingInOpensTheDashboardAndKeepsTheSession() {
+    type("phoneField", "0791234567");
+    type("passwordField", "123456");
+    click(app_->find<QWidget>("signInButton"));
+    QTRY_COMPARE(Router::instance().currentRoute(), QString("/dashboardScreen"));
+    QCOMPARE(Router::instance().depth(), 1);
+
+    const auto logins = api_.requestsTo("/Tamrel/Student/Api/StudentLogin");
+    QCOMPARE(logins.size(), 1);
+    QCOMPARE(logins.first().header("PhoneNumber"), QByteArray("+962791234567"));
+    QCOMPARE(logins.first().header("Password"), QByteArray("123456"));
+    QVERIFY(!currentToken.isEmpty());
+    QCOMPARE(SharedPref::getString("auth_token"), std::optional<QString>(currentToken));
+    QCOMPARE(SharedPref::getString("studentId"), std::optional<QString>("57"));
+    QCOMPARE(SharedPref::getString("user_id"), std::optional<QString>("57"));
+    QCOMPARE(SharedPref::getString("onboarding_stage_57"), std::optional<QString>("done"));
+    QCOMPARE(SharedPref::getString("phone"), std::optional<QString>("+962791234567"));
+    QCOMPARE(currentStudentId, std::optional<qint64>(57));
+    QCOMPARE(currentStudentName, std::optional<QString>("أحمد محمد"));
+  }
+
+  void nothingOfThePreviousStudentCarriesOver() {
+    for (const char* key : {"user_id", "studentId", "student_name", "full_name", "name"})
+      testing::run(SharedPref::setString(key, "previous"));
+    currentStudentId = 41;
+    currentStudentName = "previous";
+    api_.setResponse("GET", "/Tamrel/Student/Api/StudentLogin",
+                     CannedResponse::envelope(true, "ok", QJsonObject{{"AccessToken", "tok-2"}}));
+    type("phoneField", "791234567");
+    type("passwordField", "123456");
+    click(app_->find<QWidget>("signInButton"));
+    QTRY_COMPARE(Router::instance().currentRoute(), QString("/dashboardScreen"));
+    QVERIFY(!SharedPref::getString("user_id"));
+    QVERIFY(!SharedPref::getString("studentId"));
+    QCOMPARE(SharedPref::getString("student_name"), std::optional<QString>("طالب"));
+    QVERIFY(!currentStudentId);
+    QCOMPARE(currentStudentName, std::optional<QString>("طالب"));
+    QCOMPARE(currentToken, QString("tok-2"));
+    api_.clearResponses();
+    api_.installDefaultOperations();
+  }
+
+  void theNumberIsCheckedAsItIsTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("eight digits") << "79123456" << "رقم الهاتف يجب أن يتكوّن من 9 أرقام";
+    QTest::newRow("starts with 8") << "891234567" << "رقم الموبايل غير صحيح";
+    QTest::newRow("valid with a zero") << "0791234567" << "";
+    QTest::newRow("valid without") << "791234567" << "";
+  }
+  void theNumberIsCheckedAsItIsTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, error);
+    type("phoneField", typed);
+    QCOMPARE(app_->find<MainTextField>("phoneField")->errorText(), error);
+  }
+
+  void anEmptyNumberStopsSignInWithItsMessage() {
+    click(app_->find<QWidget>("signInButton"));
+    QCOMPARE(app_->find<MainTextField>("phoneField")->errorText(), QString("أدخل رقم الهاتف"));
+    QTest::qWait(50);
+    QVERIFY(api_.requests().isEmpty());
+  }
+
+  void theFieldTakesNoLettersAndNoEleventhDigit() {
+    type("phoneField", "07a9b1234567890");
+    QCOMPARE(lineEdit("phoneField")->text(), QString("0791234567"));
+  }
+
+  void aRefusedSignInShowsTheServersMessage() {
+    type("phoneField", "791234567");
+    type("passwordField", "wrong");
+    click(app_->find<QWidget>("signInButton"));
+    QTRY_COMPARE(framework::Snackbars::history().size(), 1);
+    const auto bar = framework::Snackbars::history().first();
+    QCOMPARE(bar.title, QString("خطأ"));
+    QCOMPARE(bar.message, QString("رقم الهاتف أو كلمة المرور غير صحيحة"));
+    QCOMPARE(bar.position, framework::BarPosition::Bottom);
+    QCOMPARE(Router::instance().currentRoute(), QString("/signInScreen"));
+    QVERIFY(!SharedPref::getString("auth_token"));
+  }
+
+  void aSecondPressWhileSigningInSendsNothing() {
+    api_.hold(true);
+    type("phoneField", "791234567");
+    type("passwordField", "123456");
+    click(app_->find<QWidget>("signInButton"));
+    QTRY_COMPARE(api_.heldCount(), 1);
+    QTRY_VERIFY(app_->find<QWidget>("forgotPasswordBusy"));
+    click(app_->find<QWidget>("signInButton"));
+    QCOMPARE(app_->find<QWidget>("signInButton")->accessibleName(),
+             QString("جاري تسجيل الدخول..."));
+    QTest::qWait(100);
+    QCOMPARE(api_.requests().size(), 1);
+    api_.hold(false);
+    api_.releaseHeld();
+    QTRY_COMPARE(Router::instance().currentRoute(), QString("/dashboardScreen"));
+  }
+
+  void theEyeShowsAndHidesThePassword() {
+    type("passwordField", "secret");
+    QCOMPARE(lineEdit("passwordField")->echoMode(), QLineEdit::Password);
+    click(app_->find<QToolButton>("eyeButton"));
+    QTRY_COMPARE(lineEdit("passwordField")->echoMode(), QLineEdit::Normal);
+    QCOMPARE(lineEdit("passwordField")->text(), QString("secret"));
+  }
+
+  void passwordByWhatsApp_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("invalid number") << "7912" << "تنبيه" << "رقم الهاتف يجب أن يتكوّن من 9 أرقام"
+                                    << 0;
+    QTest::newRow("known student") << "0791234567" << "تم" << "تم إرسال كلمة المرور عبر واتساب" << 1;
+    QTest::newRow("unknown student") << "0799999999" << "خطأ" << "فشل إرسال كلمة المرور عبر واتساب"
+                                     << 1;
+  }
+  void passwordByWhatsApp() {
+    QFETCH(QString, typed);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(int, requests);
+    type("phoneField", typed);
+    click(app_->find<QPushButton>("forgotPasswordButton"));
+    QTRY_COMPARE(framework::Snackbars::history().size(), 1);
+    QCOMPARE(framework::Snackbars::history().first().title, title);
+    QCOMPARE(framework::Snackbars::history().first().message, message);
+    const auto sent = api_.requestsTo("/Tamrel/Support/Api/SendPassViaWhats");
+    QCOMPARE(sent.size(), requests);
+    if (requests)
+      QCOMPARE(sent.first().query.queryItemValue("StudentPhone"),
+               QString("962" + QString(typed).remove(0, typed.startsWith('0') ? 1 : 0)));
+  }
+
+  void theCountryPickerChangesOnlyThePrefix() {
+    click(app_->find<QWidget>("countryCodePrefix"));
+    QTRY_VERIFY(framework::isBottomSheetOpen());
+    auto* list = app_->find<QListView>("countryList");
+    QCOMPARE(list->model()->rowCount(), 243);
+    auto* search = app_->find<MainTextField>("countrySearch")->lineEdit();
+    QTest::keyClicks(search, "KOREA");
+    QTRY_COMPARE(list->model()->rowCount(), 2);
+    search->clear();
+    QTest::keyClicks(search, "jor");
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QTest::keyClicks(search, "x");
+    QTRY_COMPARE(list->model()->rowCount(), 0);
+    search->clear();
+    QTest::keyClicks(search, "eden");
+    QTRY_COMPARE(list->model()->rowCount(), 1);  // Sweden
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QTRY_VERIFY(!framework::isBottomSheetOpen());
+    QTRY_COMPARE(app_->find<QLabel>("dialCode")->text(), QString("+46"));
+
+    // Reopened, the picker shows the previous query and its rows.
+    click(app_->find<QWidget>("countryCodePrefix"));
+    QTRY_VERIFY(framework::isBottomSheetOpen());
+    QCOMPARE(app_->find<MainTextField>("countrySearch")->lineEdit()->text(), QString("eden"));
+    QCOMPARE(app_->find<QListView>("countryList")->model()->rowCount(), 1);
+    framework::closeBottomSheet();
+
+    // The number sent is still Jordanian.
+    type("phoneField", "791234567");
+    type("passwordField", "123456");
+    click(app_->find<QWidget>("signInButton"));
+    QTRY_COMPARE(api_.requests().size(), 1);
+    QCOMPARE(api_.requests().first().header("PhoneNumber"), QByteArray("+962791234567"));
+  }
+
+  void signUpOpensOnTop() {
+    click(app_->find<QWidget>("signUpButton"));
+    QTRY_COMPARE(Router::instance().currentRoute(), QString("/signUpScreen"));
+    QCOMPARE(Router::instance().depth(), 2);
+  }
+
+ private:
+  QLineEdit* lineEdit(const char* field) {
+    return app_->find<MainTextField>(field)->lineEdit();
+  }
+  void type(const char* field, const QString& text) {
+    QLineEdit* edit = lineEdit(field);
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+  }
+
+  FakeStudentApi api_;
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<testing::AppWindow> app_;
+};
+
+QTEST_MAIN(SignInScreenTest)
+#include "sign_in_screen_test.moc"
