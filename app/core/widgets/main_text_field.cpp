@@ -62,10 +62,7 @@ MainTextField::MainTextField(Options options, QWidget* parent)
   row->setContentsMargins(p.left(), p.top(), p.right(), p.bottom());
   row->setSpacing(6);
 
-  if (options_.prefix) {
-    options_.prefix->setMinimumWidth(10);
-    row->addWidget(options_.prefix);
-  }
+  if (options_.prefix) row->addWidget(options_.prefix);
   edit_ = new QLineEdit;
   edit_->setObjectName(QStringLiteral("lineEdit"));
   edit_->setFrame(false);

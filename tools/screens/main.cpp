@@ -1,0 +1,158 @@
+// Shows the application's screens one after another in a real window and writes a PNG of the
+// display for each: `tamrel_screens OUT_DIR`. Run under Xvfb by scripts/screenshots, against the
+// local demo Student API.
+
+#include "config/routes.h"
+#include "core/services/local/shared_pref.h"
+#include "core/utils/assets.h"
+#include "core/utils/const.h"
+#include "features/auth/presentation/screens/privacypolicyscreen.h"
+#include "features/splash/presentation/controllers/splash_controller.h"
+#include "tamrel.h"
+
+#include <engine/components.h>
+#include <framework/overlays.h>
+#include <framework/registry.h>
+#include <framework/router.h>
+#include <plugins/registrations.h>
+#include <shared_preferences/shared_preferences.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+class Registrar : public engine::PluginRegistrar {
+ public:
+  explicit Registrar(std::string name) : name_(std::move(name)) {}
+  const std::string& name() const override { return name_; }
+  void publish(std::shared_ptr<engine::Component> component) override {
+    engine::ComponentRegistry::instance().publish(name_, std::move(component));
+  }
+  engine::NativeWindow view() const override { return nullptr; }
+
+ private:
+  std::string name_;
+};
+
+void settle(int ms) { QTest::qWait(ms); }
+
+bool shoot(const QDir& out, const QString& name) {
+  const QString path = out.filePath(name + ".png");
+  const bool ok = QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+  return ok;
+}
+
+QWidget* findOnPage(const QString& name) {
+  QWidget* page = framework::Router::instance().currentPage();
+  return page ? page->findChild<QWidget*>(name) : nullptr;
+}
+
+void typeInto(const QString& field, const QString& text) {
+  if (QWidget* box = findOnPage(field))
+    if (auto* edit = box->findChild<QLineEdit*>()) QTest::keyClicks(edit, text);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots"));
+  QDir().mkpath(out.path());
+
+  // The platform components: preferences in a fresh folder, secrets in memory. The stored session
+  // names a page this program does not have yet, so the splash screen stays on screen after its
+  // routing and the pages are opened by hand below.
+  QTemporaryDir folder;
+  auto& registry = engine::ComponentRegistry::instance();
+  auto preferences = shared_preferences::makePreferences(
+      shared_preferences::makeIniStore(folder.filePath("preferences.ini")),
+      shared_preferences::makeMemoryCredentialStore());
+  QCoro::waitFor(preferences->secrets().write(QStringLiteral("auth_token"), QStringLiteral("demo")));
+  registry.publish(plugins::kSharedPreferences, preferences);
+  QCoro::waitFor(SharedPref::init());
+  Registrar connectivity(plugins::kConnectivity);
+  plugins::registerConnectivity(&connectivity);
+
+  if (qEnvironmentVariableIsEmpty("TAMREL_ASSETS_ROOT")) setAssetsRoot(QStringLiteral(TAMREL_SOURCE_DIR));
+  loadBundledFonts();
+
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Tamrel Desktop Viewer"));
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  window.setGeometry(0, 0, 1280, 720);
+  layout->addWidget(createTamrel(&window));
+  window.show();
+
+  bool ok = true;
+  settle(900);
+  ok &= shoot(out, "01-splash");
+
+  // The connection-lost dialog over the splash screen.
+  if (framework::Registry::isRegistered<SplashController>()) {
+    framework::Registry::find<SplashController>()->_showConnectionLostDialog();
+    settle(250);
+    ok &= shoot(out, "02-splash-connection-lost");
+    framework::closeDialog();
+  }
+
+  framework::Router::instance().offAllNamed(QStringLiteral("/signInScreen"));
+  settle(500);
+  typeInto("phoneField", "79123");
+  settle(200);
+  ok &= shoot(out, "03-sign-in");
+
+  framework::Router::instance().toNamed(QStringLiteral("/signUpScreen"));
+  settle(400);
+  typeInto("phoneField", "0781234599");
+  settle(200);
+  ok &= shoot(out, "04-sign-up");
+
+  openPrivacyPolicyPage();
+  settle(400);
+  ok &= shoot(out, "05-usage-policy");
+  framework::Router::instance().back();
+  settle(200);
+
+  // Sending without the agreement asks for it.
+  if (QWidget* send = findOnPage(QStringLiteral("sendButton"))) {
+    QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
+    settle(300);
+    ok &= shoot(out, "06-sign-up-policy-dialog");
+    framework::closeDialog();
+  }
+
+  framework::Router::instance().back();
+  settle(300);
+  if (QWidget* prefix = findOnPage(QStringLiteral("countryCodePrefix"))) {
+    QTest::mouseClick(prefix, Qt::LeftButton, {}, prefix->rect().center());
+    settle(400);
+    ok &= shoot(out, "07-country-picker");
+    framework::closeBottomSheet();
+  }
+  settle(100);
+
+  // The demo account signs in against the demo Student API.
+  typeInto("phoneField", QString());
+  if (QWidget* box = findOnPage(QStringLiteral("phoneField"))) box->findChild<QLineEdit*>()->clear();
+  typeInto("phoneField", "0791234567");
+  typeInto("passwordField", "123456");
+  if (QWidget* signIn = findOnPage(QStringLiteral("signInButton")))
+    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
+  for (int i = 0; i < 50 && currentToken.isEmpty(); ++i) settle(100);
+  std::printf("demo sign-in: %s\n", currentToken.isEmpty()
+                                         ? "FAILED"
+                                         : qPrintable("signed in as " +
+                                                      currentStudentName.value_or(QString())));
+  ok &= !currentToken.isEmpty();
+  return ok ? 0 : 1;
+}
