@@ -10,6 +10,7 @@
 #include <framework/router.h>
 #include <framework/screen_util.h>
 #include <framework/text_controllers.h>
+#include <framework/task.h>
 #include <framework/translations.h>
 
 #include <QApplication>
@@ -168,6 +169,40 @@ class ViewsTest : public QObject {
     QCOMPARE(Snackbars::current()->position, BarPosition::Bottom);
     QTRY_VERIFY(!Snackbars::current());
     QCOMPARE(Snackbars::history().size(), 2);
+    setOverlayHost(nullptr);
+  }
+
+  void bottomSheetsAndTheDatePickerAreAwaited() {
+    QWidget host;
+    host.resize(600, 400);
+    host.show();
+    setOverlayHost(&host);
+    QVariant sheet = "unset";
+    spawn([](QVariant& out) -> QCoro::Task<> {
+      out = co_await showBottomSheet([] { return new QLabel("sheet"); });
+    }(sheet));
+    QVERIFY(isBottomSheetOpen());
+    closeBottomSheet(7);
+    QCOMPARE(sheet.toInt(), 7);
+
+    std::optional<QDate> picked;
+    bool finished = false;
+    auto pick = [&] {
+      finished = false;
+      spawn([](std::optional<QDate>& out, bool& done) -> QCoro::Task<> {
+        out = co_await showDatePicker(QDate(2008, 5, 1), QDate(1990, 1, 1), QDate(2020, 12, 31));
+        done = true;
+      }(picked, finished));
+    };
+    pick();
+    QTest::mouseClick(host.findChild<QWidget*>("datePickerOk"), Qt::LeftButton);
+    QVERIFY(finished);
+    QCOMPARE(picked, std::optional<QDate>(QDate(2008, 5, 1)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pick();
+    QTest::mouseClick(host.findChild<QWidget*>("datePickerCancel"), Qt::LeftButton);
+    QVERIFY(finished);
+    QVERIFY(!picked);
     setOverlayHost(nullptr);
   }
 
