@@ -79,28 +79,10 @@ QCoro::Task<> RecordingWindowControl::focus() {
   co_return;
 }
 
-namespace {
-
-// Publishes straight into the component registry, as the engine's registrars do.
-class DirectRegistrar : public engine::PluginRegistrar {
- public:
-  explicit DirectRegistrar(std::string name) : name_(std::move(name)) {}
-  const std::string& name() const override { return name_; }
-  void publish(std::shared_ptr<engine::Component> component) override {
-    engine::ComponentRegistry::instance().publish(name_, std::move(component));
-  }
-  engine::NativeWindow view() const override { return nullptr; }
-
- private:
-  std::string name_;
-};
-
-}  // namespace
-
 engine::PluginRegistrar* registrarFor(const char* name) {
-  static std::map<std::string, std::unique_ptr<DirectRegistrar>> registrars;
+  static std::map<std::string, std::unique_ptr<engine::DirectRegistrar>> registrars;
   auto& registrar = registrars[name];
-  if (!registrar) registrar = std::make_unique<DirectRegistrar>(name);
+  if (!registrar) registrar = std::make_unique<engine::DirectRegistrar>(name);
   return registrar.get();
 }
 

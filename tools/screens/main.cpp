@@ -29,19 +29,6 @@
 
 namespace {
 
-class Registrar : public engine::PluginRegistrar {
- public:
-  explicit Registrar(std::string name) : name_(std::move(name)) {}
-  const std::string& name() const override { return name_; }
-  void publish(std::shared_ptr<engine::Component> component) override {
-    engine::ComponentRegistry::instance().publish(name_, std::move(component));
-  }
-  engine::NativeWindow view() const override { return nullptr; }
-
- private:
-  std::string name_;
-};
-
 void settle(int ms) { QTest::qWait(ms); }
 
 bool shoot(const QDir& out, const QString& name) {
@@ -79,7 +66,7 @@ int main(int argc, char* argv[]) {
   QCoro::waitFor(preferences->secrets().write(QStringLiteral("auth_token"), QStringLiteral("demo")));
   registry.publish(plugins::kSharedPreferences, preferences);
   QCoro::waitFor(SharedPref::init());
-  Registrar connectivity(plugins::kConnectivity);
+  engine::DirectRegistrar connectivity(plugins::kConnectivity);
   plugins::registerConnectivity(&connectivity);
 
   if (qEnvironmentVariableIsEmpty("TAMREL_ASSETS_ROOT")) setAssetsRoot(QStringLiteral(TAMREL_SOURCE_DIR));

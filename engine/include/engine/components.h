@@ -52,4 +52,19 @@ class TAMREL_ENGINE_EXPORT ComponentRegistry {
   std::vector<std::string> order_;
 };
 
+// A registrar without a view that publishes straight into the registry: for components set up
+// outside an engine (the application's tests and tools).
+class DirectRegistrar final : public PluginRegistrar {
+ public:
+  explicit DirectRegistrar(std::string name) : name_(std::move(name)) {}
+  const std::string& name() const override { return name_; }
+  void publish(std::shared_ptr<Component> component) override {
+    ComponentRegistry::instance().publish(name_, std::move(component));
+  }
+  NativeWindow view() const override { return nullptr; }
+
+ private:
+  std::string name_;
+};
+
 }  // namespace engine
