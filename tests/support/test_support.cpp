@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <map>
@@ -145,6 +146,17 @@ AppWindow::AppWindow(const QStringList& standInRoutes) : window_(std::make_uniqu
 }
 
 QWidget* AppWindow::currentPage() { return framework::Router::instance().currentPage(); }
+
+void AppWindow::type(const QString& field, const QString& text) const {
+  auto* box = find<QWidget>(field);
+  QLineEdit* edit = box ? box->findChild<QLineEdit*>() : nullptr;
+  if (!edit) {
+    QTest::qFail(qPrintable("no text field " + field), __FILE__, __LINE__);
+    return;
+  }
+  edit->setFocus();
+  QTest::keyClicks(edit, text);
+}
 
 AppWindow::~AppWindow() {
   window_.reset();

@@ -87,6 +87,8 @@ class AppWindow {
   ~AppWindow();
   QWidget* window() const { return window_.get(); }
   static QWidget* currentPage();
+  // Types into the line edit of the named text field on the page on top.
+  void type(const QString& field, const QString& text) const;
   // The named widget on the page on top, else anywhere in the window (dialogs, sheets, bars).
   template <class T>
   T* find(const QString& name) const {

@@ -121,8 +121,6 @@ void MainTextField::showError(const std::optional<QString>& error) {
   frame_->update();
 }
 
-void MainTextField::paintEvent(QPaintEvent* event) { FormField::paintEvent(event); }
-
 bool MainTextField::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
     frame_->update();

@@ -57,7 +57,6 @@ class MainTextField : public framework::FormField {
   QString errorText() const;
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -232,11 +232,7 @@ class SignInScreenTest : public QObject {
   QLineEdit* lineEdit(const char* field) {
     return app_->find<MainTextField>(field)->lineEdit();
   }
-  void type(const char* field, const QString& text) {
-    QLineEdit* edit = lineEdit(field);
-    edit->setFocus();
-    QTest::keyClicks(edit, text);
-  }
+  void type(const char* field, const QString& text) { app_->type(field, text); }
 
   FakeStudentApi api_;
   std::unique_ptr<QTemporaryDir> folder_;

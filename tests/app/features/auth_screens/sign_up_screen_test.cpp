@@ -166,11 +166,7 @@ class SignUpScreenTest : public QObject {
  private:
   QWidget* sendButton() { return app_->find<QWidget>("sendButton"); }
   void agree() { app_->find<QCheckBox>("agreeCheckBox")->setChecked(true); }
-  void type(const QString& text) {
-    QLineEdit* edit = app_->find<MainTextField>("phoneField")->lineEdit();
-    edit->setFocus();
-    QTest::keyClicks(edit, text);
-  }
+  void type(const QString& text) { app_->type("phoneField", text); }
 
   FakeStudentApi api_;
   std::unique_ptr<QTemporaryDir> folder_;

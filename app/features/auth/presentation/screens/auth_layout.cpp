@@ -4,12 +4,14 @@
 #include "core/utils/assets.h"
 #include "../controllers/sign_in_controller.h"
 #include "core/widgets/background_view.h"
+#include "core/widgets/button.h"
 #include "core/widgets/country_code_picker.h"
 #include "core/widgets/decorated_box.h"
 
 #include <framework/screen_util.h>
 #include <framework/translations.h>
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -92,4 +94,23 @@ MainTextField* telephoneField(framework::TextEditingController* controller, Keyb
   auto* field = new MainTextField(phone);
   field->setObjectName(QStringLiteral("phoneField"));
   return field;
+}
+
+Button* authButton(const QString& objectName, const QString& text, double widthFraction,
+                   const QColor& color, std::function<void()> onTap, double opacity) {
+  Button::Options options;
+  options.width = ScreenUtil::width() * widthFraction;
+  options.height = ScreenUtil::height() * 0.06;
+  options.color = color;
+  options.text = text;
+  options.radius = ScreenUtil::r(10);
+  options.onTap = std::move(onTap);
+  auto* button = new Button(options);
+  button->setObjectName(objectName);
+  if (opacity < 1.0) {
+    auto* dim = new QGraphicsOpacityEffect(button);
+    dim->setOpacity(opacity);
+    button->setGraphicsEffect(dim);
+  }
+  return button;
 }

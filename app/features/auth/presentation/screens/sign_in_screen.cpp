@@ -17,7 +17,6 @@
 #include <framework/task.h>
 #include <framework/translations.h>
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -57,23 +56,14 @@ QWidget* passwordField(SignInController* c) {
 QWidget* signInButton(SignInController* c) {
   return framework::obx([c]() -> QWidget* {
     const bool loading = c->isLoading();
-    Button::Options options;
-    options.width = ScreenUtil::width() * 0.5;
-    options.height = ScreenUtil::height() * 0.06;
-    options.color = AppColors::darkTeal;
-    options.text = loading ? QStringLiteral("جاري تسجيل الدخول...") : framework::tr(QStringLiteral("log_in"));
-    options.radius = ScreenUtil::r(10);
-    options.onTap = [c] {
-      if (!c->isLoading.peek()) framework::spawn(c->onLoginTap(), QStringLiteral("sign-in"));
-    };
-    auto* button = new Button(options);
-    button->setObjectName(QStringLiteral("signInButton"));
-    if (loading) {
-      auto* dim = new QGraphicsOpacityEffect(button);
-      dim->setOpacity(0.5);
-      button->setGraphicsEffect(dim);
-    }
-    return button;
+    return authButton(
+        QStringLiteral("signInButton"),
+        loading ? QStringLiteral("جاري تسجيل الدخول...") : framework::tr(QStringLiteral("log_in")),
+        0.5, AppColors::darkTeal,
+        [c] {
+          if (!c->isLoading.peek()) framework::spawn(c->onLoginTap(), QStringLiteral("sign-in"));
+        },
+        loading ? 0.5 : 1.0);
   });
 }
 
@@ -121,17 +111,15 @@ SignInScreen::SignInScreen(QWidget* parent) : QWidget(parent) {
   column->setSpacing(qRound(ScreenUtil::h(10)));
   column->addWidget(forgotPassword(c), 0, Qt::AlignHCenter);
   column->addWidget(authNote(QStringLiteral("ليس لديك حساب؟انقر على تسجيل جديد")));
-  Button::Options signUp;
-  signUp.width = ScreenUtil::width() * 0.5;
-  signUp.height = ScreenUtil::height() * 0.06;
-  signUp.color = QColor(AppColors::darkTeal.red(), AppColors::darkTeal.green(),
-                        AppColors::darkTeal.blue(), qRound(255 * 0.3));
-  signUp.text = framework::tr(QStringLiteral("sign_up"));
-  signUp.radius = ScreenUtil::r(10);
-  signUp.onTap = [] { framework::Router::instance().toNamed(QStringLiteral("/signUpScreen")); };
-  auto* signUpButton = new Button(signUp);
-  signUpButton->setObjectName(QStringLiteral("signUpButton"));
-  column->addWidget(signUpButton, 0, Qt::AlignHCenter);
+  const QColor faded(AppColors::darkTeal.red(), AppColors::darkTeal.green(),
+                     AppColors::darkTeal.blue(), qRound(255 * 0.3));
+  column->addWidget(authButton(QStringLiteral("signUpButton"),
+                               framework::tr(QStringLiteral("sign_up")), 0.5, faded,
+                               [] {
+                                 framework::Router::instance().toNamed(
+                                     QStringLiteral("/signUpScreen"));
+                               }),
+                    0, Qt::AlignHCenter);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -17,7 +17,6 @@
 #include <framework/translations.h>
 
 #include <QCheckBox>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -63,28 +62,19 @@ QWidget* sendButton(SignUpController* c) {
   return framework::obx([c]() -> QWidget* {
     const bool agreed = c->isAgreed();
     const bool loading = c->isLoading();
-    Button::Options options;
-    options.width = ScreenUtil::width() * 0.7;
-    options.height = ScreenUtil::height() * 0.06;
-    options.color = AppColors::darkTeal;
-    options.text = loading ? QStringLiteral("جاري الإرسال...")
-                           : framework::tr(QStringLiteral("send_the_code_via_whats_app"));
-    options.radius = ScreenUtil::r(10);
-    options.onTap = [c] {
-      if (!c->isAgreed.peek()) {
-        showpolicydialog();
-      } else if (!c->isLoading.peek()) {
-        framework::spawn(c->onSendTap(), QStringLiteral("sign-up"));
-      }
-    };
-    auto* button = new Button(options);
-    button->setObjectName(QStringLiteral("sendButton"));
-    if (!agreed || loading) {
-      auto* dim = new QGraphicsOpacityEffect(button);
-      dim->setOpacity(0.4);
-      button->setGraphicsEffect(dim);
-    }
-    return button;
+    return authButton(
+        QStringLiteral("sendButton"),
+        loading ? QStringLiteral("جاري الإرسال...")
+                : framework::tr(QStringLiteral("send_the_code_via_whats_app")),
+        0.7, AppColors::darkTeal,
+        [c] {
+          if (!c->isAgreed.peek()) {
+            showpolicydialog();
+          } else if (!c->isLoading.peek()) {
+            framework::spawn(c->onSendTap(), QStringLiteral("sign-up"));
+          }
+        },
+        !agreed || loading ? 0.4 : 1.0);
   });
 }
 
@@ -109,16 +99,13 @@ SignUpScreen::SignUpScreen(QWidget* parent) : QWidget(parent) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(qRound(ScreenUtil::h(10)));
   column->addWidget(authNote(framework::tr(QStringLiteral("do_you_have_an_account"))));
-  Button::Options signIn;
-  signIn.width = ScreenUtil::width() * 0.5;
-  signIn.height = ScreenUtil::height() * 0.06;
-  signIn.color = AppColors::darkTeal;
-  signIn.text = framework::tr(QStringLiteral("log_in"));
-  signIn.radius = ScreenUtil::r(10);
-  signIn.onTap = [] { framework::Router::instance().toNamed(QStringLiteral("/signInScreen")); };
-  auto* signInButton = new Button(signIn);
-  signInButton->setObjectName(QStringLiteral("signInButton"));
-  column->addWidget(signInButton, 0, Qt::AlignHCenter);
+  column->addWidget(authButton(QStringLiteral("signInButton"),
+                               framework::tr(QStringLiteral("log_in")), 0.5, AppColors::darkTeal,
+                               [] {
+                                 framework::Router::instance().toNamed(
+                                     QStringLiteral("/signInScreen"));
+                               }),
+                    0, Qt::AlignHCenter);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
