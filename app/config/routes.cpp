@@ -8,8 +8,8 @@
 #include "../features/splash/presentation/bindings/splash_binding.h"
 #include "../features/splash/presentation/screens/splash_screen.h"
 
-const std::vector<framework::GetPage>& getPages() {
-  static const std::vector<framework::GetPage> pages{
+const std::vector<framework::Route>& getPages() {
+  static const std::vector<framework::Route> pages{
       {QStringLiteral("/"), [] { return new SplashScreen; }, SplashBinding::dependencies},
       {QStringLiteral("/signInScreen"), [] { return new SignInScreen; },
        SignInBinding::dependencies},

@@ -5,4 +5,4 @@
 #include <vector>
 
 // The route table: every named screen with the binding that registers its controllers.
-const std::vector<framework::GetPage>& getPages();
+const std::vector<framework::Route>& getPages();

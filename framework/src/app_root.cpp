@@ -1,7 +1,7 @@
 #include <framework/app_root.h>
 #include <framework/overlays.h>
 #include <framework/router.h>
-#include <framework/screen_util.h>
+#include <framework/screen_scaler.h>
 #include <framework/translations.h>
 
 #include <QApplication>
@@ -22,7 +22,7 @@ AppRoot::AppRoot(const AppConfig& config, QWidget* parent)
   applyTheme();
   Router::instance().attach(pages_);
   setOverlayHost(this);
-  ScreenUtil::setSize(size());
+  ScreenScaler::setSize(size());
 }
 
 AppRoot::~AppRoot() {
@@ -52,7 +52,7 @@ void AppRoot::applyTheme() {
 void AppRoot::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   pages_->setGeometry(rect());
-  ScreenUtil::setSize(event->size());
+  ScreenScaler::setSize(event->size());
 }
 
 void AppRoot::changeEvent(QEvent* event) {

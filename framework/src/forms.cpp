@@ -4,9 +4,9 @@
 
 namespace framework {
 
-bool FormKey::validate() { return form_ && form_->isVisible() ? form_->validate() : false; }
+bool FormHandle::validate() { return form_ && form_->isVisible() ? form_->validate() : false; }
 
-Form::Form(FormKey* key, QWidget* content, QWidget* parent) : QWidget(parent) {
+Form::Form(FormHandle* key, QWidget* content, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("form"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

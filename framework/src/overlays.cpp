@@ -1,4 +1,4 @@
-#include <framework/obx.h>
+#include <framework/reactive_region.h>
 #include <framework/overlays.h>
 #include <framework/router.h>
 #include <framework/task.h>
@@ -34,7 +34,7 @@ class ModalLayer : public QWidget {
     setAttribute(Qt::WA_StyledBackground, false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    content_ = new Obx(std::move(build));
+    content_ = new ReactiveRegion(std::move(build));
     content_->setObjectName(kind == Kind::Dialog ? QStringLiteral("dialog")
                                                  : QStringLiteral("bottomSheet"));
     if (kind == Kind::Dialog) {
@@ -72,7 +72,7 @@ class ModalLayer : public QWidget {
   Kind kind_;
   QColor barrier_;
   bool dismissible_;
-  Obx* content_;
+  ReactiveRegion* content_;
 };
 
 struct OpenLayer {
@@ -83,18 +83,18 @@ struct OpenLayer {
 
 class SnackbarView : public QWidget {
  public:
-  SnackbarView(QWidget* host, const ShownSnackbar& bar, const SnackbarOptions& options)
+  SnackbarView(QWidget* host, const ShownNotificationBar& bar, const NotificationBarOptions& options)
       : QWidget(host), position_(bar.position) {
-    setObjectName(QStringLiteral("snackbar"));
+    setObjectName(QStringLiteral("notificationBar"));
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     background_ = options.background;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(4);
     auto* title = new QLabel(bar.title);
-    title->setObjectName(QStringLiteral("snackbarTitle"));
+    title->setObjectName(QStringLiteral("notificationBarTitle"));
     auto* message = new QLabel(bar.message);
-    message->setObjectName(QStringLiteral("snackbarMessage"));
+    message->setObjectName(QStringLiteral("notificationBarMessage"));
     message->setWordWrap(true);
     QFont bold = title->font();
     bold.setBold(true);
@@ -136,10 +136,10 @@ class SnackbarView : public QWidget {
 struct State {
   QPointer<QWidget> host;
   std::vector<OpenLayer> layers;
-  std::deque<std::pair<ShownSnackbar, SnackbarOptions>> queue;
+  std::deque<std::pair<ShownNotificationBar, NotificationBarOptions>> queue;
   QPointer<SnackbarView> bar;
-  std::optional<ShownSnackbar> current;
-  QList<ShownSnackbar> history;
+  std::optional<ShownNotificationBar> current;
+  QList<ShownNotificationBar> history;
   QTimer* timer = nullptr;
   QObject* resizeWatcher = nullptr;
 };
@@ -243,18 +243,18 @@ void setOverlayHost(QWidget* host) {
 
 QWidget* overlayHost() { return state().host; }
 
-void showSnackbar(const QString& title, const QString& message, SnackbarOptions options) {
-  ShownSnackbar bar{title, message, options.position, options.durationMs};
+void showNotificationBar(const QString& title, const QString& message, NotificationBarOptions options) {
+  ShownNotificationBar bar{title, message, options.position, options.durationMs};
   state().history.append(bar);
   state().queue.emplace_back(bar, options);
   showNextSnackbar();
 }
 
-std::optional<ShownSnackbar> Snackbars::current() { return state().current; }
+std::optional<ShownNotificationBar> NotificationBars::current() { return state().current; }
 
-QList<ShownSnackbar> Snackbars::history() { return state().history; }
+QList<ShownNotificationBar> NotificationBars::history() { return state().history; }
 
-void Snackbars::clear() {
+void NotificationBars::clear() {
   auto& s = state();
   s.queue.clear();
   s.history.clear();
@@ -298,7 +298,7 @@ void closeOverlaysOf(int pageId) {
 void resetOverlays() {
   auto& layers = state().layers;
   while (!layers.empty()) closeLayer(layers.size() - 1, QVariant());
-  Snackbars::clear();
+  NotificationBars::clear();
 }
 
 QCoro::Task<std::optional<QDate>> showDatePicker(QDate initial, QDate first, QDate last) {

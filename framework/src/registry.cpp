@@ -51,7 +51,7 @@ void Registry::start(Controller* controller) {
   });
 }
 
-void* Registry::putErased(const QString& key, Erased instance, bool permanent) {
+void* Registry::addErased(const QString& key, Erased instance, bool permanent) {
   auto& entries = state().entries;
   if (auto it = entries.find(key); it != entries.end()) {
     instance.destroy();
@@ -67,7 +67,7 @@ void* Registry::putErased(const QString& key, Erased instance, bool permanent) {
   return instance.pointer;
 }
 
-void Registry::lazyPutErased(const QString& key, std::function<Erased()> factory) {
+void Registry::addLazilyErased(const QString& key, std::function<Erased()> factory) {
   auto& entries = state().entries;
   if (entries.count(key)) return;
   Entry entry;

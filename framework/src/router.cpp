@@ -1,9 +1,9 @@
 #include <framework/frames.h>
-#include <framework/obx.h>
+#include <framework/reactive_region.h>
 #include <framework/overlays.h>
 #include <framework/registry.h>
 #include <framework/router.h>
-#include <framework/screen_util.h>
+#include <framework/screen_scaler.h>
 #include <framework/translations.h>
 
 #include <QDebug>
@@ -30,30 +30,30 @@ Router& Router::instance() {
   return *router;
 }
 
-void Router::setPages(std::vector<GetPage> pages) { pages_ = std::move(pages); }
+void Router::setPages(std::vector<Route> pages) { pages_ = std::move(pages); }
 
 void Router::attach(QStackedWidget* host) { host_ = host; }
 
-const GetPage* Router::findPage(const QString& path) const {
+const Route* Router::findPage(const QString& path) const {
   for (const auto& page : pages_)
     if (page.name == path) return &page;
   return nullptr;
 }
 
-bool Router::toNamed(const QString& name, const QVariantMap& arguments) {
-  return open(name, arguments, 0);
+bool Router::open(const QString& name, const QVariantMap& arguments) {
+  return openRoute(name, arguments, 0);
 }
 
-bool Router::offNamed(const QString& name, const QVariantMap& arguments) {
-  return open(name, arguments, 1);
+bool Router::replace(const QString& name, const QVariantMap& arguments) {
+  return openRoute(name, arguments, 1);
 }
 
-bool Router::offAllNamed(const QString& name, const QVariantMap& arguments) {
-  return open(name, arguments, -1);
+bool Router::clearAndOpen(const QString& name, const QVariantMap& arguments) {
+  return openRoute(name, arguments, -1);
 }
 
-bool Router::open(const QString& name, const QVariantMap& arguments, int removeCount) {
-  const GetPage* page = findPage(pathOf(name));
+bool Router::openRoute(const QString& name, const QVariantMap& arguments, int removeCount) {
+  const Route* page = findPage(pathOf(name));
   if (!page) {
     qWarning().noquote() << "route not found:" << name;
     return false;
@@ -73,21 +73,21 @@ bool Router::open(const QString& name, const QVariantMap& arguments, int removeC
   entry->parameters = queryOf(name);
   entry->factory = page->page;
   const auto binding = page->binding;  // copy: a binding may change the table
-  push(std::move(entry), binding);
+  pushEntry(std::move(entry), binding);
 
   opening_.append(name);
   Frames::onNextFrame([this, name] { opening_.removeOne(name); });
   return true;
 }
 
-void Router::to(std::function<QWidget*()> page, const QString& name) {
+void Router::push(std::function<QWidget*()> page, const QString& name) {
   auto entry = std::make_unique<Entry>();
   entry->route = name;
   entry->factory = std::move(page);
-  push(std::move(entry), {});
+  pushEntry(std::move(entry), {});
 }
 
-void Router::push(std::unique_ptr<Entry> entry, const std::function<void()>& binding) {
+void Router::pushEntry(std::unique_ptr<Entry> entry, const std::function<void()>& binding) {
   entry->id = nextId_++;
   const int id = entry->id;
   Entry* raw = entry.get();
@@ -99,9 +99,9 @@ void Router::push(std::unique_ptr<Entry> entry, const std::function<void()>& bin
   // The page is a rebuilding region: it follows the language and the view's size, and what its
   // screen registers while it is built belongs to the page.
   auto factory = raw->factory;
-  auto* view = new Obx([id, factory]() -> QWidget* {
+  auto* view = new ReactiveRegion([id, factory]() -> QWidget* {
     (void)Translations::localeName().value();
-    (void)ScreenUtil::size().value();
+    (void)ScreenScaler::size().value();
     Registry::OwnerScope scope(id);
     return factory ? factory() : nullptr;
   });
@@ -166,7 +166,7 @@ QWidget* Router::currentPage() const {
 
 void Router::rebuildAll() {
   for (const auto& entry : stack_)
-    if (auto* view = qobject_cast<Obx*>(entry->widget.data())) view->markNeedsBuild();
+    if (auto* view = qobject_cast<ReactiveRegion*>(entry->widget.data())) view->markNeedsBuild();
 }
 
 void Router::reset() {

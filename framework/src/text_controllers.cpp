@@ -8,17 +8,17 @@
 
 namespace framework {
 
-TextEditingController::TextEditingController(QObject* parent, QString text)
+TextFieldModel::TextFieldModel(QObject* parent, QString text)
     : QObject(parent), text_(std::move(text)), cursor_(static_cast<int>(text_.size())) {}
 
-void TextEditingController::setText(const QString& text) {
+void TextFieldModel::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
   cursor_ = static_cast<int>(text.size());
   emit textChanged(text_);
 }
 
-void TextEditingController::attach(QLineEdit* field) {
+void TextFieldModel::attach(QLineEdit* field) {
   const int cursor = cursor_;
   field->setText(text_);
   field->setCursorPosition(std::min(cursor, static_cast<int>(text_.size())));
@@ -32,12 +32,12 @@ void TextEditingController::attach(QLineEdit* field) {
   });
   connect(field, &QLineEdit::cursorPositionChanged, this,
           [this](int, int position) { cursor_ = position; });
-  connect(this, &TextEditingController::textChanged, field, [field](const QString& text) {
+  connect(this, &TextFieldModel::textChanged, field, [field](const QString& text) {
     if (field->text() != text) field->setText(text);
   });
 }
 
-void TextEditingController::attach(QTextEdit* field) {
+void TextFieldModel::attach(QTextEdit* field) {
   field->setPlainText(text_);
   connect(field, &QTextEdit::textChanged, this, [this, field] {
     const QString text = field->toPlainText();
@@ -46,7 +46,7 @@ void TextEditingController::attach(QTextEdit* field) {
     cursor_ = field->textCursor().position();
     emit textChanged(text_);
   });
-  connect(this, &TextEditingController::textChanged, field, [field](const QString& text) {
+  connect(this, &TextFieldModel::textChanged, field, [field](const QString& text) {
     if (field->toPlainText() != text) field->setPlainText(text);
   });
 }

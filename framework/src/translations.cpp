@@ -7,7 +7,7 @@ struct State {
   QMap<QString, Translations::Table> tables;
   std::optional<LocaleId> locale;
   std::optional<LocaleId> fallback;
-  Rx<QString> localeName;
+  Observable<QString> localeName;
 };
 
 State& state() {
@@ -75,6 +75,6 @@ QString Translations::tr(const QString& key) {
   return key;
 }
 
-const Rx<QString>& Translations::localeName() { return state().localeName; }
+const Observable<QString>& Translations::localeName() { return state().localeName; }
 
 }  // namespace framework

@@ -215,14 +215,14 @@ class ApiServiceTest : public QObject {
     QFETCH(bool, shown);
     checkStatus("x", status);
     if (shown) {
-      QCOMPARE(framework::Snackbars::history().size(), 1);
-      const auto bar = framework::Snackbars::history().first();
+      QCOMPARE(framework::NotificationBars::history().size(), 1);
+      const auto bar = framework::NotificationBars::history().first();
       QCOMPARE(bar.title, QString("تنبيه"));
       QCOMPARE(bar.message, QString("x"));
       QCOMPARE(bar.position, framework::BarPosition::Bottom);
       QCOMPARE(bar.durationMs, 3000);
     } else {
-      QVERIFY(framework::Snackbars::history().isEmpty());
+      QVERIFY(framework::NotificationBars::history().isEmpty());
       QVERIFY(gLog.contains("Some thing Went Wrong"));
     }
   }
@@ -248,7 +248,7 @@ class ApiServiceTest : public QObject {
 
   void anAnswerAfterTheControllerClosedTouchesNothing() {
     api_.hold(true);
-    auto* fetcher = framework::Registry::put(new Fetcher(api_.baseUrl() + "/x"));
+    auto* fetcher = framework::Registry::add(new Fetcher(api_.baseUrl() + "/x"));
     QTRY_COMPARE(api_.heldCount(), 1);
     framework::Registry::remove<Fetcher>();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -41,7 +41,7 @@ class RegistryTest : public QObject {
   }
 
   void putCreatesAtOnceAndRunsInitThenReadyAfterAFrame() {
-    auto* probe = Registry::put(new Probe);
+    auto* probe = Registry::add(new Probe);
     QCOMPARE(Registry::find<Probe>(), probe);
     QCOMPARE(gEvents, QStringList({"new probe", "init probe"}));
     QTRY_COMPARE(gEvents, QStringList({"new probe", "init probe", "ready probe"}));
@@ -49,7 +49,7 @@ class RegistryTest : public QObject {
 
   void lazyPutCreatesOnFirstFindOnly() {
     int created = 0;
-    Registry::lazyPut<Probe>([&] {
+    Registry::addLazily<Probe>([&] {
       ++created;
       return new Probe;
     });
@@ -65,19 +65,19 @@ class RegistryTest : public QObject {
   void theExistingRegistrationWins_data() {
     QTest::addColumn<bool>("firstLazy");
     QTest::addColumn<bool>("secondLazy");
-    QTest::newRow("put then put") << false << false;
-    QTest::newRow("put then lazyPut") << false << true;
-    QTest::newRow("lazyPut then put") << true << false;
-    QTest::newRow("lazyPut then lazyPut") << true << true;
+    QTest::newRow("add then add") << false << false;
+    QTest::newRow("add then addLazily") << false << true;
+    QTest::newRow("addLazily then add") << true << false;
+    QTest::newRow("addLazily then addLazily") << true << true;
   }
   void theExistingRegistrationWins() {
     QFETCH(bool, firstLazy);
     QFETCH(bool, secondLazy);
     auto registerProbe = [](bool lazy, const QString& name) {
       if (lazy)
-        Registry::lazyPut<Probe>([name] { return new Probe(name); });
+        Registry::addLazily<Probe>([name] { return new Probe(name); });
       else
-        Registry::put(new Probe(name));
+        Registry::add(new Probe(name));
     };
     registerProbe(firstLazy, "first");
     registerProbe(secondLazy, "second");
@@ -88,7 +88,7 @@ class RegistryTest : public QObject {
   }
 
   void removeClosesOnceAndIsIdempotent() {
-    QPointer<Probe> probe = Registry::put(new Probe);
+    QPointer<Probe> probe = Registry::add(new Probe);
     QVERIFY(Registry::remove<Probe>());
     QVERIFY(probe->isClosed());
     QVERIFY(!Registry::remove<Probe>());
@@ -102,16 +102,16 @@ class RegistryTest : public QObject {
   }
 
   void removingAnUnusedLazyRegistrationCreatesNothing() {
-    Registry::lazyPut<Probe>([] { return new Probe; });
+    Registry::addLazily<Probe>([] { return new Probe; });
     QVERIFY(Registry::remove<Probe>());
     QVERIFY(gEvents.isEmpty());
   }
 
   void permanentEntriesStayUnlessForced() {
-    Registry::put(new Probe, /*permanent=*/true);
+    Registry::add(new Probe, /*permanent=*/true);
     {
       Registry::OwnerScope scope(5);
-      Registry::put(new PlainService);
+      Registry::add(new PlainService);
     }
     Registry::disposeOwnedBy(5);
     QVERIFY(Registry::isRegistered<Probe>());
@@ -124,12 +124,12 @@ class RegistryTest : public QObject {
   void disposalTakesOnlyTheOwnersRegistrationsNewestFirst() {
     {
       Registry::OwnerScope scope(1);
-      Registry::put(new Probe("a"), false, "a");
-      Registry::put(new Probe("b"), false, "b");
+      Registry::add(new Probe("a"), false, "a");
+      Registry::add(new Probe("b"), false, "b");
     }
     {
       Registry::OwnerScope scope(2);
-      Registry::put(new Probe("c"), false, "c");
+      Registry::add(new Probe("c"), false, "c");
     }
     gEvents.clear();
     Registry::disposeOwnedBy(1);
@@ -138,8 +138,8 @@ class RegistryTest : public QObject {
   }
 
   void tagsAndPlainTypesAreSeparateRegistrations() {
-    auto* plain = Registry::put(new PlainService);
-    auto* tagged = Registry::put(new PlainService, false, "other");
+    auto* plain = Registry::add(new PlainService);
+    auto* tagged = Registry::add(new PlainService, false, "other");
     QVERIFY(plain != tagged);
     QCOMPARE(Registry::find<PlainService>("other")->value, 7);
     QVERIFY(Registry::remove<PlainService>("other"));

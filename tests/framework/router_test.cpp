@@ -44,20 +44,20 @@ class RouterTest : public QObject {
         {"/a",
          [] {
            // A screen that registers a controller of its own.
-           if (!Registry::isRegistered<Ctrl<9>>()) Registry::put(new Ctrl<9>);
+           if (!Registry::isRegistered<Ctrl<9>>()) Registry::add(new Ctrl<9>);
            return screen("a");
          },
          [] {
            gEvents << "bind a";
-           Registry::lazyPut<Ctrl<1>>([] { return new Ctrl<1>; });
+           Registry::addLazily<Ctrl<1>>([] { return new Ctrl<1>; });
            Registry::find<Ctrl<1>>();
          }},
         {"/b",
          [] { return screen("b"); },
          [] {
            gEvents << "bind b";
-           Registry::put(new Ctrl<1>);  // already registered by /a: that one wins
-           Registry::put(new Ctrl<2>);
+           Registry::add(new Ctrl<1>);  // already registered by /a: that one wins
+           Registry::add(new Ctrl<2>);
          }},
         {"/plain", [] { return screen("plain"); }, {}},
     });
@@ -69,15 +69,15 @@ class RouterTest : public QObject {
   }
 
   void bindingRunsBeforeTheScreen() {
-    Router::instance().toNamed("/a");
+    Router::instance().open("/a");
     QCOMPARE(gEvents, QStringList({"bind a", "new 1", "new 9", "build a"}));
     QCOMPARE(Router::instance().currentRoute(), QString("/a"));
     QCOMPARE(host_.currentWidget(), Router::instance().currentPage());
   }
 
   void aRemovedPageDisposesOnlyWhatItRegistered() {
-    Router::instance().toNamed("/a");
-    Router::instance().toNamed("/b");
+    Router::instance().open("/a");
+    Router::instance().open("/b");
     gEvents.clear();
     Router::instance().back();
     QCOMPARE(gEvents, QStringList({"close 2"}));
@@ -86,11 +86,11 @@ class RouterTest : public QObject {
   }
 
   void clearingTheStackDisposesBeforeTheNewBindingRuns() {
-    Router::instance().toNamed("/a");
+    Router::instance().open("/a");
     settle();
-    QVERIFY(Router::instance().toNamed("/b"));
+    QVERIFY(Router::instance().open("/b"));
     gEvents.clear();
-    Router::instance().offAllNamed("/a");
+    Router::instance().clearAndOpen("/a");
     QCOMPARE(gEvents,
              QStringList({"close 2", "close 9", "close 1", "bind a", "new 1", "new 9", "build a"}));
     // The controllers the new page registered survive the clearing.
@@ -100,42 +100,42 @@ class RouterTest : public QObject {
   }
 
   void replacingDisposesTheReplacedPage() {
-    Router::instance().toNamed("/plain");
+    Router::instance().open("/plain");
     settle();
-    QVERIFY(Router::instance().toNamed("/b"));
+    QVERIFY(Router::instance().open("/b"));
     gEvents.clear();
-    Router::instance().offNamed("/plain");
+    Router::instance().replace("/plain");
     QCOMPARE(gEvents.mid(0, 3), QStringList({"close 2", "close 1", "build plain"}));
     QCOMPARE(Router::instance().routeNames(), QStringList({"/plain", "/plain"}));
   }
 
   void unknownRouteIsLoggedAndIgnored() {
-    Router::instance().toNamed("/plain");
+    Router::instance().open("/plain");
     QTest::ignoreMessage(QtWarningMsg, "route not found: /nowhere");
-    QVERIFY(!Router::instance().toNamed("/nowhere"));
+    QVERIFY(!Router::instance().open("/nowhere"));
     QCOMPARE(Router::instance().routeNames(), QStringList({"/plain"}));
   }
 
   void aSecondPushWhileOpeningIsIgnored() {
-    QVERIFY(Router::instance().toNamed("/plain"));
-    QVERIFY(!Router::instance().toNamed("/plain"));
+    QVERIFY(Router::instance().open("/plain"));
+    QVERIFY(!Router::instance().open("/plain"));
     QCOMPARE(Router::instance().depth(), 1);
     // Once its first frame is out, the route can be opened again.
     settle();
-    QVERIFY(Router::instance().toNamed("/plain"));
+    QVERIFY(Router::instance().open("/plain"));
     QCOMPARE(Router::instance().depth(), 2);
   }
 
   void argumentsAndQueryParameters() {
-    Router::instance().toNamed("/plain?courseId=12&name=%D8%B9", {{"force", true}});
+    Router::instance().open("/plain?courseId=12&name=%D8%B9", {{"force", true}});
     QCOMPARE(Router::instance().parameter("courseId"), QString("12"));
     QCOMPARE(Router::instance().parameter("name"), QString("ع"));
     QCOMPARE(Router::instance().arguments().value("force").toBool(), true);
   }
 
   void aPageWithoutNameAndBackToTheFirst() {
-    Router::instance().toNamed("/plain");
-    Router::instance().to([] { return screen("unnamed"); });
+    Router::instance().open("/plain");
+    Router::instance().push([] { return screen("unnamed"); });
     QCOMPARE(Router::instance().depth(), 2);
     QCOMPARE(Router::instance().currentRoute(), QString());
     Router::instance().back();
@@ -147,7 +147,7 @@ class RouterTest : public QObject {
     QWidget root;
     root.resize(400, 300);
     framework::setOverlayHost(&root);
-    Router::instance().toNamed("/plain");
+    Router::instance().open("/plain");
     bool finished = false;
     QVariant result = "unset";
     framework::spawn([](bool& done, QVariant& out) -> QCoro::Task<> {
@@ -156,9 +156,9 @@ class RouterTest : public QObject {
     }(finished, result));
     QVERIFY(framework::isDialogOpen());
     settle();
-    QVERIFY(Router::instance().toNamed("/b"));
+    QVERIFY(Router::instance().open("/b"));
     QVERIFY(framework::isDialogOpen());  // it belongs to /plain, still on the stack
-    Router::instance().offAllNamed("/plain");
+    Router::instance().clearAndOpen("/plain");
     QVERIFY(!framework::isDialogOpen());
     QVERIFY(finished);
     QVERIFY(!result.isValid());
@@ -168,7 +168,7 @@ class RouterTest : public QObject {
   void closingADialogLeavesThePages() {
     QWidget root;
     framework::setOverlayHost(&root);
-    Router::instance().toNamed("/plain");
+    Router::instance().open("/plain");
     QVariant result;
     framework::spawn([](QVariant& out) -> QCoro::Task<> {
       out = co_await framework::showDialog([] { return new QLabel("dialog"); });

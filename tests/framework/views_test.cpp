@@ -5,10 +5,10 @@
 #include "test_support.h"
 
 #include <framework/app_root.h>
-#include <framework/obx.h>
+#include <framework/reactive_region.h>
 #include <framework/overlays.h>
 #include <framework/router.h>
-#include <framework/screen_util.h>
+#include <framework/screen_scaler.h>
 #include <framework/text_controllers.h>
 #include <framework/task.h>
 #include <framework/translations.h>
@@ -30,12 +30,12 @@ class ViewsTest : public QObject {
   void init() { testing::resetApplicationState(); }
 
   void rebuildKeepsTypedTextFocusCursorAndScroll() {
-    Rx<int> counter(0);
-    TextEditingController text;
+    Observable<int> counter(0);
+    TextFieldModel text;
     ScrollController scroll;
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    auto* region = obx([&]() -> QWidget* {
+    auto* region = reactiveRegion([&]() -> QWidget* {
       auto* panel = new QWidget;
       auto* column = new QVBoxLayout(panel);
       auto* label = new QLabel(QString::number(counter()));
@@ -81,10 +81,10 @@ class ViewsTest : public QObject {
   }
 
   void severalChangesMakeOneRebuildAndUnreadValuesNone() {
-    Rx<int> read(0);
-    Rx<int> unread(0);
-    auto* region = obx([&]() -> QWidget* { return new QLabel(QString::number(read())); });
-    std::unique_ptr<Obx> owner(region);
+    Observable<int> read(0);
+    Observable<int> unread(0);
+    auto* region = reactiveRegion([&]() -> QWidget* { return new QLabel(QString::number(read())); });
+    std::unique_ptr<ReactiveRegion> owner(region);
     read.set(1);
     read.set(2);
     unread.set(5);
@@ -95,7 +95,7 @@ class ViewsTest : public QObject {
   }
 
   void bindFollowsItsValues() {
-    Rx<QString> title("a");
+    Observable<QString> title("a");
     QLabel label;
     bind(&label, [&] { label.setText(title()); });
     title.set("b");
@@ -115,15 +115,15 @@ class ViewsTest : public QObject {
   }
   void scalerRules() {
     QFETCH(QSizeF, view);
-    ScreenUtil::setSize(view);
+    ScreenScaler::setSize(view);
     QFETCH(double, width100);
     QFETCH(double, height100);
     QFETCH(double, radius10);
     QFETCH(double, font16);
-    QCOMPARE(ScreenUtil::w(100), width100);
-    QCOMPARE(ScreenUtil::h(100), height100);
-    QCOMPARE(ScreenUtil::r(10), radius10);
-    QCOMPARE(ScreenUtil::sp(16), font16);
+    QCOMPARE(ScreenScaler::scaledWidth(100), width100);
+    QCOMPARE(ScreenScaler::scaledHeight(100), height100);
+    QCOMPARE(ScreenScaler::scaledRadius(10), radius10);
+    QCOMPARE(ScreenScaler::scaledFont(16), font16);
   }
 
   void translationLookup_data() {
@@ -158,17 +158,17 @@ class ViewsTest : public QObject {
     QWidget host;
     host.resize(600, 400);
     setOverlayHost(&host);
-    SnackbarOptions quick;
+    NotificationBarOptions quick;
     quick.durationMs = 30;
-    showSnackbar("one", "first", quick);
+    showNotificationBar("one", "first", quick);
     quick.position = BarPosition::Bottom;
-    showSnackbar("two", "second", quick);
-    QCOMPARE(Snackbars::current()->title, QString("one"));
-    QCOMPARE(host.findChildren<QWidget*>("snackbar").size(), 1);
-    QTRY_COMPARE(Snackbars::current() ? Snackbars::current()->title : QString(), QString("two"));
-    QCOMPARE(Snackbars::current()->position, BarPosition::Bottom);
-    QTRY_VERIFY(!Snackbars::current());
-    QCOMPARE(Snackbars::history().size(), 2);
+    showNotificationBar("two", "second", quick);
+    QCOMPARE(NotificationBars::current()->title, QString("one"));
+    QCOMPARE(host.findChildren<QWidget*>("notificationBar").size(), 1);
+    QTRY_COMPARE(NotificationBars::current() ? NotificationBars::current()->title : QString(), QString("two"));
+    QCOMPARE(NotificationBars::current()->position, BarPosition::Bottom);
+    QTRY_VERIFY(!NotificationBars::current());
+    QCOMPARE(NotificationBars::history().size(), 2);
     setOverlayHost(nullptr);
   }
 
@@ -219,7 +219,7 @@ class ViewsTest : public QObject {
                                   {}}});
     AppRoot root(AppConfig{"t", {}});
     root.resize(640, 480);
-    Router::instance().toNamed("/");
+    Router::instance().open("/");
     QCOMPARE(root.findChild<QLabel*>("greeting")->text(), QString("مرحبا"));
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -131,7 +131,7 @@ AppWindow::AppWindow(const QStringList& standInRoutes) : window_(std::make_uniqu
   window_->resize(1280, 720);
   loadBundledFonts();
   layout->addWidget(createTamrel(window_.get()));
-  std::vector<framework::GetPage> pages = getPages();
+  std::vector<framework::Route> pages = getPages();
   for (const QString& route : standInRoutes) {
     pages.push_back({route, [route]() -> QWidget* {
                        auto* label = new QLabel(route);

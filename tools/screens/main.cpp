@@ -92,13 +92,13 @@ int main(int argc, char* argv[]) {
     framework::closeDialog();
   }
 
-  framework::Router::instance().offAllNamed(QStringLiteral("/signInScreen"));
+  framework::Router::instance().clearAndOpen(QStringLiteral("/signInScreen"));
   settle(500);
   typeInto("phoneField", "79123");
   settle(200);
   ok &= shoot(out, "03-sign-in");
 
-  framework::Router::instance().toNamed(QStringLiteral("/signUpScreen"));
+  framework::Router::instance().open(QStringLiteral("/signUpScreen"));
   settle(400);
   typeInto("phoneField", "0781234599");
   settle(200);

@@ -1,6 +1,6 @@
 #include "app_errors.h"
 
-#include <framework/rx.h>
+#include <framework/observable.h>
 #include <framework/translations.h>
 
 namespace {

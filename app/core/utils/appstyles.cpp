@@ -1,11 +1,11 @@
 #include "appstyles.h"
 
-#include <framework/screen_util.h>
+#include <framework/screen_scaler.h>
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 
-using framework::ScreenUtil;
+using framework::ScreenScaler;
 
 namespace {
 const QString kFamily = QStringLiteral("GE_SS_Two");
@@ -32,7 +32,7 @@ TextStyle TextStyle::withColor(const QColor& c) const {
 QFont TextStyle::font() const {
   QFont font;
   if (!family.isEmpty()) font.setFamily(family);
-  font.setPixelSize(std::max(1, qRound(ScreenUtil::sp(size))));
+  font.setPixelSize(std::max(1, qRound(ScreenScaler::scaledFont(size))));
   font.setWeight(static_cast<QFont::Weight>(weight));
   return font;
 }
@@ -106,5 +106,5 @@ const TextStyle& AppTextTheme::textStyle36() {
   return style;
 }
 
-double width() { return ScreenUtil::width(); }
-double height() { return ScreenUtil::height(); }
+double width() { return ScreenScaler::width(); }
+double height() { return ScreenScaler::height(); }

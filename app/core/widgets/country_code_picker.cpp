@@ -3,9 +3,9 @@
 #include "main_text_field.h"
 #include "text_widgets.h"
 
-#include <framework/obx.h>
+#include <framework/reactive_region.h>
 #include <framework/overlays.h>
-#include <framework/screen_util.h>
+#include <framework/screen_scaler.h>
 #include <framework/task.h>
 
 #include <QDebug>
@@ -19,8 +19,8 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
-framework::Rx<CountryCode>& mainCountryCode() {
-  static auto* value = new framework::Rx<CountryCode>(jordanCountryCode());
+framework::Observable<CountryCode>& mainCountryCode() {
+  static auto* value = new framework::Observable<CountryCode>(jordanCountryCode());
   return *value;
 }
 
@@ -30,7 +30,7 @@ CountryCodeMethod& myCountryCodeMethod() {
 }
 
 CountryCodeMethod::CountryCodeMethod()
-    : search_(new framework::TextEditingController(this)), rows_(countryCodes()) {}
+    : search_(new framework::TextFieldModel(this)), rows_(countryCodes()) {}
 
 QWidget* CountryCodeMethod::flagWidget(const CountryCode& row) const {
   auto* flag = new QLabel(row.flag);
@@ -135,7 +135,7 @@ CallCountryCodeIcon::CallCountryCodeIcon(QWidget* parent) : QWidget(parent) {
   setCursor(Qt::PointingHandCursor);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(framework::obx([]() -> QWidget* {
+  layout->addWidget(framework::reactiveRegion([]() -> QWidget* {
     const CountryCode& country = mainCountryCode()();
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);

@@ -7,14 +7,14 @@
 #include "country_code.h"
 
 #include <framework/controller.h>
-#include <framework/rx.h>
+#include <framework/observable.h>
 #include <framework/text_controllers.h>
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
 // The country the prefixes show; Jordan at every start, never stored.
-framework::Rx<CountryCode>& mainCountryCode();
+framework::Observable<CountryCode>& mainCountryCode();
 
 class CountryCodeMethod : public framework::Controller {
   Q_OBJECT
@@ -22,9 +22,9 @@ class CountryCodeMethod : public framework::Controller {
  public:
   CountryCodeMethod();
 
-  framework::TextEditingController* searchController() const { return search_; }
+  framework::TextFieldModel* searchController() const { return search_; }
   // The rows the picker shows now.
-  const framework::Rx<QList<CountryCode>>& rows() const { return rows_; }
+  const framework::Observable<QList<CountryCode>>& rows() const { return rows_; }
 
   // The row's flag as text of size 24, weight 600, black.
   QWidget* flagWidget(const CountryCode& row) const;
@@ -34,8 +34,8 @@ class CountryCodeMethod : public framework::Controller {
   void setCountryCode(int index);
 
  private:
-  framework::TextEditingController* search_;
-  framework::Rx<QList<CountryCode>> rows_;
+  framework::TextFieldModel* search_;
+  framework::Observable<QList<CountryCode>> rows_;
 };
 
 // The one picker state of the run, created at first use and kept.

@@ -1,11 +1,11 @@
 #include "decorated_box.h"
 
-#include <framework/screen_util.h>
+#include <framework/screen_scaler.h>
 
 #include <QPainter>
 #include <QPainterPath>
 
-using framework::ScreenUtil;
+using framework::ScreenScaler;
 
 DecoratedBox::DecoratedBox(BoxDecoration decoration, QWidget* parent)
     : QWidget(parent), decoration_(std::move(decoration)) {
@@ -50,10 +50,10 @@ void DecoratedBox::paint(QPainter& painter, const QRectF& rect, const BoxDecorat
 
 BoxDecoration DecoratedBox::scaled(const BoxDecoration& design) {
   BoxDecoration d = design;
-  d.radius = ScreenUtil::r(design.radius);
+  d.radius = ScreenScaler::scaledRadius(design.radius);
   for (BoxShadow& shadow : d.shadows) {
-    shadow.offset = QPointF(ScreenUtil::w(shadow.offset.x()), ScreenUtil::h(shadow.offset.y()));
-    shadow.blur = ScreenUtil::r(shadow.blur);
+    shadow.offset = QPointF(ScreenScaler::scaledWidth(shadow.offset.x()), ScreenScaler::scaledHeight(shadow.offset.y()));
+    shadow.blur = ScreenScaler::scaledRadius(shadow.blur);
   }
   return d;
 }

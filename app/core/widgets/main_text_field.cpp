@@ -1,6 +1,6 @@
 #include "main_text_field.h"
 
-#include <framework/screen_util.h>
+#include <framework/screen_scaler.h>
 
 #include <QEvent>
 #include <QHBoxLayout>

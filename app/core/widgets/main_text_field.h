@@ -34,7 +34,7 @@ class MainTextField : public framework::FormField {
   using Validator = std::function<std::optional<QString>(const QString&)>;
 
   struct Options {
-    framework::TextEditingController* controller = nullptr;
+    framework::TextFieldModel* controller = nullptr;
     QString hintText;
     KeyboardType keyboardType = KeyboardType::Text;
     Validator validator;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Forms: a FormKey held by a controller identifies the form on screen; validating it validates
+// Forms: a FormHandle held by a controller identifies the form on screen; validating it validates
 // every field inside the Form widget it is attached to.
 
 #include <QPointer>
@@ -20,7 +20,7 @@ class FormField : public QWidget {
 
 class Form;
 
-class FormKey : public QObject {
+class FormHandle : public QObject {
   Q_OBJECT
 
  public:
@@ -39,7 +39,7 @@ class Form : public QWidget {
   Q_OBJECT
 
  public:
-  Form(FormKey* key, QWidget* content, QWidget* parent = nullptr);
+  Form(FormHandle* key, QWidget* content, QWidget* parent = nullptr);
   bool validate();
 };
 

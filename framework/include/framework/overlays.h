@@ -19,7 +19,7 @@ namespace framework {
 
 enum class BarPosition { Top, Bottom };
 
-struct SnackbarOptions {
+struct NotificationBarOptions {
   BarPosition position = BarPosition::Top;
   int durationMs = 3000;
   QColor background = QColor(0x30, 0x30, 0x30, 0xE6);
@@ -27,21 +27,21 @@ struct SnackbarOptions {
 };
 
 // Queues a notification bar with a title and a message.
-void showSnackbar(const QString& title, const QString& message, SnackbarOptions options = {});
+void showNotificationBar(const QString& title, const QString& message, NotificationBarOptions options = {});
 
-struct ShownSnackbar {
+struct ShownNotificationBar {
   QString title;
   QString message;
   BarPosition position;
   int durationMs;
 };
 
-class Snackbars {
+class NotificationBars {
  public:
   // The bar on screen now, if any.
-  static std::optional<ShownSnackbar> current();
+  static std::optional<ShownNotificationBar> current();
   // Every bar shown since the last clear (for the application's tests and logs).
-  static QList<ShownSnackbar> history();
+  static QList<ShownNotificationBar> history();
   // Removes the bar on screen and every queued one.
   static void clear();
 };

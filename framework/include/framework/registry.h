@@ -1,7 +1,7 @@
 #pragma once
 
-// The controller registry: one instance per type (and optional tag), created at once (put) or on
-// first use (lazyPut). The existing registration wins over a later put or lazyPut. Each
+// The controller registry: one instance per type (and optional tag), created at once (add) or on
+// first use (addLazily). The existing registration wins over a later add or addLazily. Each
 // registration remembers the route whose binding or screen made it, so removing that route removes
 // exactly those registrations, except permanent ones.
 
@@ -28,14 +28,14 @@ class Registry {
   // Registers `instance` (taking ownership) unless the type is registered already; then the
   // new instance is discarded and the existing one returned.
   template <class T>
-  static T* put(T* instance, bool permanent = false, const QString& tag = {}) {
-    return static_cast<T*>(putErased(key<T>(tag), erase(instance), permanent));
+  static T* add(T* instance, bool permanent = false, const QString& tag = {}) {
+    return static_cast<T*>(addErased(key<T>(tag), erase(instance), permanent));
   }
 
   // Registers a factory that creates the instance on first find, unless the type is registered.
   template <class T>
-  static void lazyPut(std::function<T*()> factory, const QString& tag = {}) {
-    lazyPutErased(key<T>(tag), [factory = std::move(factory)] { return erase(factory()); });
+  static void addLazily(std::function<T*()> factory, const QString& tag = {}) {
+    addLazilyErased(key<T>(tag), [factory = std::move(factory)] { return erase(factory()); });
   }
 
   // The registered instance, created now for a lazy registration. Throws NotRegistered.
@@ -106,8 +106,8 @@ class Registry {
   }
 
   static void start(Controller* controller);
-  static void* putErased(const QString& key, Erased instance, bool permanent);
-  static void lazyPutErased(const QString& key, std::function<Erased()> factory);
+  static void* addErased(const QString& key, Erased instance, bool permanent);
+  static void addLazilyErased(const QString& key, std::function<Erased()> factory);
   static void* findErased(const QString& key);
   static bool isRegisteredKey(const QString& key);
   static bool isCreatedKey(const QString& key);

@@ -4,7 +4,7 @@
 // (registrations then belong to the new page), builds its screen and shows it on top. Removing a
 // page closes its overlays and disposes the registrations its binding and screen made.
 
-#include <framework/rx.h>
+#include <framework/observable.h>
 
 #include <QMap>
 #include <QObject>
@@ -22,7 +22,7 @@ class QWidget;
 
 namespace framework {
 
-struct GetPage {
+struct Route {
   QString name;
   std::function<QWidget*()> page;
   std::function<void()> binding;  // may be empty
@@ -34,20 +34,20 @@ class Router : public QObject {
  public:
   static Router& instance();
 
-  void setPages(std::vector<GetPage> pages);
-  const std::vector<GetPage>& pages() const { return pages_; }
+  void setPages(std::vector<Route> pages);
+  const std::vector<Route>& pages() const { return pages_; }
   // The widget that shows the page on top.
   void attach(QStackedWidget* host);
 
   // Opens a route on top. The name may carry query parameters ("/x?id=3"). An unknown name is
   // logged and ignored, and so is a second push of a route that is still opening (a double click).
-  bool toNamed(const QString& name, const QVariantMap& arguments = {});
+  bool open(const QString& name, const QVariantMap& arguments = {});
   // Replaces the page on top.
-  bool offNamed(const QString& name, const QVariantMap& arguments = {});
+  bool replace(const QString& name, const QVariantMap& arguments = {});
   // Removes every page, then opens the route.
-  bool offAllNamed(const QString& name, const QVariantMap& arguments = {});
+  bool clearAndOpen(const QString& name, const QVariantMap& arguments = {});
   // Pushes a page that has no route name.
-  void to(std::function<QWidget*()> page, const QString& name = {});
+  void push(std::function<QWidget*()> page, const QString& name = {});
   // Removes the page on top (the first page stays).
   void back();
 
@@ -83,13 +83,13 @@ class Router : public QObject {
     QPointer<QWidget> widget;
   };
 
-  const GetPage* findPage(const QString& path) const;
-  bool open(const QString& name, const QVariantMap& arguments, int removeCount);
-  void push(std::unique_ptr<Entry> entry, const std::function<void()>& binding);
+  const Route* findPage(const QString& path) const;
+  bool openRoute(const QString& name, const QVariantMap& arguments, int removeCount);
+  void pushEntry(std::unique_ptr<Entry> entry, const std::function<void()>& binding);
   void removeTop();
   void showTop();
 
-  std::vector<GetPage> pages_;
+  std::vector<Route> pages_;
   std::vector<std::unique_ptr<Entry>> stack_;
   QPointer<QStackedWidget> host_;
   QStringList opening_;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Controller-owned editing state. A text field keeps its text and cursor in a
-// TextEditingController and a scroll area its offset in a ScrollController, so a view that is
+// TextFieldModel and a scroll area its offset in a ScrollController, so a view that is
 // rebuilt shows exactly what the student typed and where the student scrolled.
 
 #include <QObject>
@@ -13,11 +13,11 @@ class QAbstractScrollArea;
 
 namespace framework {
 
-class TextEditingController : public QObject {
+class TextFieldModel : public QObject {
   Q_OBJECT
 
  public:
-  explicit TextEditingController(QObject* parent = nullptr, QString text = {});
+  explicit TextFieldModel(QObject* parent = nullptr, QString text = {});
 
   QString text() const { return text_; }
   void setText(const QString& text);

@@ -2,7 +2,7 @@
 
 // Keyed texts per language with a translation locale and a fallback locale.
 
-#include <framework/rx.h>
+#include <framework/observable.h>
 
 #include <QLocale>
 #include <QMap>
@@ -38,7 +38,7 @@ class Translations {
   static QString tr(const QString& key);
 
   // Changes when the locale changes.
-  static const Rx<QString>& localeName();
+  static const Observable<QString>& localeName();
 };
 
 inline QString tr(const QString& key) { return Translations::tr(key); }

@@ -8,7 +8,7 @@
 #include "features/auth/presentation/controllers/sign_in_controller.h"
 #include "features/auth/presentation/controllers/sign_up_controller.h"
 
-#include <framework/screen_util.h>
+#include <framework/screen_scaler.h>
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -29,12 +29,12 @@ class SharedViewsTest : public QObject {
   }
 
   void widthAndHeightFollowTheView() {
-    framework::ScreenUtil::setSize(QSizeF(1280, 720));
+    framework::ScreenScaler::setSize(QSizeF(1280, 720));
     QCOMPARE(width(), 1280.0);
-    framework::ScreenUtil::setSize(QSizeF(1024, 640));
+    framework::ScreenScaler::setSize(QSizeF(1024, 640));
     QCOMPARE(width(), 1024.0);
     QCOMPARE(height(), 640.0);
-    framework::ScreenUtil::setSize(QSizeF(1280, 720));
+    framework::ScreenScaler::setSize(QSizeF(1280, 720));
   }
 
   void headingsShowOneLineByDefault() {

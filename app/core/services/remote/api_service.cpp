@@ -133,7 +133,7 @@ void checkStatus(const QString& message, int statusCode) {
 }
 
 void showDialogs(const QString& message) {
-  framework::SnackbarOptions options;
+  framework::NotificationBarOptions options;
   options.position = framework::BarPosition::Bottom;
-  framework::showSnackbar(QStringLiteral("تنبيه"), message, options);
+  framework::showNotificationBar(QStringLiteral("تنبيه"), message, options);
 }

@@ -124,8 +124,8 @@ class SignInScreenTest : public QObject {
     type("phoneField", "791234567");
     type("passwordField", "wrong");
     click(app_->find<QWidget>("signInButton"));
-    QTRY_COMPARE(framework::Snackbars::history().size(), 1);
-    const auto bar = framework::Snackbars::history().first();
+    QTRY_COMPARE(framework::NotificationBars::history().size(), 1);
+    const auto bar = framework::NotificationBars::history().first();
     QCOMPARE(bar.title, QString("خطأ"));
     QCOMPARE(bar.message, QString("رقم الهاتف أو كلمة المرور غير صحيحة"));
     QCOMPARE(bar.position, framework::BarPosition::Bottom);
@@ -176,9 +176,9 @@ class SignInScreenTest : public QObject {
     QFETCH(int, requests);
     type("phoneField", typed);
     click(app_->find<QPushButton>("forgotPasswordButton"));
-    QTRY_COMPARE(framework::Snackbars::history().size(), 1);
-    QCOMPARE(framework::Snackbars::history().first().title, title);
-    QCOMPARE(framework::Snackbars::history().first().message, message);
+    QTRY_COMPARE(framework::NotificationBars::history().size(), 1);
+    QCOMPARE(framework::NotificationBars::history().first().title, title);
+    QCOMPARE(framework::NotificationBars::history().first().message, message);
     const auto sent = api_.requestsTo("/Tamrel/Support/Api/SendPassViaWhats");
     QCOMPARE(sent.size(), requests);
     if (requests)

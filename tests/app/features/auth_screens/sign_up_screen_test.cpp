@@ -42,7 +42,7 @@ class SignUpScreenTest : public QObject {
     app_ = std::make_unique<testing::AppWindow>();
     QTRY_COMPARE(Router::instance().currentRoute(), QString("/signInScreen"));
     QTRY_VERIFY(!Router::instance().isOpening("/signInScreen"));
-    Router::instance().toNamed("/signUpScreen");
+    Router::instance().open("/signUpScreen");
     QTRY_VERIFY(app_->find<QWidget>("signUpScreen"));
   }
 

@@ -144,7 +144,7 @@ class SplashTest : public QObject {
     fakeConnectivity()->kinds = kinds;
     testing::AppWindow app;
     QTRY_VERIFY(Router::instance().currentRoute() != "/");
-    const auto bars = framework::Snackbars::history();
+    const auto bars = framework::NotificationBars::history();
     QCOMPARE(bars.size(), shown ? 1 : 0);
     if (shown) {
       QCOMPARE(bars.first().title, QString("مشكلة في الاتصال"));
@@ -167,7 +167,7 @@ class SplashTest : public QObject {
     connectivity->change({ConnectionKind::None});
     QVERIFY(framework::isDialogOpen());
     QVERIFY(app.find<QWidget>("connectionLostDialog"));
-    QCOMPARE(framework::Snackbars::history().size(), 1);
+    QCOMPARE(framework::NotificationBars::history().size(), 1);
     QCOMPARE(app.find<QLabel>("whoopsText")->text(), QString("عذراََ"));
 
     connectivity->change({ConnectionKind::Wifi});
@@ -179,7 +179,7 @@ class SplashTest : public QObject {
     auto* retry = app.find<QWidget>("retryButton");
     QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
     QVERIFY(!framework::isDialogOpen());
-    QTRY_COMPARE(framework::Snackbars::history().size(), 3);
+    QTRY_COMPARE(framework::NotificationBars::history().size(), 3);
   }
 
   void leavingTheSplashStopsTheWatch() {

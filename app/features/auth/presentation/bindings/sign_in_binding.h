@@ -6,6 +6,6 @@
 
 struct SignInBinding {
   static void dependencies() {
-    framework::Registry::lazyPut<SignInController>([] { return new SignInController; });
+    framework::Registry::addLazily<SignInController>([] { return new SignInController; });
   }
 };

@@ -8,7 +8,7 @@
 
 struct SignUpBinding {
   static void dependencies() {
-    framework::Registry::lazyPut<AuthRepo>([] { return new AuthRepo; });
-    framework::Registry::lazyPut<SignUpController>([] { return new SignUpController; });
+    framework::Registry::addLazily<AuthRepo>([] { return new AuthRepo; });
+    framework::Registry::addLazily<SignUpController>([] { return new SignUpController; });
   }
 };

@@ -17,17 +17,17 @@
 namespace {
 
 void notifyBottom(const QString& title, const QString& message) {
-  framework::SnackbarOptions options;
+  framework::NotificationBarOptions options;
   options.position = framework::BarPosition::Bottom;
-  framework::showSnackbar(title, message, options);
+  framework::showNotificationBar(title, message, options);
 }
 
 }  // namespace
 
 SignInController::SignInController()
-    : formKey(new framework::FormKey(this)),
-      phoneController(new framework::TextEditingController(this)),
-      passwordController(new framework::TextEditingController(this)) {}
+    : formKey(new framework::FormHandle(this)),
+      phoneController(new framework::TextFieldModel(this)),
+      passwordController(new framework::TextFieldModel(this)) {}
 
 std::optional<QString> SignInController::phoneValidator(const std::optional<QString>& text) {
   QString digits = _onlyDigits(text.value_or(QString()));
@@ -101,7 +101,7 @@ QCoro::Task<> SignInController::onLoginTap() {
       co_await SharedPref::setString(kStageKey(*id),
                                      isNew ? OnboardingStage::none : OnboardingStage::done);
     }
-    framework::Router::instance().offAllNamed(QStringLiteral("/dashboardScreen"));
+    framework::Router::instance().clearAndOpen(QStringLiteral("/dashboardScreen"));
   } catch (const std::exception& error) {
     notifyBottom(QStringLiteral("خطأ"), errorText(error));
   }

@@ -2,7 +2,7 @@
 
 #include <framework/controller.h>
 #include <framework/forms.h>
-#include <framework/rx.h>
+#include <framework/observable.h>
 #include <framework/text_controllers.h>
 
 #include <QCoro/QCoroTask>
@@ -17,12 +17,12 @@ class SignInController : public framework::Controller {
  public:
   SignInController();
 
-  framework::FormKey* formKey;
-  framework::TextEditingController* phoneController;
-  framework::TextEditingController* passwordController;
-  framework::Rx<bool> isSecure{true};
-  framework::Rx<bool> isLoading{false};
-  framework::Rx<QString> countryDialCode{QStringLiteral("+962")};
+  framework::FormHandle* formKey;
+  framework::TextFieldModel* phoneController;
+  framework::TextFieldModel* passwordController;
+  framework::Observable<bool> isSecure{true};
+  framework::Observable<bool> isLoading{false};
+  framework::Observable<QString> countryDialCode{QStringLiteral("+962")};
 
   // The rule of the telephone fields (sign-in and sign-up): a Jordanian mobile number of nine
   // digits starting with 7, leading zeros aside.

@@ -24,8 +24,8 @@
 
 SignUpController::SignUpController()
     : authRepo(framework::Registry::find<AuthRepo>()),
-      formKey(new framework::FormKey(this)),
-      phoneController(new framework::TextEditingController(this)) {}
+      formKey(new framework::FormHandle(this)),
+      phoneController(new framework::TextFieldModel(this)) {}
 
 std::optional<QString> SignUpController::phoneValidator(const std::optional<QString>& text) {
   return SignInController::phoneValidator(text);
@@ -54,7 +54,7 @@ QCoro::Task<> SignUpController::onSendTap() {
     if (!alive) co_return;
     const QString message = co_await repo->signUp(deviceId, ip, phone);
     co_await _showInfo(message);
-    if (alive) framework::Router::instance().offNamed(QStringLiteral("/signInScreen"));
+    if (alive) framework::Router::instance().replace(QStringLiteral("/signInScreen"));
   } catch (const std::exception& error) {
     failure = errorText(error);
   }

@@ -2,7 +2,7 @@
 
 #include <framework/controller.h>
 #include <framework/forms.h>
-#include <framework/rx.h>
+#include <framework/observable.h>
 #include <framework/text_controllers.h>
 
 #include <QCoro/QCoroTask>
@@ -20,11 +20,11 @@ class SignUpController : public framework::Controller {
   SignUpController();
 
   AuthRepo* authRepo;
-  framework::FormKey* formKey;
-  framework::TextEditingController* phoneController;
-  framework::Rx<bool> isAgreed{false};
-  framework::Rx<bool> isLoading{false};
-  framework::Rx<QString> countryDialCode{QStringLiteral("+962")};
+  framework::FormHandle* formKey;
+  framework::TextFieldModel* phoneController;
+  framework::Observable<bool> isAgreed{false};
+  framework::Observable<bool> isLoading{false};
+  framework::Observable<QString> countryDialCode{QStringLiteral("+962")};
 
   static std::optional<QString> phoneValidator(const std::optional<QString>& text);
   static QString _normalizeE164(const QString& phone, const QString& dialCode);

@@ -8,7 +8,7 @@
 #include "core/widgets/country_code_picker.h"
 #include "core/widgets/decorated_box.h"
 
-#include <framework/screen_util.h>
+#include <framework/screen_scaler.h>
 #include <framework/translations.h>
 
 #include <QGraphicsOpacityEffect>
@@ -16,7 +16,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-using framework::ScreenUtil;
+using framework::ScreenScaler;
 
 QWidget* authPage(QWidget* cardContent, QWidget* belowCard) {
   auto* page = new BackgroundView;
@@ -32,14 +32,14 @@ QWidget* authPage(QWidget* cardContent, QWidget* belowCard) {
 
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, qRound(ScreenUtil::h(24)), 0, qRound(ScreenUtil::h(24)));
-  column->setSpacing(qRound(ScreenUtil::h(14)));
+  column->setContentsMargins(0, qRound(ScreenScaler::scaledHeight(24)), 0, qRound(ScreenScaler::scaledHeight(24)));
+  column->setSpacing(qRound(ScreenScaler::scaledHeight(14)));
   column->setAlignment(Qt::AlignHCenter);
 
   // The logo, aspect ratio 2.5.
   auto* logo = new QLabel;
   logo->setObjectName(QStringLiteral("logo"));
-  const int logoWidth = qRound(ScreenUtil::w(360));
+  const int logoWidth = qRound(ScreenScaler::scaledWidth(360));
   const QSize logoSize(logoWidth, qRound(logoWidth / 2.5));
   logo->setFixedSize(logoSize);
   logo->setPixmap(assetImage(QStringLiteral("assets/images/png/tamrel.png"))
@@ -54,10 +54,10 @@ QWidget* authPage(QWidget* cardContent, QWidget* belowCard) {
   translucent.radius = 20;
   auto* card = new DecoratedBox(translucent);
   card->setObjectName(QStringLiteral("formCard"));
-  card->setFixedWidth(qRound(ScreenUtil::width() * 0.85));
+  card->setFixedWidth(qRound(ScreenScaler::width() * 0.85));
   auto* cardLayout = new QVBoxLayout(card);
-  const int inset = qRound(ScreenUtil::w(32));
-  cardLayout->setContentsMargins(inset, qRound(ScreenUtil::h(24)), inset, qRound(ScreenUtil::h(28)));
+  const int inset = qRound(ScreenScaler::scaledWidth(32));
+  cardLayout->setContentsMargins(inset, qRound(ScreenScaler::scaledHeight(24)), inset, qRound(ScreenScaler::scaledHeight(28)));
   cardLayout->addWidget(cardContent);
   column->addWidget(card, 0, Qt::AlignHCenter);
   column->addWidget(belowCard, 0, Qt::AlignHCenter);
@@ -81,7 +81,7 @@ QLabel* authNote(const QString& text) {
   return note;
 }
 
-MainTextField* telephoneField(framework::TextEditingController* controller, KeyboardType keyboard) {
+MainTextField* telephoneField(framework::TextFieldModel* controller, KeyboardType keyboard) {
   MainTextField::Options phone;
   phone.controller = controller;
   phone.hintText = framework::tr(QStringLiteral("phone_number"));
@@ -99,11 +99,11 @@ MainTextField* telephoneField(framework::TextEditingController* controller, Keyb
 Button* authButton(const QString& objectName, const QString& text, double widthFraction,
                    const QColor& color, std::function<void()> onTap, double opacity) {
   Button::Options options;
-  options.width = ScreenUtil::width() * widthFraction;
-  options.height = ScreenUtil::height() * 0.06;
+  options.width = ScreenScaler::width() * widthFraction;
+  options.height = ScreenScaler::height() * 0.06;
   options.color = color;
   options.text = text;
-  options.radius = ScreenUtil::r(10);
+  options.radius = ScreenScaler::scaledRadius(10);
   options.onTap = std::move(onTap);
   auto* button = new Button(options);
   button->setObjectName(objectName);

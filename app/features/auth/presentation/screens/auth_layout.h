@@ -23,7 +23,7 @@ QLabel* authNote(const QString& text);
 
 // The telephone field of sign-in and sign-up: the country-code prefix, digits only and at most 10
 // of them, checked with the telephone rule as the student types.
-MainTextField* telephoneField(framework::TextEditingController* controller, KeyboardType keyboard);
+MainTextField* telephoneField(framework::TextFieldModel* controller, KeyboardType keyboard);
 
 // A button of the account pages: `widthFraction` of the window's width, 6 % of its height,
 // radius 10, dimmed to `opacity` when that is below 1.

@@ -5,7 +5,7 @@
 #include "core/widgets/decorated_box.h"
 
 #include <framework/router.h>
-#include <framework/screen_util.h>
+#include <framework/screen_scaler.h>
 #include <framework/translations.h>
 
 #include <QHBoxLayout>
@@ -13,7 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-using framework::ScreenUtil;
+using framework::ScreenScaler;
 
 Bullet::Bullet(const QString& text, QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
@@ -28,7 +28,7 @@ Bullet::Bullet(const QString& text, QWidget* parent) : QWidget(parent) {
     palette.setColor(QPalette::WindowText, Qt::white);
     part->setPalette(palette);
     QFont font = part->font();
-    font.setPixelSize(qRound(ScreenUtil::sp(17)));
+    font.setPixelSize(qRound(ScreenScaler::scaledFont(17)));
     part->setFont(font);
   }
   row->addWidget(mark, 0, Qt::AlignTop);
@@ -75,7 +75,7 @@ Privacypolicyscreen::Privacypolicyscreen(QWidget* parent) : QWidget(parent) {
   tealBox.radius = 16;
   auto* box = new DecoratedBox(tealBox);
   box->setObjectName(QStringLiteral("policyPoints"));
-  box->setMaximumWidth(qRound(ScreenUtil::w(900)));
+  box->setMaximumWidth(qRound(ScreenScaler::scaledWidth(900)));
   auto* points = new QVBoxLayout(box);
   points->setContentsMargins(24, 20, 24, 20);
   points->setSpacing(10);
@@ -94,5 +94,5 @@ Privacypolicyscreen::Privacypolicyscreen(QWidget* parent) : QWidget(parent) {
 }
 
 void openPrivacyPolicyPage() {
-  framework::Router::instance().to([] { return new Privacypolicyscreen; });
+  framework::Router::instance().push([] { return new Privacypolicyscreen; });
 }

@@ -10,10 +10,10 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/main_text_field.h"
 
-#include <framework/obx.h>
+#include <framework/reactive_region.h>
 #include <framework/registry.h>
 #include <framework/router.h>
-#include <framework/screen_util.h>
+#include <framework/screen_scaler.h>
 #include <framework/task.h>
 #include <framework/translations.h>
 
@@ -22,12 +22,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using framework::ScreenUtil;
+using framework::ScreenScaler;
 
 namespace {
 
 QWidget* passwordField(SignInController* c) {
-  return framework::obx([c]() -> QWidget* {
+  return framework::reactiveRegion([c]() -> QWidget* {
     const bool secure = c->isSecure();
     MainTextField::Options password;
     password.controller = c->passwordController;
@@ -54,7 +54,7 @@ QWidget* passwordField(SignInController* c) {
 }
 
 QWidget* signInButton(SignInController* c) {
-  return framework::obx([c]() -> QWidget* {
+  return framework::reactiveRegion([c]() -> QWidget* {
     const bool loading = c->isLoading();
     return authButton(
         QStringLiteral("signInButton"),
@@ -68,7 +68,7 @@ QWidget* signInButton(SignInController* c) {
 }
 
 QWidget* forgotPassword(SignInController* c) {
-  return framework::obx([c]() -> QWidget* {
+  return framework::reactiveRegion([c]() -> QWidget* {
     if (c->isLoading()) {
       auto* spinner = new Spinner(18);
       spinner->setObjectName(QStringLiteral("forgotPasswordBusy"));
@@ -81,7 +81,7 @@ QWidget* forgotPassword(SignInController* c) {
     link->setStyleSheet(QStringLiteral(
         "QPushButton { color: white; text-decoration: underline; border: none; "
         "background: transparent; font-size: %1px; }")
-                            .arg(qRound(ScreenUtil::sp(16))));
+                            .arg(qRound(ScreenScaler::scaledFont(16))));
     QObject::connect(link, &QPushButton::clicked, c, [c] {
       framework::spawn(c->sendOtpFromLoginPhone(), QStringLiteral("password by WhatsApp"));
     });
@@ -98,7 +98,7 @@ SignInScreen::SignInScreen(QWidget* parent) : QWidget(parent) {
   auto* form = new QWidget;
   auto* fields = new QVBoxLayout(form);
   fields->setContentsMargins(0, 0, 0, 0);
-  fields->setSpacing(qRound(ScreenUtil::h(16)));
+  fields->setSpacing(qRound(ScreenScaler::scaledHeight(16)));
   fields->addWidget(authTitle(framework::tr(QStringLiteral("log_in"))));
   fields->addWidget(telephoneField(c->phoneController, KeyboardType::Phone));
   fields->addWidget(passwordField(c));
@@ -108,7 +108,7 @@ SignInScreen::SignInScreen(QWidget* parent) : QWidget(parent) {
   auto* below = new QWidget;
   auto* column = new QVBoxLayout(below);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(qRound(ScreenUtil::h(10)));
+  column->setSpacing(qRound(ScreenScaler::scaledHeight(10)));
   column->addWidget(forgotPassword(c), 0, Qt::AlignHCenter);
   column->addWidget(authNote(QStringLiteral("ليس لديك حساب؟انقر على تسجيل جديد")));
   const QColor faded(AppColors::darkTeal.red(), AppColors::darkTeal.green(),
@@ -116,7 +116,7 @@ SignInScreen::SignInScreen(QWidget* parent) : QWidget(parent) {
   column->addWidget(authButton(QStringLiteral("signUpButton"),
                                framework::tr(QStringLiteral("sign_up")), 0.5, faded,
                                [] {
-                                 framework::Router::instance().toNamed(
+                                 framework::Router::instance().open(
                                      QStringLiteral("/signUpScreen"));
                                }),
                     0, Qt::AlignHCenter);

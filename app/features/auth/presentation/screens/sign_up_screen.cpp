@@ -9,10 +9,10 @@
 #include "core/widgets/country_code_picker.h"
 #include "core/widgets/main_text_field.h"
 
-#include <framework/obx.h>
+#include <framework/reactive_region.h>
 #include <framework/registry.h>
 #include <framework/router.h>
-#include <framework/screen_util.h>
+#include <framework/screen_scaler.h>
 #include <framework/task.h>
 #include <framework/translations.h>
 
@@ -21,13 +21,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-using framework::ScreenUtil;
+using framework::ScreenScaler;
 
 namespace {
 
 QWidget* phoneField(SignUpController* c) {
   auto* field = telephoneField(c->phoneController, KeyboardType::Number);
-  field->setFixedWidth(qRound(ScreenUtil::width() * 0.7));
+  field->setFixedWidth(qRound(ScreenScaler::width() * 0.7));
   return field;
 }
 
@@ -59,7 +59,7 @@ QWidget* agreementRow(SignUpController* c) {
 }
 
 QWidget* sendButton(SignUpController* c) {
-  return framework::obx([c]() -> QWidget* {
+  return framework::reactiveRegion([c]() -> QWidget* {
     const bool agreed = c->isAgreed();
     const bool loading = c->isLoading();
     return authButton(
@@ -87,7 +87,7 @@ SignUpScreen::SignUpScreen(QWidget* parent) : QWidget(parent) {
   auto* form = new QWidget;
   auto* fields = new QVBoxLayout(form);
   fields->setContentsMargins(0, 0, 0, 0);
-  fields->setSpacing(qRound(ScreenUtil::h(16)));
+  fields->setSpacing(qRound(ScreenScaler::scaledHeight(16)));
   fields->addWidget(authTitle(framework::tr(QStringLiteral("sign_up"))));
   fields->addWidget(phoneField(c), 0, Qt::AlignHCenter);
   fields->addWidget(agreementRow(c));
@@ -97,12 +97,12 @@ SignUpScreen::SignUpScreen(QWidget* parent) : QWidget(parent) {
   auto* below = new QWidget;
   auto* column = new QVBoxLayout(below);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(qRound(ScreenUtil::h(10)));
+  column->setSpacing(qRound(ScreenScaler::scaledHeight(10)));
   column->addWidget(authNote(framework::tr(QStringLiteral("do_you_have_an_account"))));
   column->addWidget(authButton(QStringLiteral("signInButton"),
                                framework::tr(QStringLiteral("log_in")), 0.5, AppColors::darkTeal,
                                [] {
-                                 framework::Router::instance().toNamed(
+                                 framework::Router::instance().open(
                                      QStringLiteral("/signInScreen"));
                                }),
                     0, Qt::AlignHCenter);

@@ -6,6 +6,6 @@
 
 struct SplashBinding {
   static void dependencies() {
-    framework::Registry::lazyPut<SplashController>([] { return new SplashController; });
+    framework::Registry::addLazily<SplashController>([] { return new SplashController; });
   }
 };

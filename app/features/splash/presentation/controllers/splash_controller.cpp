@@ -36,7 +36,7 @@ bool SplashController::_isConnected(const connectivity::Kinds& kinds) {
 }
 
 void SplashController::showOfflineNotification() {
-  framework::showSnackbar(AppErrors::connectionIssue(), AppErrors::checkNetwork());
+  framework::showNotificationBar(AppErrors::connectionIssue(), AppErrors::checkNetwork());
 }
 
 QCoro::Task<> SplashController::_checkNetwork() {
@@ -91,7 +91,7 @@ void SplashController::_routeBySession() {
   const QString token = SharedPref::getString(QStringLiteral("auth_token")).value_or(QString());
   if (token.trimmed().isEmpty()) {
     routed_ = true;
-    Router::instance().offAllNamed(QStringLiteral("/signInScreen"));
+    Router::instance().clearAndOpen(QStringLiteral("/signInScreen"));
     return;
   }
   routed_ = true;
@@ -101,9 +101,9 @@ void SplashController::_routeBySession() {
   if (id > 0) {
     const QString stage = SharedPref::getString(kStageKey(id)).value_or(OnboardingStage::none);
     if (stage == OnboardingStage::profile) {
-      Router::instance().offAllNamed(QStringLiteral("/UpdateMyFile"), {{"force", true}});
+      Router::instance().clearAndOpen(QStringLiteral("/UpdateMyFile"), {{"force", true}});
       return;
     }
   }
-  Router::instance().offAllNamed(QStringLiteral("/dashboardScreen"));
+  Router::instance().clearAndOpen(QStringLiteral("/dashboardScreen"));
 }

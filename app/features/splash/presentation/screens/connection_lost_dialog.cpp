@@ -6,13 +6,13 @@
 #include "core/widgets/decorated_box.h"
 #include "core/widgets/lottie_view.h"
 
-#include <framework/screen_util.h>
+#include <framework/screen_scaler.h>
 #include <framework/translations.h>
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-using framework::ScreenUtil;
+using framework::ScreenScaler;
 
 ConnectionLostDialog::ConnectionLostDialog(std::function<void()> onRetry, QWidget* parent)
     : QWidget(parent) {
@@ -20,7 +20,7 @@ ConnectionLostDialog::ConnectionLostDialog(std::function<void()> onRetry, QWidge
   const double W = ::width();
   const double H = ::height();
   // Centred, 20 from the sides and 20 % of the height above and below.
-  setFixedSize(qRound(W - 2 * ScreenUtil::w(20)), qRound(H * 0.6));
+  setFixedSize(qRound(W - 2 * ScreenScaler::scaledWidth(20)), qRound(H * 0.6));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   BoxDecoration card;
@@ -42,7 +42,7 @@ ConnectionLostDialog::ConnectionLostDialog(std::function<void()> onRetry, QWidge
   AppTextTheme::textStyle30().applyTo(whoops);
   whoops->setAlignment(Qt::AlignCenter);
   column->addWidget(whoops);
-  column->addSpacing(qRound(ScreenUtil::h(22)));
+  column->addSpacing(qRound(ScreenScaler::scaledHeight(22)));
 
   auto* advice = new QLabel(AppErrors::checkNetwork());
   advice->setObjectName(QStringLiteral("checkNetworkText"));
@@ -56,7 +56,7 @@ ConnectionLostDialog::ConnectionLostDialog(std::function<void()> onRetry, QWidge
   palette.setColor(QPalette::WindowText, AppColors::darkTeal);
   advice->setPalette(palette);
   column->addWidget(advice);
-  column->addSpacing(qRound(ScreenUtil::h(44)));
+  column->addSpacing(qRound(ScreenScaler::scaledHeight(44)));
 
   Button::Options retry;
   retry.width = W * 0.4;
@@ -64,7 +64,7 @@ ConnectionLostDialog::ConnectionLostDialog(std::function<void()> onRetry, QWidge
   retry.color = QColor::fromRgba(0xFF3E595D);
   retry.text = framework::tr(QStringLiteral("retry"));
   retry.textStyle = AppTextTheme::textStyle20();
-  retry.radius = ScreenUtil::r(10);
+  retry.radius = ScreenScaler::scaledRadius(10);
   retry.boxShadow = {{QColor::fromRgba(0xFF79959A), QPointF(5, 5), 2}};
   retry.onTap = std::move(onRetry);
   auto* button = new Button(retry);

@@ -4,14 +4,14 @@
 #include "../controllers/splash_controller.h"
 
 #include <framework/registry.h>
-#include <framework/screen_util.h>
+#include <framework/screen_scaler.h>
 
 #include <QPainter>
 
 SplashScreen::SplashScreen(QWidget* parent) : BackgroundView(parent) {
   setObjectName(QStringLiteral("splashScreen"));
   using framework::Registry;
-  if (!Registry::isRegistered<SplashController>()) Registry::put(new SplashController);
+  if (!Registry::isRegistered<SplashController>()) Registry::add(new SplashController);
   Registry::find<SplashController>();
 }
 
@@ -24,7 +24,7 @@ void SplashScreen::paintEvent(QPaintEvent* event) {
   if (logo.isNull()) return;
   // 260 wide (scaled with the window) with 24 side insets, in a box of aspect ratio 1.3, scaled
   // down when the window is smaller.
-  const double boxWidth = std::min(framework::ScreenUtil::w(260) + 48.0, double(width()));
+  const double boxWidth = std::min(framework::ScreenScaler::scaledWidth(260) + 48.0, double(width()));
   const double boxHeight = std::min(boxWidth / 1.3, double(height()));
   const QRectF box((width() - boxWidth) / 2, (height() - boxHeight) / 2, boxWidth, boxHeight);
   const QRectF inner = box.adjusted(24, 0, -24, 0);

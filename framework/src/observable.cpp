@@ -1,4 +1,4 @@
-#include <framework/rx.h>
+#include <framework/observable.h>
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Observable values. A view that reads an observable inside a rebuilding region (Obx) is rebuilt
+// Observable values. A view that reads an observable inside a rebuilding region (ReactiveRegion) is rebuilt
 // when the value changes; `listen` gives a plain callback subscription.
 
 #include <QtGlobal>
@@ -97,10 +97,10 @@ class ObservableBase {
 };
 
 template <class T>
-class Rx : public ObservableBase {
+class Observable : public ObservableBase {
  public:
-  Rx() = default;
-  explicit Rx(T value) : value_(std::move(value)) {}
+  Observable() = default;
+  explicit Observable(T value) : value_(std::move(value)) {}
 
   // The value; inside a rebuilding region the read becomes a dependency.
   const T& value() const {
@@ -119,7 +119,7 @@ class Rx : public ObservableBase {
     value_ = std::move(value);
     notify();
   }
-  Rx& operator=(T value) {
+  Observable& operator=(T value) {
     set(std::move(value));
     return *this;
   }

@@ -1,4 +1,4 @@
-#include <framework/obx.h>
+#include <framework/reactive_region.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -110,25 +110,25 @@ void restoreSnapshot(QWidget* content, const Snapshot& snapshot) {
 
 }  // namespace
 
-Obx::Obx(Builder builder, QWidget* parent) : QWidget(parent), builder_(std::move(builder)) {
+ReactiveRegion::ReactiveRegion(Builder builder, QWidget* parent) : QWidget(parent), builder_(std::move(builder)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   rebuild();
 }
 
-Obx::~Obx() { subscriptions_.clear(); }
+ReactiveRegion::~ReactiveRegion() { subscriptions_.clear(); }
 
-void Obx::markNeedsBuild() {
+void ReactiveRegion::markNeedsBuild() {
   if (scheduled_) return;
   scheduled_ = true;
-  QPointer<Obx> self(this);
+  QPointer<ReactiveRegion> self(this);
   QTimer::singleShot(0, this, [self] {
     if (self && self->scheduled_) self->rebuild();
   });
 }
 
-void Obx::rebuild() {
+void ReactiveRegion::rebuild() {
   scheduled_ = false;
   subscriptions_.clear();
   const Snapshot snapshot = takeSnapshot(content_);
@@ -160,7 +160,7 @@ void Obx::rebuild() {
   }
 }
 
-Obx* obx(Obx::Builder builder, QWidget* parent) { return new Obx(std::move(builder), parent); }
+ReactiveRegion* reactiveRegion(ReactiveRegion::Builder builder, QWidget* parent) { return new ReactiveRegion(std::move(builder), parent); }
 
 namespace {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-// Rebuilding regions: an Obx builds its content with a builder and builds it again whenever an
+// Rebuilding regions: an ReactiveRegion builds its content with a builder and builds it again whenever an
 // observable that the builder read changes. Rebuilds are deferred to the event loop (never inside
 // the change or inside an event of the old content) and keep the keyboard focus, the cursor of the
 // focused field and the scroll positions of named scroll areas.
 
-#include <framework/rx.h>
+#include <framework/observable.h>
 
 #include <QPointer>
 #include <QWidget>
@@ -15,13 +15,13 @@
 
 namespace framework {
 
-class Obx : public QWidget {
+class ReactiveRegion : public QWidget {
   Q_OBJECT
 
  public:
   using Builder = std::function<QWidget*()>;
-  explicit Obx(Builder builder, QWidget* parent = nullptr);
-  ~Obx() override;
+  explicit ReactiveRegion(Builder builder, QWidget* parent = nullptr);
+  ~ReactiveRegion() override;
 
   // Schedules a rebuild on the event loop (several requests make one rebuild).
   void markNeedsBuild();
@@ -38,8 +38,8 @@ class Obx : public QWidget {
   int buildCount_ = 0;
 };
 
-// Creates an Obx; reads of observables inside `builder` become its dependencies.
-Obx* obx(Obx::Builder builder, QWidget* parent = nullptr);
+// Creates an ReactiveRegion; reads of observables inside `builder` become its dependencies.
+ReactiveRegion* reactiveRegion(ReactiveRegion::Builder builder, QWidget* parent = nullptr);
 
 // Binds one widget property to observables: `apply` runs now and after every change of what it
 // read, for as long as `widget` lives.

@@ -5,25 +5,25 @@
 // r*min(W/1280, max(H,700)/720) and a font size s becomes s*W/1280. Reads inside a rebuilding
 // region make the region follow a change of the view's size.
 
-#include <framework/rx.h>
+#include <framework/observable.h>
 
 #include <QSizeF>
 
 namespace framework {
 
-class ScreenUtil {
+class ScreenScaler {
  public:
   static constexpr double kDesignWidth = 1280;
   static constexpr double kDesignHeight = 720;
   static constexpr double kMinHeight = 700;
 
   static void setSize(const QSizeF& size);
-  static const Rx<QSizeF>& size();
+  static const Observable<QSizeF>& size();
 
-  static double w(double width);
-  static double h(double height);
-  static double r(double radius);
-  static double sp(double fontSize);
+  static double scaledWidth(double width);
+  static double scaledHeight(double height);
+  static double scaledRadius(double radius);
+  static double scaledFont(double fontSize);
 
   // The view's logical width and height.
   static double width();
