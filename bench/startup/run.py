@@ -34,7 +34,7 @@ def probe(build, duration_ms, command, env):
     output = subprocess.run(
         [os.path.join(build, "bench_screen_probe"), str(duration_ms), *points, "--", *command],
         env=env, cwd=os.path.dirname(command[0]), stdout=subprocess.PIPE,
-        check=True).stdout.decode()
+        stderr=subprocess.DEVNULL, check=True).stdout.decode()
     changes = []
     for line in output.splitlines():
         parts = line.split()
@@ -51,15 +51,17 @@ def splash(changes, background):
     return None
 
 
-def sign_in(changes, splash_ms):
-    """ms of the first change of the form point away from the colour the splash screen gave it."""
+def sign_in(changes):
+    """ms of the first change of the form point away from the colour the splash screen gave it
+    (its first colour other than the empty screen's black)."""
     splash_colour = None
     for ms, point, colour, _ in changes:
         if point != 1:
             continue
-        if ms <= splash_ms + 5:  # the window appeared: both points change in one sweep
-            splash_colour = colour
-        elif splash_colour is not None and not close(colour, splash_colour):
+        if splash_colour is None:
+            if colour != 0:
+                splash_colour = colour
+        elif not close(colour, splash_colour):
             return ms
     return None
 
@@ -99,7 +101,7 @@ def main():
             if not found:
                 raise SystemExit("tamrel never showed its splash screen")
             results["tamrel"].append(found)
-            shown = sign_in(changes, found[0])
+            shown = sign_in(changes)
             if shown is None:
                 raise SystemExit(f"tamrel never showed its sign-in page: {changes}")
             sign_ins.append(shown)

@@ -69,7 +69,8 @@ void releaseOwnApplicationWhenUnused() {
 }
 
 QString resolve(const std::filesystem::path& path) {
-  const QString text = QString::fromStdString(path.generic_string());
+  // Through UTF-16: a narrow text of a path would take the Windows code page.
+  const QString text = QString::fromStdU16String(path.generic_u16string());
   if (QFileInfo(text).isAbsolute()) return text;
   return QDir(QCoreApplication::applicationDirPath()).filePath(text);
 }
@@ -250,7 +251,8 @@ class QtEngine final : public Engine {
   }
 
   void contentShown() {
-    exposure_.reset();
+    // Called from the watcher's own callback: it goes once that has returned.
+    if (exposure_) exposure_.release()->deleteLater();
     if (contentShown_) return;
     contentShown_ = true;
     auto callbacks = std::move(shownCallbacks_);
