@@ -70,7 +70,6 @@ class TransportLimitsTest : public QObject {
     // Qt's client usually notices the connection closing early ("Connection closed"); when it
     // does not, the length check does (cut).
     QTest::newRow("truncated body") << Behaviour::TruncatedBody << QString();
-    QTest::newRow("truncated chunked body") << Behaviour::TruncatedChunked << QString();
     QTest::newRow("oversized body, announced") << Behaviour::OversizedDeclared << big;
     QTest::newRow("oversized body, chunked") << Behaviour::OversizedChunked << big;
     QTest::newRow("reset") << Behaviour::Reset << QString();

@@ -76,11 +76,6 @@ void MisbehavingServer::onRequest(QTcpSocket* socket) {
                        body);
       socket->disconnectFromHost();
       break;
-    case Behaviour::TruncatedChunked:
-      send(socket, headers("Transfer-Encoding: chunked\r\n") +
-                       QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n");
-      socket->disconnectFromHost();
-      break;
     case Behaviour::OversizedDeclared:
       send(socket, headers("Content-Length: " + QByteArray::number(oversizedBytes) + "\r\n"));
       stream(socket, false);

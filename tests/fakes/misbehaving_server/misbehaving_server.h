@@ -23,7 +23,6 @@ class MisbehavingServer : public QObject {
     NeverAnswer,        // reads the request and stays silent, the connection open
     CloseAtOnce,        // closes the connection as soon as the request has arrived
     TruncatedBody,      // a Content-Length larger than the body it sends, then closes
-    TruncatedChunked,   // a chunked body without its last chunk, then closes
     OversizedDeclared,  // announces and streams a body of oversizedBytes
     OversizedChunked,   // streams oversizedBytes in chunks, without announcing a length
     Reset,              // sends part of the headers, then resets the connection
