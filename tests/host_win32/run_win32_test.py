@@ -184,7 +184,9 @@ def check_started(record: Record, window: tuple, dpi: int) -> None:
           < names.index("force-redraw") < names.index("frame"),
           "registration, next-frame callable, redraw, then the first frame")
 
+    check(record.one("created")["adopted"] == "0", "the view waits in the engine's parking window")
     frame = record.one("frame")
+    check(frame["adopted-by-root"] == "1", "the engine finds the host's window that adopted the view")
     check(frame["callback"] == "1", "a next-frame callable was given")
     check(frame["visible-before"] == "0" and frame["visible"] == "1",
           "shown by the first frame's callable")

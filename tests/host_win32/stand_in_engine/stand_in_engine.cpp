@@ -244,7 +244,8 @@ StandInViewController::StandInViewController(int width, int height, const Projec
     view_ = std::make_unique<StandInView>(viewWindow_);
   }
   if (fail != "engine") engine_ = std::make_unique<StandInEngine>(viewWindow_);
-  record("created engine=" + flag(engine_ != nullptr) + " view=" + flag(view_ != nullptr));
+  record("created engine=" + flag(engine_ != nullptr) + " view=" + flag(view_ != nullptr) +
+         " adopted=" + flag(win32::hostWindowOf(viewWindow_, parking_) != nullptr));
 
   if (engine_ && view_) SetTimer(viewWindow_, kFirstFrameTimer, kFirstFrameDelayMs, nullptr);
 }
@@ -273,7 +274,8 @@ void StandInViewController::onTimer(UINT_PTR timer) {
     const bool ran = engine_->renderFrame();
     record("frame callback=" + flag(ran) + " visible-before=" + flag(visibleBefore) + " " +
            windowState(viewWindow_) + " title=" + windowTitle(root) +
-           " icon=" + flag(GetClassLongPtrW(root, GCLP_HICON) != 0));
+           " icon=" + flag(GetClassLongPtrW(root, GCLP_HICON) != 0) +
+           " adopted-by-root=" + flag(win32::hostWindowOf(viewWindow_, parking_) == root));
   } else {
     runAction(actions_[nextAction_++]);
   }
