@@ -22,6 +22,7 @@ enum Observed : std::uint64_t {
   kPausedForCache,
   kSeeking,
   kEofReached,
+  kVideoTrack,
 };
 
 std::atomic<int> gLive{0};
@@ -46,10 +47,10 @@ struct Option {
 std::vector<Option> optionsFor(const PlayerConfiguration& configuration) {
   std::vector<Option> options = {
       // Drawn through the render API into the application's own views.
-      {"vo", "libmpv"},
-      // No picture until a video output has a render context to draw it with (without one the
-      // engine would give up the video track of the item); the sound and the clock run anyway.
-      {"vid", "no"},
+      // Drawn through the render API into the application's own views once one of them has a
+      // render context; until then the picture goes nowhere (without a render context the
+      // render API's output would fail and the engine give up the item's video track).
+      {"vo", "null"},
       {"hwdec", "no"},
       {"gpu-hwdec-interop", "no"},
       // Nothing from the user's mpv configuration, no scripts, no site resolvers run for an
@@ -118,6 +119,7 @@ std::shared_ptr<MpvPlayer> MpvPlayer::create(const PlayerConfiguration& configur
   api.observeProperty(handle, kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
   api.observeProperty(handle, kSeeking, "seeking", MPV_FORMAT_FLAG);
   api.observeProperty(handle, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+  api.observeProperty(handle, kVideoTrack, "vid", MPV_FORMAT_STRING);
   // The engine's threads only wake the UI thread up; its events are taken there.
   api.setWakeupCallback(
       handle, [](void* self) { static_cast<MpvPlayer*>(self)->scheduleDrain(); }, player.get());
@@ -164,6 +166,7 @@ void MpvPlayer::handle(const mpv_event& event) {
       break;
     }
     case MPV_EVENT_START_FILE:
+      videoTrack_.clear();
       loading_ = true;
       loaded_ = false;
       updateDerived();
@@ -208,6 +211,11 @@ void MpvPlayer::onProperty(const mpv_event_property& property, std::uint64_t id)
     case kPausedForCache: pausedForCache_ = flag(); break;
     case kSeeking: seeking_ = flag(); break;
     case kEofReached: eofReached_ = flag(); break;
+    case kVideoTrack: {
+      const QByteArray track = has ? QByteArray(*static_cast<char* const*>(property.data)) : "";
+      if (!track.isEmpty() && track != "no") videoTrack_ = track;
+      return;
+    }
     case kTimePos: {
       // Unknown between items: the position starts over.
       const Milliseconds value = fromSeconds(number());
@@ -299,6 +307,13 @@ void MpvPlayer::open(const QUrl& media, bool play) {
   if (!handle_) return;
   media_ = media;
   pendingSeek_.reset();
+  if (videoOutputExpected_ && !videoOutputReady_) {
+    // The item waits for its video output to be able to draw (until a view of it shows).
+    deferredOpen_ = {media, play};
+    loading_ = true;
+    updateDerived();
+    return;
+  }
   // A local file by its path; anything else by its address as the server must receive it.
   const QByteArray target = media.isLocalFile() ? QFile::encodeName(media.toLocalFile())
                                                 : media.toEncoded();
@@ -339,11 +354,28 @@ void MpvPlayer::setRate(double rate) {
   setProperty("speed", rate);
 }
 
+void MpvPlayer::expectVideoOutput(bool expect) {
+  videoOutputExpected_ = expect;
+  if (!expect) openDeferred();
+}
+
+void MpvPlayer::openDeferred() {
+  if (auto deferred = std::exchange(deferredOpen_, std::nullopt))
+    open(deferred->first, deferred->second);
+}
+
 void MpvPlayer::setVideoOutputReady(bool ready) {
   if (!handle_) return;
-  // Chooses the item's video track (also for the items opened later), or none.
-  const char* value = ready ? "auto" : "no";
-  api_.setPropertyAsync(handle_, expectReply({}), "vid", MPV_FORMAT_STRING, &value);
+  videoOutputReady_ = ready;
+  // Changing the output starts the item's video again on the new one.
+  const char* output = ready ? "libmpv" : "null";
+  api_.setPropertyAsync(handle_, expectReply({}), "vo", MPV_FORMAT_STRING, &output);
+  // A render context that went while the item played took its video track with it.
+  if (ready && (loaded_ || loading_) && !videoTrack_.isEmpty()) {
+    const char* track = videoTrack_.constData();
+    api_.setPropertyAsync(handle_, expectReply({}), "vid", MPV_FORMAT_STRING, &track);
+  }
+  if (ready) openDeferred();
 }
 
 int MpvPlayer::onTeardown(std::function<void()> hook) {

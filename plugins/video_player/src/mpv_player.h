@@ -56,6 +56,8 @@ class MpvPlayer final : public QObject,
   // A render context came into being (the picture is decoded and drawn from now on) or is about
   // to go (no picture until the next one).
   void setVideoOutputReady(bool ready);
+  // A video output exists (or no longer does): items wait for it to be ready before they open.
+  void expectVideoOutput(bool expect);
   // The one video output of this player, once made.
   std::weak_ptr<VideoController> videoOutput;
   void setProperty(const char* name, double value);
@@ -75,6 +77,7 @@ class MpvPlayer final : public QObject,
   std::uint64_t expectReply(QString what);
   void replyArrived(std::uint64_t id, int error);
   void updateDerived();
+  void openDeferred();
 
   const media_libs::MpvApi& api_;
   mpv_handle* handle_;
@@ -89,6 +92,10 @@ class MpvPlayer final : public QObject,
   bool loading_ = false;  // from the start of a file to its first frame
   bool loaded_ = false;
   std::optional<Milliseconds> pendingSeek_;
+  QByteArray videoTrack_;  // the item's video track, once chosen
+  bool videoOutputExpected_ = false;
+  bool videoOutputReady_ = false;
+  std::optional<std::pair<QUrl, bool>> deferredOpen_;
   QUrl media_;
 
   PlayerState state_;

@@ -8,12 +8,15 @@ namespace video_player {
 
 MpvVideoController::MpvVideoController(std::shared_ptr<Player> player,
                                        std::shared_ptr<MpvPlayer> mpv)
-    : player_(std::move(player)), mpv_(std::move(mpv)) {}
+    : player_(std::move(player)), mpv_(std::move(mpv)) {
+  mpv_->expectVideoOutput(true);
+}
 
 MpvVideoController::~MpvVideoController() {
   // Views that outlive their output show nothing more.
   for (MpvVideoView* view : views_) view->forgetController();
   delete surface_.data();
+  mpv_->expectVideoOutput(false);
 }
 
 VideoView* MpvVideoController::createView(const VideoViewOptions& options, QWidget* parent) {

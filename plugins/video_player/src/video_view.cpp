@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSlider>
-#include <QStyle>
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QToolButton>
 
 namespace video_player {
@@ -26,6 +29,45 @@ QString timeText(Milliseconds value) {
                          .arg(minutes, 2, 10, QLatin1Char('0'))
                          .arg(secs, 2, 10, QLatin1Char('0'))
                    : QStringLiteral("%1:%2").arg(minutes).arg(secs, 2, 10, QLatin1Char('0'));
+}
+
+enum class Glyph { Play, Pause, EnterFullscreen, ExitFullscreen };
+
+// White glyphs drawn here, so that the controls read the same on every style and theme.
+QIcon glyphIcon(Glyph glyph) {
+  const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+  QPixmap pixmap(QSize(24, 24) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::white);
+  switch (glyph) {
+    case Glyph::Play:
+      painter.drawPolygon(QPolygonF{{7, 4}, {20, 12}, {7, 20}});
+      break;
+    case Glyph::Pause:
+      painter.drawRect(QRectF(6, 4, 4, 16));
+      painter.drawRect(QRectF(14, 4, 4, 16));
+      break;
+    case Glyph::EnterFullscreen:
+    case Glyph::ExitFullscreen: {
+      painter.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::SquareCap));
+      painter.setBrush(Qt::NoBrush);
+      // Four corners, pointing out to enter and in to leave.
+      const bool out = glyph == Glyph::EnterFullscreen;
+      for (const QPointF corner : {QPointF(4, 4), QPointF(20, 4), QPointF(4, 20), QPointF(20, 20)}) {
+        const qreal dx = corner.x() < 12 ? 1 : -1, dy = corner.y() < 12 ? 1 : -1;
+        const QPointF tip = out ? corner : corner + QPointF(5 * dx, 5 * dy);
+        const qreal sx = out ? dx : -dx, sy = out ? dy : -dy;
+        painter.drawLine(tip, tip + QPointF(5 * sx, 0));
+        painter.drawLine(tip, tip + QPointF(0, 5 * sy));
+      }
+      break;
+    }
+  }
+  return QIcon(pixmap);
 }
 
 QToolButton* controlButton(QWidget* parent, const QString& name) {
@@ -48,10 +90,11 @@ PlaybackControls::PlaybackControls(std::shared_ptr<Player> player, QWidget* pare
   // Time runs from left to right on a seek bar, in every language.
   setLayoutDirection(Qt::LeftToRight);
   setAttribute(Qt::WA_NoSystemBackground);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::WindowText, Qt::white);
-  palette.setColor(QPalette::ButtonText, Qt::white);
-  setPalette(palette);
+  // The page's own style sheet must not paint boxes into the bar.
+  setStyleSheet(QStringLiteral(
+      "QLabel { color: white; background: transparent; }"
+      "QToolButton { background: transparent; border: none; padding: 2px; }"
+      "QToolButton:hover { background: rgba(255, 255, 255, 40); border-radius: 4px; }"));
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 4, 8, 4);
@@ -97,8 +140,8 @@ PlaybackControls::PlaybackControls(std::shared_ptr<Player> player, QWidget* pare
 }
 
 void PlaybackControls::setFullscreen(bool fullscreen) {
-  fullscreenButton_->setIcon(style()->standardIcon(fullscreen ? QStyle::SP_TitleBarNormalButton
-                                                              : QStyle::SP_TitleBarMaxButton));
+  fullscreenButton_->setIcon(
+      glyphIcon(fullscreen ? Glyph::ExitFullscreen : Glyph::EnterFullscreen));
 }
 
 void PlaybackControls::showPosition(Milliseconds position) {
@@ -112,8 +155,7 @@ void PlaybackControls::showDuration(Milliseconds duration) {
 }
 
 void PlaybackControls::showPlaying(bool playing) {
-  playButton_->setIcon(
-      style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+  playButton_->setIcon(glyphIcon(playing ? Glyph::Pause : Glyph::Play));
 }
 
 void PlaybackControls::paintEvent(QPaintEvent*) {
