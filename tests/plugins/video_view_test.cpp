@@ -54,6 +54,7 @@ class VideoViewTest : public QObject {
   void drawsAFrameOfTheStream();
   void oneRenderContextMovesBetweenViewsAndWindowStates();
   void aViewShownAfterTheItemOpenedShowsItsPicture();
+  void aViewInAnotherWindowStartsTheOutputOver();
   void theControlsDriveThePlayer();
   void disposingThePlayerUnderAShownView();
 
@@ -130,12 +131,20 @@ VideoViewTest::Pages VideoViewTest::makePages() {
 bool VideoViewTest::advancing(Milliseconds by) {
   const Milliseconds from = player_->state().position;
   const std::uint64_t frames = video_->framesDrawn();
-  return QTest::qWaitFor(
+  const bool advanced = QTest::qWaitFor(
       [&] {
         return player_->state().playing && player_->state().position > from + by &&
                video_->framesDrawn() > frames + 3;
       },
       15000);
+  if (!advanced) {
+    const auto& state = player_->state();
+    qWarning("not advancing: playing %d buffering %d completed %d position %lld (from %lld), "
+             "frames %llu (from %llu)",
+             state.playing, state.buffering, state.completed, qint64(state.position.count()),
+             qint64(from.count()), qulonglong(video_->framesDrawn()), qulonglong(frames));
+  }
+  return advanced;
 }
 
 void VideoViewTest::drawsAFrameOfTheStream() {
@@ -222,6 +231,39 @@ void VideoViewTest::aViewShownAfterTheItemOpenedShowsItsPicture() {
   QVERIFY(player_tests::playsPast(*player_, 300ms));
   QVERIFY(advancing(200ms));
   QTRY_VERIFY(pictureShare(grab(view)) > 0.6);
+}
+
+void VideoViewTest::aViewInAnotherWindowStartsTheOutputOver() {
+  Pages pages = makePages();
+  auto* pageView = pages.window->findChild<VideoView*>(QStringLiteral("pageView"));
+  pages.window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(pages.window.get()));
+  player_->open(server_->playlistUrl());
+  QVERIFY(player_tests::playsPast(*player_, 300ms));
+  QVERIFY(advancing(100ms));
+  const std::uint64_t instance = player_->instanceId();
+
+  // Another top-level window has another OpenGL context: the render context is made anew there,
+  // and the same instance goes on drawing.
+  {
+    std::unique_ptr<VideoView> other(video_->createView({.controls = false}));
+    other->resize(320, 180);
+    other->show();
+    QVERIFY(QTest::qWaitForWindowExposed(other.get()));
+    QTRY_VERIFY(other->isDrawing());
+    QVERIFY(advancing(100ms));
+    QTRY_VERIFY(pictureShare(grab(other.get())) > 0.6);
+    QCOMPARE(video_->renderContextsCreated(), 2);
+    // Time enough of the short stream left for the way back.
+    player_->seek(0ms);
+    QTRY_VERIFY(player_->state().position < 1000ms);
+  }
+  // That window closed, the output comes back to the page.
+  QTRY_VERIFY(pageView->isDrawing());
+  QVERIFY(advancing(100ms));
+  QTRY_VERIFY(pictureShare(grab(pageView)) > 0.5);
+  QCOMPARE(video_->renderContextsCreated(), 3);
+  QCOMPARE(player_->instanceId(), instance);
 }
 
 void VideoViewTest::theControlsDriveThePlayer() {

@@ -22,7 +22,6 @@ enum Observed : std::uint64_t {
   kPausedForCache,
   kSeeking,
   kEofReached,
-  kVideoTrack,
 };
 
 std::atomic<int> gLive{0};
@@ -119,7 +118,6 @@ std::shared_ptr<MpvPlayer> MpvPlayer::create(const PlayerConfiguration& configur
   api.observeProperty(handle, kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
   api.observeProperty(handle, kSeeking, "seeking", MPV_FORMAT_FLAG);
   api.observeProperty(handle, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
-  api.observeProperty(handle, kVideoTrack, "vid", MPV_FORMAT_STRING);
   // The engine's threads only wake the UI thread up; its events are taken there.
   api.setWakeupCallback(
       handle, [](void* self) { static_cast<MpvPlayer*>(self)->scheduleDrain(); }, player.get());
@@ -166,7 +164,6 @@ void MpvPlayer::handle(const mpv_event& event) {
       break;
     }
     case MPV_EVENT_START_FILE:
-      videoTrack_.clear();
       loading_ = true;
       loaded_ = false;
       updateDerived();
@@ -211,11 +208,6 @@ void MpvPlayer::onProperty(const mpv_event_property& property, std::uint64_t id)
     case kPausedForCache: pausedForCache_ = flag(); break;
     case kSeeking: seeking_ = flag(); break;
     case kEofReached: eofReached_ = flag(); break;
-    case kVideoTrack: {
-      const QByteArray track = has ? QByteArray(*static_cast<char* const*>(property.data)) : "";
-      if (!track.isEmpty() && track != "no") videoTrack_ = track;
-      return;
-    }
     case kTimePos: {
       // Unknown between items: the position starts over.
       const Milliseconds value = fromSeconds(number());
@@ -314,12 +306,20 @@ void MpvPlayer::open(const QUrl& media, bool play) {
     updateDerived();
     return;
   }
+  load(play, {});
+}
+
+void MpvPlayer::load(bool play, std::optional<Milliseconds> start) {
   // A local file by its path; anything else by its address as the server must receive it.
-  const QByteArray target = media.isLocalFile() ? QFile::encodeName(media.toLocalFile())
-                                                : media.toEncoded();
-  setFlag("pause", !play, QStringLiteral("pausing"));
-  command({"loadfile", target, "replace"}, QStringLiteral("opening %1").arg(media.toDisplayString(
-                                                QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+  const QByteArray target = media_.isLocalFile() ? QFile::encodeName(media_.toLocalFile())
+                                                 : media_.toEncoded();
+  // Paused or not as an option of the item itself: a pause that the engine makes as the item
+  // before it ends (it keeps ended items open, paused) cannot overtake it.
+  QByteArray options = play ? "pause=no" : "pause=yes";
+  if (start) options += ",start=" + seconds(*start);
+  command({"loadfile", target, "replace", options},
+          QStringLiteral("opening %1")
+              .arg(media_.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
 }
 
 void MpvPlayer::play() {
@@ -367,15 +367,18 @@ void MpvPlayer::openDeferred() {
 void MpvPlayer::setVideoOutputReady(bool ready) {
   if (!handle_) return;
   videoOutputReady_ = ready;
-  // Changing the output starts the item's video again on the new one.
   const char* output = ready ? "libmpv" : "null";
   api_.setPropertyAsync(handle_, expectReply({}), "vo", MPV_FORMAT_STRING, &output);
-  // A render context that went while the item played took its video track with it.
-  if (ready && (loaded_ || loading_) && !videoTrack_.isEmpty()) {
-    const char* track = videoTrack_.constData();
-    api_.setPropertyAsync(handle_, expectReply({}), "vid", MPV_FORMAT_STRING, &track);
+  if (!ready) {
+    // The engine ends an item whose render context goes while it plays its picture: it is
+    // opened again, where it was and as it was, once a render context is back.
+    if (loaded_ || loading_) lostItem_ = {state_.position, state_.playing || loading_};
+    return;
   }
-  if (ready) openDeferred();
+  if (auto lost = std::exchange(lostItem_, std::nullopt); lost && !deferredOpen_) {
+    load(lost->playing, lost->position);
+  }
+  openDeferred();
 }
 
 int MpvPlayer::onTeardown(std::function<void()> hook) {

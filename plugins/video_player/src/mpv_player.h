@@ -78,6 +78,8 @@ class MpvPlayer final : public QObject,
   void replyArrived(std::uint64_t id, int error);
   void updateDerived();
   void openDeferred();
+  // Opens media_ in place of the current item, playing or paused, from `start` when given.
+  void load(bool play, std::optional<Milliseconds> start);
 
   const media_libs::MpvApi& api_;
   mpv_handle* handle_;
@@ -92,9 +94,13 @@ class MpvPlayer final : public QObject,
   bool loading_ = false;  // from the start of a file to its first frame
   bool loaded_ = false;
   std::optional<Milliseconds> pendingSeek_;
-  QByteArray videoTrack_;  // the item's video track, once chosen
   bool videoOutputExpected_ = false;
   bool videoOutputReady_ = false;
+  struct LostItem {
+    Milliseconds position;
+    bool playing;
+  };
+  std::optional<LostItem> lostItem_;  // the item ended by the loss of its render context
   std::optional<std::pair<QUrl, bool>> deferredOpen_;
   QUrl media_;
 
