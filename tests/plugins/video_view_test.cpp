@@ -68,6 +68,9 @@ class VideoViewTest : public QObject {
     QWidget* fullscreenPage = nullptr;
   };
   Pages makePages();
+  // Shows the pages; then plays the stream in them until it is seen advancing.
+  bool show(Pages& pages);
+  bool showAndPlay(Pages& pages);
   bool advancing(Milliseconds by = 400ms);
 
   std::shared_ptr<video_player::VideoPlayer> component_;
@@ -128,6 +131,17 @@ VideoViewTest::Pages VideoViewTest::makePages() {
   return pages;
 }
 
+bool VideoViewTest::show(Pages& pages) {
+  pages.window->show();
+  return QTest::qWaitForWindowExposed(pages.window.get());
+}
+
+bool VideoViewTest::showAndPlay(Pages& pages) {
+  if (!show(pages)) return false;
+  player_->open(server_->playlistUrl());
+  return player_tests::playsPast(*player_, 300ms) && advancing(100ms);
+}
+
 bool VideoViewTest::advancing(Milliseconds by) {
   const Milliseconds from = player_->state().position;
   const std::uint64_t frames = video_->framesDrawn();
@@ -149,8 +163,7 @@ bool VideoViewTest::advancing(Milliseconds by) {
 
 void VideoViewTest::drawsAFrameOfTheStream() {
   Pages pages = makePages();
-  pages.window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(pages.window.get()));
+  QVERIFY(show(pages));
   auto* view = pages.window->findChild<VideoView*>(QStringLiteral("pageView"));
   QVERIFY(view->isDrawing());
   QCOMPARE(video_->currentView(), view);
@@ -168,10 +181,7 @@ void VideoViewTest::oneRenderContextMovesBetweenViewsAndWindowStates() {
   Pages pages = makePages();
   auto* pageView = pages.window->findChild<VideoView*>(QStringLiteral("pageView"));
   auto* fullView = pages.window->findChild<VideoView*>(QStringLiteral("fullView"));
-  pages.window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(pages.window.get()));
-  player_->open(server_->playlistUrl());
-  QVERIFY(player_tests::playsPast(*player_, 500ms));
+  QVERIFY(showAndPlay(pages));
   QVERIFY(advancing());
   const std::uint64_t instance = player_->instanceId();
   const std::uint64_t created = component_->playersCreated();
@@ -225,8 +235,7 @@ void VideoViewTest::aViewShownAfterTheItemOpenedShowsItsPicture() {
   QCOMPARE(segments.size(), 0);
 
   Pages pages = makePages();
-  pages.window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(pages.window.get()));
+  QVERIFY(show(pages));
   auto* view = pages.window->findChild<VideoView*>(QStringLiteral("pageView"));
   QVERIFY(player_tests::playsPast(*player_, 300ms));
   QVERIFY(advancing(200ms));
@@ -236,11 +245,7 @@ void VideoViewTest::aViewShownAfterTheItemOpenedShowsItsPicture() {
 void VideoViewTest::aViewInAnotherWindowStartsTheOutputOver() {
   Pages pages = makePages();
   auto* pageView = pages.window->findChild<VideoView*>(QStringLiteral("pageView"));
-  pages.window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(pages.window.get()));
-  player_->open(server_->playlistUrl());
-  QVERIFY(player_tests::playsPast(*player_, 300ms));
-  QVERIFY(advancing(100ms));
+  QVERIFY(showAndPlay(pages));
   const std::uint64_t instance = player_->instanceId();
 
   // Another top-level window has another OpenGL context: the render context is made anew there,
@@ -269,10 +274,7 @@ void VideoViewTest::aViewInAnotherWindowStartsTheOutputOver() {
 void VideoViewTest::theControlsDriveThePlayer() {
   Pages pages = makePages();
   auto* view = pages.window->findChild<VideoView*>(QStringLiteral("pageView"));
-  pages.window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(pages.window.get()));
-  player_->open(server_->playlistUrl());
-  QVERIFY(player_tests::playsPast(*player_, 300ms));
+  QVERIFY(showAndPlay(pages));
 
   auto* playPause = view->findChild<QToolButton*>(QStringLiteral("videoPlayPause"));
   QVERIFY(playPause);
@@ -306,11 +308,7 @@ void VideoViewTest::theControlsDriveThePlayer() {
 void VideoViewTest::disposingThePlayerUnderAShownView() {
   Pages pages = makePages();
   auto* view = pages.window->findChild<VideoView*>(QStringLiteral("pageView"));
-  pages.window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(pages.window.get()));
-  player_->open(server_->playlistUrl());
-  QVERIFY(player_tests::playsPast(*player_, 300ms));
-  QVERIFY(advancing(100ms));
+  QVERIFY(showAndPlay(pages));
 
   // As the player page's controller closes: the player goes first, the views after it.
   player_->dispose();

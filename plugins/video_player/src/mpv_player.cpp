@@ -199,6 +199,18 @@ void MpvPlayer::handle(const mpv_event& event) {
   }
 }
 
+namespace {
+
+// Stores a new value and sends it on its stream, when it differs from the one stored.
+template <class T>
+void change(T& stored, T value, Stream<T>& stream) {
+  if (value == stored) return;
+  stored = value;
+  stream.add(value);
+}
+
+}  // namespace
+
 void MpvPlayer::onProperty(const mpv_event_property& property, std::uint64_t id) {
   const bool has = property.format != MPV_FORMAT_NONE && property.data;
   const auto flag = [&] { return has && *static_cast<const int*>(property.data) != 0; };
@@ -208,31 +220,10 @@ void MpvPlayer::onProperty(const mpv_event_property& property, std::uint64_t id)
     case kPausedForCache: pausedForCache_ = flag(); break;
     case kSeeking: seeking_ = flag(); break;
     case kEofReached: eofReached_ = flag(); break;
-    case kTimePos: {
-      // Unknown between items: the position starts over.
-      const Milliseconds value = fromSeconds(number());
-      if (value != state_.position) {
-        state_.position = value;
-        position_.add(value);
-      }
-      return;
-    }
-    case kDuration: {
-      const Milliseconds value = fromSeconds(number());
-      if (value != state_.duration) {
-        state_.duration = value;
-        duration_.add(value);
-      }
-      return;
-    }
-    case kSpeed: {
-      const double value = has ? number() : 1.0;
-      if (value != state_.rate) {
-        state_.rate = value;
-        rate_.add(value);
-      }
-      return;
-    }
+    // Unknown between items: the position starts over.
+    case kTimePos: return change(state_.position, fromSeconds(number()), position_);
+    case kDuration: return change(state_.duration, fromSeconds(number()), duration_);
+    case kSpeed: return change(state_.rate, has ? number() : 1.0, rate_);
     default: return;
   }
   updateDerived();
