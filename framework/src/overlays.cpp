@@ -100,6 +100,8 @@ class SnackbarView : public QWidget {
     bold.setBold(true);
     title->setFont(bold);
     for (auto* label : {title, message}) {
+      // Bars often carry a server's message: never read it as markup.
+      label->setTextFormat(Qt::PlainText);
       QPalette palette = label->palette();
       palette.setColor(QPalette::WindowText, options.textColor);
       label->setPalette(palette);

@@ -4,6 +4,7 @@
 #include "sign_in_controller.h"
 
 #include "core/errors/app_error.h"
+#include "core/utils/shown_text.h"
 #include "core/utils/device_net_info.h"
 #include "core/utils/is_arabic.h"
 #include "features/auth/data/repo/auth_repo.h"
@@ -84,7 +85,9 @@ QWidget* msgDialog(const QString& title, const QString& message) {
   font.setBold(true);
   heading->setFont(font);
   column->addWidget(heading);
-  auto* text = new QLabel(message);
+  // The message is the server's: plain text, and only as much as a dialog shows.
+  auto* text = new QLabel(shownText(message));
+  text->setTextFormat(Qt::PlainText);
   text->setObjectName(QStringLiteral("msgDialogMessage"));
   text->setAlignment(Qt::AlignCenter);
   text->setWordWrap(true);

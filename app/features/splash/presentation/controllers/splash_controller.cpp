@@ -3,7 +3,7 @@
 #include "../screens/connection_lost_dialog.h"
 
 #include "core/errors/app_errors.h"
-#include "core/services/local/shared_pref.h"
+#include "core/services/local/session_service.h"
 #include "core/utils/onboarding_stage.h"
 
 #include <engine/components.h>
@@ -88,19 +88,15 @@ QCoro::Task<> SplashController::_checkPermissionAndRoute() {
 
 void SplashController::_routeBySession() {
   if (routed_) return;
-  const QString token = SharedPref::getString(QStringLiteral("auth_token")).value_or(QString());
-  if (token.trimmed().isEmpty()) {
+  if (SessionService::storedAuthToken().trimmed().isEmpty()) {
     routed_ = true;
     Router::instance().clearAndOpen(QStringLiteral("/signInScreen"));
     return;
   }
   routed_ = true;
-  bool ok = false;
-  qint64 id = SharedPref::getString(QStringLiteral("user_id")).value_or(QString()).trimmed().toLongLong(&ok);
-  if (!ok) id = 0;
+  const qint64 id = SessionService::storedUserId();
   if (id > 0) {
-    const QString stage = SharedPref::getString(kStageKey(id)).value_or(OnboardingStage::none);
-    if (stage == OnboardingStage::profile) {
+    if (SessionService::storedStage(id) == OnboardingStage::profile) {
       Router::instance().clearAndOpen(QStringLiteral("/UpdateMyFile"), {{"force", true}});
       return;
     }
