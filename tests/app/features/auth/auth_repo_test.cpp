@@ -302,7 +302,7 @@ class AuthRepoTest : public QObject {
                                                : std::nullopt);
     }
 
-    const QList<framework::ShownNotificationBar> bars = framework::NotificationBars::history();
+    const QList<framework::ShownNotificationBar> bars = testing::shownBars();
     QCOMPARE(bars.size(), bar.isNull() ? 0 : 1);
     if (!bar.isNull()) {
       QCOMPARE(bars.first().title, QString("تنبيه"));
@@ -411,7 +411,7 @@ class AuthRepoTest : public QObject {
       QCOMPARE(testing::run(AuthRepo().signUp("d", "i", "+962790000002")), result);
     }
     // Sign-up shows nothing itself.
-    QVERIFY(framework::NotificationBars::history().isEmpty());
+    QVERIFY(testing::shownBars().isEmpty());
   }
 
   void sendOtp_data() {
@@ -453,7 +453,7 @@ class AuthRepoTest : public QObject {
                          {"Accept", "*/*"},
                          {"Authorization", "Bearer old-session"}}));
     QVERIFY(requests.first().body.isEmpty());
-    QVERIFY(framework::NotificationBars::history().isEmpty());
+    QVERIFY(testing::shownBars().isEmpty());
   }
 
   void noAnswerReachesTheCallerUnchanged_data() {
@@ -473,7 +473,7 @@ class AuthRepoTest : public QObject {
     QVERIFY2(error.contains("refused", Qt::CaseInsensitive), qPrintable(error));
     QCOMPARE(currentToken, QString("old-session"));
     for (const QString& key : kLoginKeys) QCOMPARE(SharedPref::getString(key), std::nullopt);
-    QVERIFY(framework::NotificationBars::history().isEmpty());
+    QVERIFY(testing::shownBars().isEmpty());
   }
 
  private:

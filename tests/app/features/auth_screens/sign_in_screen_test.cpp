@@ -10,13 +10,13 @@
 #include "core/widgets/main_text_field.h"
 #include "fake_student_api.h"
 
+#include <framework/list_view.h>
 #include <framework/overlays.h>
 #include <framework/router.h>
 
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QToolButton>
 #include <QJsonObject>
@@ -124,8 +124,8 @@ class SignInScreenTest : public QObject {
     type("phoneField", "791234567");
     type("passwordField", "wrong");
     click(app_->find<QWidget>("signInButton"));
-    QTRY_COMPARE(framework::NotificationBars::history().size(), 1);
-    const auto bar = framework::NotificationBars::history().first();
+    QTRY_COMPARE(testing::shownBars().size(), 1);
+    const auto bar = testing::shownBars().first();
     QCOMPARE(bar.title, QString("خطأ"));
     QCOMPARE(bar.message, QString("رقم الهاتف أو كلمة المرور غير صحيحة"));
     QCOMPARE(bar.position, framework::BarPosition::Bottom);
@@ -176,9 +176,9 @@ class SignInScreenTest : public QObject {
     QFETCH(int, requests);
     type("phoneField", typed);
     click(app_->find<QPushButton>("forgotPasswordButton"));
-    QTRY_COMPARE(framework::NotificationBars::history().size(), 1);
-    QCOMPARE(framework::NotificationBars::history().first().title, title);
-    QCOMPARE(framework::NotificationBars::history().first().message, message);
+    QTRY_COMPARE(testing::shownBars().size(), 1);
+    QCOMPARE(testing::shownBars().first().title, title);
+    QCOMPARE(testing::shownBars().first().message, message);
     const auto sent = api_.requestsTo("/Tamrel/Support/Api/SendPassViaWhats");
     QCOMPARE(sent.size(), requests);
     if (requests)
@@ -189,20 +189,20 @@ class SignInScreenTest : public QObject {
   void theCountryPickerChangesOnlyThePrefix() {
     click(app_->find<QWidget>("countryCodePrefix"));
     QTRY_VERIFY(framework::isBottomSheetOpen());
-    auto* list = app_->find<QListView>("countryList");
-    QCOMPARE(list->model()->rowCount(), 243);
+    auto* list = app_->find<framework::ListView>("countryList");
+    QCOMPARE(shownRows(list).size(), 243);
     auto* search = app_->find<MainTextField>("countrySearch")->lineEdit();
     QTest::keyClicks(search, "KOREA");
-    QTRY_COMPARE(list->model()->rowCount(), 2);
+    QTRY_COMPARE(shownRows(list).size(), 2);
     search->clear();
     QTest::keyClicks(search, "jor");
-    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QTRY_COMPARE(shownRows(list).size(), 1);
     QTest::keyClicks(search, "x");
-    QTRY_COMPARE(list->model()->rowCount(), 0);
+    QTRY_COMPARE(shownRows(list).size(), 0);
     search->clear();
     QTest::keyClicks(search, "eden");
-    QTRY_COMPARE(list->model()->rowCount(), 1);  // Sweden
-    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QTRY_COMPARE(shownRows(list).size(), 1);  // Sweden
+    const QRect row = list->visualRect(list->model()->index(shownRows(list).first(), 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QTRY_VERIFY(!framework::isBottomSheetOpen());
     QTRY_COMPARE(app_->find<QLabel>("dialCode")->text(), QString("+46"));
@@ -211,7 +211,7 @@ class SignInScreenTest : public QObject {
     click(app_->find<QWidget>("countryCodePrefix"));
     QTRY_VERIFY(framework::isBottomSheetOpen());
     QCOMPARE(app_->find<MainTextField>("countrySearch")->lineEdit()->text(), QString("eden"));
-    QCOMPARE(app_->find<QListView>("countryList")->model()->rowCount(), 1);
+    QCOMPARE(shownRows(app_->find<framework::ListView>("countryList")).size(), 1);
     framework::closeBottomSheet();
 
     // The number sent is still Jordanian.
@@ -229,6 +229,13 @@ class SignInScreenTest : public QObject {
   }
 
  private:
+  // The rows of a list that a search leaves shown.
+  static QList<int> shownRows(framework::ListView* list) {
+    QList<int> rows;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+      if (!list->isRowHidden(row)) rows << row;
+    return rows;
+  }
   QLineEdit* lineEdit(const char* field) {
     return app_->find<MainTextField>(field)->lineEdit();
   }

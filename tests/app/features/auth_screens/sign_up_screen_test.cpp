@@ -3,6 +3,7 @@
 
 #include "test_support.h"
 
+#include "core/widgets/button.h"
 #include "core/widgets/main_text_field.h"
 #include "fake_student_api.h"
 
@@ -11,7 +12,6 @@
 #include <framework/translations.h>
 
 #include <QCheckBox>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,7 +50,7 @@ class SignUpScreenTest : public QObject {
 
   void withoutTheAgreementTheButtonIsDimmedAndAsksForIt() {
     type("0781234599");
-    QVERIFY(sendButton()->graphicsEffect());
+    QCOMPARE(sendButton()->opacity(), 0.4);
     click(sendButton());
     QTRY_VERIFY(framework::isDialogOpen());
     QCOMPARE(app_->find<QLabel>("policyDialogTitle")->text(), QString("تنبيه"));
@@ -72,7 +72,7 @@ class SignUpScreenTest : public QObject {
   void signingUpShowsTheMessageThenTheSignInScreen() {
     type("0781234599");
     agree();
-    QTRY_VERIFY(!sendButton()->graphicsEffect());
+    QCOMPARE(sendButton()->opacity(), 1.0);
     click(sendButton());
     QTRY_VERIFY(app_->find<QWidget>("msgDialog"));
     QCOMPARE(app_->find<QLabel>("msgDialogTitle")->text(), QString("تم"));
@@ -164,7 +164,7 @@ class SignUpScreenTest : public QObject {
   }
 
  private:
-  QWidget* sendButton() { return app_->find<QWidget>("sendButton"); }
+  Button* sendButton() { return app_->find<Button>("sendButton"); }
   void agree() { app_->find<QCheckBox>("agreeCheckBox")->setChecked(true); }
   void type(const QString& text) { app_->type("phoneField", text); }
 
