@@ -97,6 +97,13 @@ int main(int argc, char* argv[]) {
   typeInto("phoneField", "79123");
   settle(200);
   ok &= shoot(out, "03-sign-in");
+  // The same page, kept while the window shrinks to its minimum: the typed number and its error
+  // stay, the lengths follow the window.
+  window.resize(1024, 600);
+  settle(300);
+  ok &= shoot(out, "03b-sign-in-1024x600");
+  window.resize(1280, 720);
+  settle(200);
 
   framework::Router::instance().open(Routes::signUpScreen);
   settle(400);
