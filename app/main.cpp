@@ -2,7 +2,7 @@
 
 #include "core/services/local/shared_pref.h"
 #include "core/utils/assets.h"
-#include "core/utils/const.h"
+#include "core/services/local/session_service.h"
 #include "core/utils/device_id.h"
 #include "tamrel.h"
 
@@ -70,10 +70,7 @@ QCoro::Task<bool> appMain(QWidget* host) {
     logStep(2, "key-value store opened");
 
     // 3. The session globals from the store.
-    bool ok = false;
-    const qint64 id = SharedPref::getString("studentId").value_or(QString()).toLongLong(&ok);
-    currentStudentId = ok ? std::optional<qint64>(id) : std::nullopt;
-    currentToken = SharedPref::getString("token").value_or(QString());
+    SessionService::restore();
     logStep(3, "session restored");
 
     // 4. The video back end: the player's media library.
@@ -103,8 +100,7 @@ QCoro::Task<bool> appMain(QWidget* host) {
     logStep(8, "Firebase initialised");
 
     // 9. The session token of the last sign-in wins over "token".
-    const QString authToken = SharedPref::getString("auth_token").value_or(QString());
-    if (!authToken.isEmpty()) currentToken = authToken;
+    SessionService::adoptStoredAuthToken();
     logStep(9, "session token taken");
 
     // 10. The root view.

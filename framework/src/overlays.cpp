@@ -98,18 +98,17 @@ class NotificationBarView : public QWidget {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(4);
-    // Messages often come from the server: always plain text.
     auto* title = new QLabel(bar.title);
     title->setObjectName(QStringLiteral("notificationBarTitle"));
-    title->setTextFormat(Qt::PlainText);
     auto* message = new QLabel(bar.message);
-    message->setTextFormat(Qt::PlainText);
     message->setObjectName(QStringLiteral("notificationBarMessage"));
     message->setWordWrap(true);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     for (auto* label : {title, message}) {
+      // Bars often carry a server's message: never read it as markup.
+      label->setTextFormat(Qt::PlainText);
       QPalette palette = label->palette();
       palette.setColor(QPalette::WindowText, options.textColor);
       label->setPalette(palette);

@@ -23,6 +23,9 @@
 namespace {
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+}  // namespace
+Q_DECLARE_METATYPE(Headers)
+namespace {
 
 
 QStringList gLog;
@@ -64,7 +67,7 @@ class ApiServiceTest : public QObject {
     api_.setResponse("DELETE", "/x", CannedResponse::json(QJsonObject{{"status", true}}));
     gLog.clear();
   }
-  void cleanup() { ApiService::setTransferTimeoutForTesting(ApiService::kTransferTimeoutMs); }
+  void cleanup() { ApiService::setDeadlineForTesting(ApiService::kDeadlineMs); }
 
   void headers_data() {
     QTest::addColumn<QString>("call");
@@ -117,6 +120,8 @@ class ApiServiceTest : public QObject {
     QCOMPARE(requests.first().callerHeaders(), expected);
     if (body.isEmpty()) {
       QVERIFY(requests.first().body.isEmpty());
+      // An empty POST still says how long its body is; servers may refuse it otherwise (411).
+      if (call.startsWith("post")) QCOMPARE(requests.first().header("Content-Length"), "0");
     } else {
       // Bodies are compared as parsed JSON; key order on the wire does not matter.
       QCOMPARE(requests.first().json(), QJsonDocument::fromJson(body).object());
@@ -159,6 +164,31 @@ class ApiServiceTest : public QObject {
     }
   }
 
+  // A header value is never built from text holding a line break: such a request is not sent.
+  void aHeaderWithALineBreakIsNeverSent_data() {
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<Headers>("headers");
+    QTest::newRow("token with CR LF") << "abc\r\nX-Injected: 1" << Headers();
+    QTest::newRow("token with LF") << "abc\nX-Injected: 1" << Headers();
+    QTest::newRow("own header with CR") << "" << Headers{{"Password", "pw\rX: 1"}};
+    QTest::newRow("own header name with LF") << "" << Headers{{"A\nB", "v"}};
+  }
+  void aHeaderWithALineBreakIsNeverSent() {
+    QFETCH(QString, token);
+    QFETCH(Headers, headers);
+    currentToken = token;
+    const QString url = api_.baseUrl() + "/x";
+    QString error;
+    try {
+      if (headers.isEmpty()) testing::run(ApiService::get(url, std::nullopt, true));
+      else testing::run(ApiService::get(url, headers));
+    } catch (const AppError& e) {
+      error = e.message();
+    }
+    QCOMPARE(error, QString("A request header holds a line break; nothing was sent"));
+    QVERIFY(api_.requests().isEmpty());
+  }
+
   void anEmptyTokenGivesBearerAlone() {
     currentToken.clear();
     QCOMPARE(ApiService::defaultHeaders(true).last(),
@@ -182,7 +212,7 @@ class ApiServiceTest : public QObject {
     QFETCH(bool, timeOut);
     QString url;
     if (timeOut) {
-      ApiService::setTransferTimeoutForTesting(300);
+      ApiService::setDeadlineForTesting(300);
       CannedResponse never;
       never.noAnswer = true;
       api_.setResponse("GET", "/x", never);

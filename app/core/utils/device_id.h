@@ -11,10 +11,16 @@ class DeviceId {
  public:
   DeviceId() = delete;
 
+  // The commands of one fingerprint get this long together; a command still running then is
+  // ended and the fingerprint uses what the commands printed so far (a command not yet started
+  // adds nothing). One log line says so.
+  static constexpr int kTimeoutMs = 10000;
+
   static QCoro::Task<QString> uniqueIdentifier();
   // How many times the command was started in this run (tests).
   static int commandStarts();
   static void resetForTesting();
+  static void setTimeoutForTesting(int milliseconds);
 
  private:
   static QCoro::Task<QString> _fetchWinID(QStringList arguments);

@@ -1,5 +1,7 @@
 #include "shared_pref.h"
 
+#include "session_service.h"
+
 #include <engine/components.h>
 #include <plugins/registrations.h>
 #include <shared_preferences/shared_preferences.h>
@@ -11,9 +13,7 @@
 
 namespace {
 
-const std::array<QString, 3> kSecretKeys = {QStringLiteral("auth_token"),
-                                            QStringLiteral("access_token"),
-                                            QStringLiteral("token")};
+const auto& kSecretKeys = SessionKeys::tokens;
 
 struct Store {
   std::shared_ptr<shared_preferences::Preferences> preferences;  // none until opened
@@ -68,7 +68,7 @@ QCoro::Task<> SharedPref::setString(const QString& key, const QString& value) {
   }
 }
 
-QCoro::Task<> SharedPref::deleteString() { co_await remove(QStringLiteral("auth_token")); }
+QCoro::Task<> SharedPref::deleteString() { co_await remove(SessionKeys::authToken); }
 
 QCoro::Task<> SharedPref::remove(const QString& key) {
   co_await _ensure();

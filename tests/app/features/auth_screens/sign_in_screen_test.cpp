@@ -311,8 +311,8 @@ class SignInScreenTest : public QObject {
       QCOMPARE(testing::shownBars().size(), bars);
       QCOMPARE(session(), *atClose);
     }
-    // The push token, the platform, the device id, the address, the request, then five writes.
-    QCOMPARE(awaits, 10);
+    // The push token, the platform, the device id, the address, the request, the session.
+    QCOMPARE(awaits, 6);
   }
 
   void signUpOpensOnTop() {

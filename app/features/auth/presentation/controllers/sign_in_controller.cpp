@@ -2,11 +2,9 @@
 
 #include "config/routes.h"
 #include "core/errors/app_error.h"
-#include "core/services/local/shared_pref.h"
+#include "core/services/local/session_service.h"
 #include "core/services/push/push_service.h"
-#include "core/utils/const.h"
 #include "core/utils/device_helpers.h"
-#include "core/utils/onboarding_stage.h"
 #include "core/utils/phone_util.h"
 #include "features/auth/data/repo/auth_repo.h"
 
@@ -69,22 +67,14 @@ framework::ControllerTask<> SignInController::onLoginTap() {
     const QString storedPhone = answeredPhone.trimmed().isEmpty() ? phone : answeredPhone;
 
     // The token the sign-in request resolved: the payload's, else the answer's top-level one.
-    currentToken = model.resolvedToken;
-    co_await SharedPref::setString(QStringLiteral("auth_token"), model.resolvedToken);
-    co_await SharedPref::setString(QStringLiteral("phone"), storedPhone);
-
     const std::optional<qint64> id = payload ? payload->userId : std::nullopt;
+    const bool isNew = payload && payload->isNew.value_or(false);
+    co_await SessionService::completeSignIn(model.resolvedToken, storedPhone, id, isNew);
     if (!id || *id < 1) {
       qDebug().noquote() << "⚠️ userId missing or invalid in login payload: " +
                                 (id ? QString::number(*id) : QStringLiteral("null"));
     } else {
-      currentStudentId = *id;
-      co_await SharedPref::setString(QStringLiteral("user_id"), QString::number(*id));
-      co_await SharedPref::setString(QStringLiteral("studentId"), QString::number(*id));
       qDebug().noquote() << "✅ Saved userId=" + QString::number(*id);
-      const bool isNew = payload && payload->isNew.value_or(false);
-      co_await SharedPref::setString(kStageKey(*id),
-                                     isNew ? OnboardingStage::none : OnboardingStage::done);
     }
     framework::Router::instance().clearAndOpen(Routes::dashboardScreen);
   } catch (const std::exception& error) {

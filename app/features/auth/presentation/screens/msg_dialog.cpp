@@ -1,5 +1,6 @@
 #include "msg_dialog.h"
 
+#include "core/utils/shown_text.h"
 #include "core/widgets/decorated_box.h"
 
 #include <framework/overlays.h>
@@ -24,8 +25,8 @@ MsgDialog::MsgDialog(const QString& title, const QString& message, QWidget* pare
   font.setBold(true);
   heading->setFont(font);
   column->addWidget(heading);
-  // The message comes from the server: always plain text.
-  auto* text = new QLabel(message);
+  // The message is the server's: plain text, and only as much as a dialog shows.
+  auto* text = new QLabel(shownText(message));
   text->setObjectName(QStringLiteral("msgDialogMessage"));
   text->setTextFormat(Qt::PlainText);
   text->setAlignment(Qt::AlignCenter);

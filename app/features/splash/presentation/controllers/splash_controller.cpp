@@ -4,7 +4,7 @@
 
 #include "config/routes.h"
 #include "core/errors/app_errors.h"
-#include "core/services/local/shared_pref.h"
+#include "core/services/local/session_service.h"
 #include "core/utils/onboarding_stage.h"
 
 #include <engine/components.h>
@@ -81,22 +81,15 @@ framework::ControllerTask<> SplashController::checkPermissionAndRoute() {
 
 void SplashController::routeBySession() {
   if (routed_) return;
-  const QString token = SharedPref::getString(QStringLiteral("auth_token")).value_or(QString());
-  if (token.trimmed().isEmpty()) {
+  if (SessionService::storedAuthToken().trimmed().isEmpty()) {
     routed_ = true;
     Router::instance().clearAndOpen(Routes::signInScreen);
     return;
   }
   routed_ = true;
-  bool ok = false;
-  qint64 id = SharedPref::getString(QStringLiteral("user_id"))
-                  .value_or(QString())
-                  .trimmed()
-                  .toLongLong(&ok);
-  if (!ok) id = 0;
+  const qint64 id = SessionService::storedUserId();
   if (id > 0) {
-    const QString stage = SharedPref::getString(kStageKey(id)).value_or(OnboardingStage::none);
-    if (stage == OnboardingStage::profile) {
+    if (SessionService::storedStage(id) == OnboardingStage::profile) {
       Router::instance().clearAndOpen(Routes::updateMyFile, {{"force", true}});
       return;
     }
