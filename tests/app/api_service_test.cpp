@@ -13,6 +13,7 @@
 #include <framework/controller.h>
 #include <framework/overlays.h>
 #include <framework/registry.h>
+#include <framework/task.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +23,9 @@
 namespace {
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+}  // namespace
+Q_DECLARE_METATYPE(Headers)
+namespace {
 
 
 QStringList gLog;
@@ -36,10 +40,8 @@ class Fetcher : public framework::Controller {
  public:
   explicit Fetcher(QString url) : url_(std::move(url)) {}
   void onInit() override { framework::spawn(fetch()); }
-  QCoro::Task<> fetch() {
-    auto alive = this->alive();
+  framework::ControllerTask<> fetch() {
     const ApiResponse response = co_await ApiService::get(url_);
-    if (!alive) co_return;
     body = response.body();
   }
   QString url_;
@@ -65,7 +67,7 @@ class ApiServiceTest : public QObject {
     api_.setResponse("DELETE", "/x", CannedResponse::json(QJsonObject{{"status", true}}));
     gLog.clear();
   }
-  void cleanup() { ApiService::setTransferTimeoutForTesting(ApiService::kTransferTimeoutMs); }
+  void cleanup() { ApiService::setDeadlineForTesting(ApiService::kDeadlineMs); }
 
   void headers_data() {
     QTest::addColumn<QString>("call");
@@ -118,6 +120,8 @@ class ApiServiceTest : public QObject {
     QCOMPARE(requests.first().callerHeaders(), expected);
     if (body.isEmpty()) {
       QVERIFY(requests.first().body.isEmpty());
+      // An empty POST still says how long its body is; servers may refuse it otherwise (411).
+      if (call.startsWith("post")) QCOMPARE(requests.first().header("Content-Length"), "0");
     } else {
       // Bodies are compared as parsed JSON; key order on the wire does not matter.
       QCOMPARE(requests.first().json(), QJsonDocument::fromJson(body).object());
@@ -160,6 +164,31 @@ class ApiServiceTest : public QObject {
     }
   }
 
+  // A header value is never built from text holding a line break: such a request is not sent.
+  void aHeaderWithALineBreakIsNeverSent_data() {
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<Headers>("headers");
+    QTest::newRow("token with CR LF") << "abc\r\nX-Injected: 1" << Headers();
+    QTest::newRow("token with LF") << "abc\nX-Injected: 1" << Headers();
+    QTest::newRow("own header with CR") << "" << Headers{{"Password", "pw\rX: 1"}};
+    QTest::newRow("own header name with LF") << "" << Headers{{"A\nB", "v"}};
+  }
+  void aHeaderWithALineBreakIsNeverSent() {
+    QFETCH(QString, token);
+    QFETCH(Headers, headers);
+    currentToken = token;
+    const QString url = api_.baseUrl() + "/x";
+    QString error;
+    try {
+      if (headers.isEmpty()) testing::run(ApiService::get(url, std::nullopt, true));
+      else testing::run(ApiService::get(url, headers));
+    } catch (const AppError& e) {
+      error = e.message();
+    }
+    QCOMPARE(error, QString("A request header holds a line break; nothing was sent"));
+    QVERIFY(api_.requests().isEmpty());
+  }
+
   void anEmptyTokenGivesBearerAlone() {
     currentToken.clear();
     QCOMPARE(ApiService::defaultHeaders(true).last(),
@@ -183,7 +212,7 @@ class ApiServiceTest : public QObject {
     QFETCH(bool, timeOut);
     QString url;
     if (timeOut) {
-      ApiService::setTransferTimeoutForTesting(300);
+      ApiService::setDeadlineForTesting(300);
       CannedResponse never;
       never.noAnswer = true;
       api_.setResponse("GET", "/x", never);
@@ -215,14 +244,14 @@ class ApiServiceTest : public QObject {
     QFETCH(bool, shown);
     checkStatus("x", status);
     if (shown) {
-      QCOMPARE(framework::NotificationBars::history().size(), 1);
-      const auto bar = framework::NotificationBars::history().first();
+      QCOMPARE(testing::shownBars().size(), 1);
+      const auto bar = testing::shownBars().first();
       QCOMPARE(bar.title, QString("تنبيه"));
       QCOMPARE(bar.message, QString("x"));
       QCOMPARE(bar.position, framework::BarPosition::Bottom);
       QCOMPARE(bar.durationMs, 3000);
     } else {
-      QVERIFY(framework::NotificationBars::history().isEmpty());
+      QVERIFY(testing::shownBars().isEmpty());
       QVERIFY(gLog.contains("Some thing Went Wrong"));
     }
   }

@@ -1,10 +1,12 @@
-// The hardware fingerprint with a stand-in for the Windows management command.
+// The hardware fingerprint with a stand-in for the Windows management command, one that
+// prints, fails, or never ends.
 
 #include "test_support.h"
 
 #include "core/utils/device_id.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -12,6 +14,20 @@ namespace {
 
 QString md5(const QByteArray& text) {
   return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex());
+}
+
+// Makes the stand-in command in the folder with the given script body (none: no command) and
+// points the application at it.
+void useCommand(const QTemporaryDir& folder, const QByteArray& script) {
+  const QString command = folder.filePath("wmic");
+  if (!script.isEmpty()) {
+    QFile file(command);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + script);
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  qputenv("TAMREL_WMIC_COMMAND", command.toUtf8());
 }
 
 }  // namespace
@@ -45,19 +61,41 @@ class DeviceIdTest : public QObject {
     QFETCH(QByteArray, script);
     QFETCH(QString, expected);
     QTemporaryDir folder;
-    const QString command = folder.filePath("wmic");
-    if (!script.isEmpty()) {
-      QFile file(command);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write("#!/bin/sh\n" + script);
-      file.close();
-      file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    qputenv("TAMREL_WMIC_COMMAND", command.toUtf8());
+    useCommand(folder, script);
     const QString fingerprint = testing::run(DeviceId::uniqueIdentifier());
     QCOMPARE(fingerprint, expected);
     QCOMPARE(fingerprint.size(), 32);
     QCOMPARE(DeviceId::commandStarts(), 4);
+  }
+
+  // A command that never ends: after the time-out it is ended, the fingerprint uses what the
+  // commands printed so far, the commands not yet started add nothing, and one line says so.
+  void aHangingCommandIsCutOff_data() {
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("starts");
+    QTest::newRow("the first command hangs after printing")
+        << QByteArray("[ \"$1\" = baseboard ] && { printf 'SerialNumber\\r\\nBSN-01\\r\\n'; exec sleep 60; }\n"
+                      "printf 'Other\\r\\n'\n")
+        << md5("serialnumberbsn-01") << 1;
+    QTest::newRow("the last command hangs silently")
+        << QByteArray("[ \"$1\" = os ] && exec sleep 60\nprintf '%s\\r\\n' \"$1\"\n")
+        << md5("baseboardcpudiskdrive") << 4;
+  }
+  void aHangingCommandIsCutOff() {
+    QFETCH(QByteArray, script);
+    QFETCH(QString, expected);
+    QFETCH(int, starts);
+    QTemporaryDir folder;
+    useCommand(folder, script);
+    DeviceId::setTimeoutForTesting(1000);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("fingerprint command did not finish within 1 s"));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(testing::run(DeviceId::uniqueIdentifier()), expected);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(DeviceId::commandStarts(), starts);
   }
 
   void aSecondCallStartsNothing() {

@@ -1,6 +1,7 @@
 // The preferences: reads before the store is open, writes that open it, removal of the session
 // token, secrets that never reach the file, persistence across runs, and the real credential store
-// where a Secret Service can be started.
+// where a Secret Service can be started (scripts/private_keyring: a bus and a keyring of the
+// test's own), with answers that come after their time-out.
 
 #include "test_support.h"
 
@@ -11,7 +12,20 @@
 #include <shared_preferences/shared_preferences.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+// The Secret Service process that scripts/private_keyring started for this test, if any.
+pid_t keyringProcess() {
+  if (qEnvironmentVariable("TAMREL_SECRET_SERVICE") != "1") return 0;
+  return pid_t(qEnvironmentVariableIntValue("TAMREL_KEYRING_PID"));
+}
+
+}  // namespace
 
 class SharedPrefTest : public QObject {
   Q_OBJECT
@@ -80,7 +94,7 @@ class SharedPrefTest : public QObject {
   // under dbus-run-session with an unlocked gnome-keyring by its CTest entry).
   void realCredentialStore() {
     if (qEnvironmentVariable("TAMREL_SECRET_SERVICE") != "1")
-      QSKIP("no Secret Service here (needs dbus-run-session and gnome-keyring-daemon)");
+      QSKIP("no Secret Service here (run under scripts/private_keyring)");
     auto store = shared_preferences::makeKeychainStore("tamrel-test", 5000);
     testing::run(store->write("auth_token", "tok-real"));
     QVERIFY(store->isPersistent());
@@ -89,6 +103,69 @@ class SharedPrefTest : public QObject {
     testing::run(again->remove("auth_token"));
     QCOMPARE(testing::run(again->read("auth_token")), std::optional<QString>());
     QVERIFY(again->isPersistent());
+  }
+
+  // The credential store answers only after its time-out: the write it abandoned still lands
+  // there, and is removed right after, since the program said it keeps the secret in memory.
+  void aWriteThatAnswersLateIsUndone() {
+    const pid_t store = keyringProcess();
+    if (!store) QSKIP("no Secret Service here (run under scripts/private_keyring)");
+    auto secrets = shared_preferences::makeKeychainStore("tamrel-late", 300);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kept in memory for this run only"));
+    QCOMPARE(::kill(store, SIGSTOP), 0);
+    testing::run(secrets->write("auth_token", "tok-late"));
+    QCOMPARE(::kill(store, SIGCONT), 0);
+    QVERIFY(!secrets->isPersistent());
+    QCOMPARE(testing::run(secrets->read("auth_token")), std::optional<QString>("tok-late"));
+    // The store runs requests in order: this read comes after the late write and its removal.
+    auto fresh = shared_preferences::makeKeychainStore("tamrel-late", 5000);
+    QCOMPARE(testing::run(fresh->read("auth_token")), std::optional<QString>());
+    QVERIFY(fresh->isPersistent());
+  }
+
+  // Removing a secret once the store has fallen back to memory still removes the copy the store
+  // holds (from an earlier run, or a late write), so a signed-out session never comes back.
+  void aRemovalAfterTheFallbackRemovesStoredCopies() {
+    const pid_t store = keyringProcess();
+    if (!store) QSKIP("no Secret Service here (run under scripts/private_keyring)");
+    auto earlier = shared_preferences::makeKeychainStore("tamrel-copies", 5000);
+    testing::run(earlier->write("auth_token", "tok-earlier"));
+    auto secrets = shared_preferences::makeKeychainStore("tamrel-copies", 300);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kept in memory for this run only"));
+    QCOMPARE(::kill(store, SIGSTOP), 0);
+    testing::run(secrets->read("access_token"));
+    QCOMPARE(::kill(store, SIGCONT), 0);
+    QVERIFY(!secrets->isPersistent());
+    testing::run(secrets->remove("auth_token"));
+    auto fresh = shared_preferences::makeKeychainStore("tamrel-copies", 5000);
+    QCOMPARE(testing::run(fresh->read("auth_token")), std::optional<QString>());
+  }
+
+  // The preferences file holds the student's number and name: only its owner may read it, also
+  // when an older file was readable by everyone.
+  void thePreferencesFileIsTheOwnersAlone_data() {
+    QTest::addColumn<bool>("older");
+    QTest::newRow("a new file") << false;
+    QTest::newRow("an older file readable by all") << true;
+  }
+  void thePreferencesFileIsTheOwnersAlone() {
+    QFETCH(bool, older);
+    if (older) {
+      QFile file(file_);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("[General]\nuser_id=3\n");
+      file.close();
+      QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                  QFile::ReadOther));
+    }
+    testing::run(SharedPref::setString("phone", "+962791234567"));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions permissions = QFileInfo(file_).permissions();
+    QVERIFY(permissions & QFile::ReadOwner);
+    QVERIFY(permissions & QFile::WriteOwner);
+    QCOMPARE(permissions & others, QFile::Permissions());
+    if (older) QCOMPARE(SharedPref::getString("user_id"), std::optional<QString>("3"));
   }
 
   // Without a session bus every credential request fails at once: secrets stay in memory for the

@@ -1,7 +1,10 @@
 // Runs the fake Student API with the sample data set until SIGTERM or SIGINT.
 // Prints "TAMREL_API_BASE_URL=http://127.0.0.1:PORT" on standard output once listening, and one
 // line per answered request (method, path, status) on standard error. Header values and bodies
-// are never logged: they carry passwords and access tokens.
+// are never logged: they carry passwords and access tokens. The one exception is the demo's
+// stand-in for WhatsApp: each password the service "sends" (sign-up, forgotten password) is
+// printed on standard error as "WhatsApp to <number>: <password>", since that is the only way a
+// demo account made by sign-up can be used.
 
 #include "fake_student_api.h"
 
@@ -44,10 +47,17 @@ int main(int argc, char* argv[]) {
   FakeStudentApi api;
   api.installDefaultOperations();
   seedDemoData(api.data());
+  qsizetype whatsAppShown = 0;
   QObject::connect(&api, &FakeStudentApi::responseSent,
-                   [](const RecordedRequest& request, int status) {
+                   [&api, &whatsAppShown](const RecordedRequest& request, int status) {
                      std::fprintf(stderr, "%s %s %d\n", request.method.constData(),
                                   request.path.toUtf8().constData(), status);
+                     const auto& sent = api.data().whatsAppMessages;
+                     for (; whatsAppShown < sent.size(); ++whatsAppShown) {
+                       std::fprintf(stderr, "WhatsApp to %s: %s\n",
+                                    sent[whatsAppShown].phoneNumber.toUtf8().constData(),
+                                    sent[whatsAppShown].password.toUtf8().constData());
+                     }
                      std::fflush(stderr);
                    });
   if (!api.start(quint16(port))) {

@@ -1,6 +1,13 @@
 #include "app_error.h"
 
+#include "core/utils/shown_text.h"
+
+AppError::AppError(const QString& message, std::optional<int> statusCode)
+    : std::runtime_error(shownText(message).toStdString()),
+      message_(shownText(message)),
+      statusCode_(statusCode) {}
+
 QString errorText(const std::exception& error) {
   if (const auto* appError = dynamic_cast<const AppError*>(&error)) return appError->message();
-  return QString::fromUtf8(error.what());
+  return shownText(QString::fromUtf8(error.what()));
 }

@@ -1,6 +1,5 @@
-// Components whose native halves come with the features that use them (the video output and URL
-// launching). Until then each is published as an empty component in its place in the
-// registration order.
+// Components whose native halves come with the features that use them (URL launching). Until then
+// each is published as an empty component in its place in the registration order.
 
 #include <engine/engine.h>
 #include <plugins/registrations.h>
@@ -13,10 +12,6 @@ template <int Tag>
 class Pending final : public engine::Component {};
 
 }  // namespace
-
-void plugins::registerVideoOutput(engine::PluginRegistrar* registrar) {
-  registrar->publish(std::make_shared<Pending<4>>());
-}
 
 void plugins::registerUrlLauncher(engine::PluginRegistrar* registrar) {
   registrar->publish(std::make_shared<Pending<5>>());

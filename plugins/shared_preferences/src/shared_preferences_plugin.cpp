@@ -4,6 +4,7 @@
 #include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QSettings>
@@ -22,7 +23,7 @@ class IniStore final : public KeyValueStore {
 
   QCoro::Task<> open() override {
     if (settings_) co_return;
-    QDir().mkpath(QFileInfo(path_).absolutePath());
+    keepPrivate();
     auto settings = std::make_unique<QSettings>(path_, QSettings::IniFormat);
     if (settings->status() != QSettings::NoError)
       throw StoreError(("cannot read the preferences file " + path_).toStdString());
@@ -50,6 +51,19 @@ class IniStore final : public KeyValueStore {
   }
 
  private:
+  // The file holds the student's telephone number and name: it is created readable and writable
+  // by its owner only, and an older file is brought to that. The store writes by replacing the
+  // file with a new one, which keeps the permissions of the file it replaces.
+  void keepPrivate() {
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+      QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile file(path_);
+    if (!file.exists() && !file.open(QIODevice::WriteOnly)) return;  // QSettings reports it
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  }
+
   void sync() {
     settings_->sync();
     if (settings_->status() != QSettings::NoError)
@@ -102,21 +116,30 @@ class KeychainStore final : public CredentialStore {
     auto* job = new QKeychain::WritePasswordJob(service_);
     job->setKey(key);
     job->setTextData(value);
-    co_await run(job);
+    if (co_await run(job) == Outcome::TimedOut) {
+      // The write may still land once the store answers. From now on the secret is said to live
+      // in memory only, so whatever lands is removed right after it.
+      removeLater(key);
+    }
   }
 
   QCoro::Task<> remove(const QString& key) override {
     co_await memory_.remove(key);
-    if (!persistent_) co_return;
+    if (!persistent_) {
+      // A copy may sit in the store from an earlier run or from a write that answered late:
+      // removing a secret removes those too, whenever the store gets to it.
+      removeLater(key);
+      co_return;
+    }
     auto* job = new QKeychain::DeletePasswordJob(service_);
     job->setKey(key);
-    co_await run(job);
+    if (co_await run(job) == Outcome::TimedOut) removeLater(key);
   }
 
   bool isPersistent() const override { return persistent_; }
 
  private:
-  enum class Outcome { Done, NotFound, Failed };
+  enum class Outcome { Done, NotFound, Failed, TimedOut };
 
   QCoro::Task<Outcome> run(QKeychain::Job* job) {
     job->setAutoDelete(true);
@@ -125,7 +148,7 @@ class KeychainStore final : public CredentialStore {
         co_await qCoro(job, &QKeychain::Job::finished, std::chrono::milliseconds(timeout_));
     if (!finished) {
       fallBack("the credential store did not answer in time");
-      co_return Outcome::Failed;
+      co_return Outcome::TimedOut;
     }
     switch (job->error()) {
       case QKeychain::NoError:
@@ -136,6 +159,20 @@ class KeychainStore final : public CredentialStore {
         fallBack("the credential store failed: " + job->errorString());
         co_return Outcome::Failed;
     }
+  }
+
+  // Queues a removal of the key in the credential store without waiting for it. The store runs
+  // its requests one after the other, so this comes after any request still pending there.
+  void removeLater(const QString& key) {
+    auto* job = new QKeychain::DeletePasswordJob(service_);
+    job->setKey(key);
+    job->setAutoDelete(true);
+    QObject::connect(job, &QKeychain::Job::finished, [key](QKeychain::Job* done) {
+      if (done->error() != QKeychain::NoError && done->error() != QKeychain::EntryNotFound)
+        qWarning().noquote() << "🔐 could not remove" << key
+                             << "from the credential store:" << done->errorString();
+    });
+    job->start();
   }
 
   void fallBack(const QString& reason) {

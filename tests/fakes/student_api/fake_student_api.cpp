@@ -395,6 +395,31 @@ void FakeStudentApi::setHandler(const QByteArray& method, const QString& path, H
 
 void FakeStudentApi::clearResponses() { m_handlers.clear(); }
 
+QString FakeStudentApi::pathOf(Family family, const QString& operation) {
+  switch (family) {
+    case Family::Student:
+      return QStringLiteral("/Tamrel/Student/Api/") + operation;
+    case Family::Support:
+      return QStringLiteral("/Tamrel/Support/Api/") + operation;
+    case Family::Dashboard:
+      return QStringLiteral("/Dashboard/Api/") + operation;
+  }
+  return operation;
+}
+
+void FakeStudentApi::addOperation(const QByteArray& method, Family family,
+                                  const QString& operation, Handler handler) {
+  setHandler(method, pathOf(family, operation), std::move(handler));
+}
+
+FakeStudentApi::Handler FakeStudentApi::forStudent(StudentApiData& data, StudentHandler handler) {
+  return [&data, handler = std::move(handler)](const RecordedRequest& request) {
+    FakeStudent* student = data.studentForRequest(request);
+    if (!student) return CannedResponse::envelope(false, QStringLiteral("غير مصرح"), {}, 401);
+    return handler(request, *student);
+  };
+}
+
 void FakeStudentApi::hold(bool on) { m_holding = on; }
 
 void FakeStudentApi::releaseHeld() {

@@ -85,6 +85,23 @@ class FakeStudentApi : public QObject {
   void setHandler(const QByteArray& method, const QString& path, Handler handler);
   void clearResponses();
 
+  // The three path families of the Student API, as the client's address builder writes them.
+  enum class Family { Student, Support, Dashboard };
+  // "/Tamrel/Student/Api/" + operation, "/Tamrel/Support/Api/" + operation or
+  // "/Dashboard/Api/" + operation.
+  static QString pathOf(Family family, const QString& operation);
+  // Answers one operation with the handler (the query plays no part in finding it):
+  //   api.addOperation("GET", FakeStudentApi::Family::Student, "GetStudentCourse",
+  //                    FakeStudentApi::forStudent(data, [](const RecordedRequest&, FakeStudent& s) {
+  //                      return CannedResponse::envelope(true, "", coursesOf(s));
+  //                    }));
+  void addOperation(const QByteArray& method, Family family, const QString& operation,
+                    Handler handler);
+  // A handler for an operation that needs the signed-in student: without a bearer token the
+  // service knows, it answers 401 {"status": false, "resultmessage": "غير مصرح", "payload": null}.
+  using StudentHandler = std::function<CannedResponse(const RecordedRequest&, FakeStudent&)>;
+  static Handler forStudent(StudentApiData& data, StudentHandler handler);
+
   // While holding, answers that are due are kept instead of sent; releaseHeld() sends every kept
   // one. Turning holding off does not send the kept answers, it only stops keeping new ones.
   void hold(bool on);

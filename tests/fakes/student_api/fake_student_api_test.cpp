@@ -140,6 +140,7 @@ class FakeStudentApiTest : public QObject {
   void accountOperations_data();
   void accountOperations();
   void signUpThenSignIn();
+  void addedOperationForTheSignedInStudent();
 
  private:
   struct HttpResult {
@@ -648,6 +649,29 @@ void FakeStudentApiTest::signUpThenSignIn() {
       fetch("POST", kSendPassword + "?StudentPhone=" + phone.mid(1)).json.value("status").toBool());
   QCOMPARE(m_api->data().whatsAppMessages.size(), 2);
   QVERIFY(m_api->data().whatsAppMessages.last().text.contains(password));
+}
+
+// An operation added by family and name, answering only the student whose token it carries.
+void FakeStudentApiTest::addedOperationForTheSignedInStudent() {
+  StudentApiData& data = m_api->data();
+  m_api->addOperation("GET", FakeStudentApi::Family::Dashboard, "WhoAmI",
+                      FakeStudentApi::forStudent(data, [](const RecordedRequest&, FakeStudent& s) {
+                        return CannedResponse::envelope(true, QString(), s.id);
+                      }));
+  QCOMPARE(FakeStudentApi::pathOf(FakeStudentApi::Family::Dashboard, "WhoAmI"),
+           QString("/Dashboard/Api/WhoAmI"));
+  const FakeStudent& student = data.addStudent("+962770000002", "pw", "Ali", false);
+  const QByteArray token = data.issueAccessToken(student.id).toLatin1();
+
+  const HttpResult signedIn = fetch("GET", "/Dashboard/Api/WhoAmI?x=1", {"Authorization: Bearer " + token});
+  QCOMPARE(signedIn.status, 200);
+  QCOMPARE(signedIn.json.value("payload").toInt(), student.id);
+  for (const QList<QByteArray>& headers :
+       {QList<QByteArray>(), QList<QByteArray>{"Authorization: Bearer unknown"}}) {
+    const HttpResult refused = fetch("GET", "/Dashboard/Api/WhoAmI", headers);
+    QCOMPARE(refused.status, 401);
+    QCOMPARE(refused.json.value("status").toBool(true), false);
+  }
 }
 
 QTEST_GUILESS_MAIN(FakeStudentApiTest)

@@ -22,6 +22,7 @@ struct FakeStudent {
 struct SentWhatsAppMessage {
   QString phoneNumber;  // international form
   QString text;
+  QString password;  // the password the message carries
 };
 
 struct StudentApiData {

@@ -1,5 +1,7 @@
 #include "shared_pref.h"
 
+#include "session_service.h"
+
 #include <engine/components.h>
 #include <plugins/registrations.h>
 #include <shared_preferences/shared_preferences.h>
@@ -11,9 +13,7 @@
 
 namespace {
 
-const std::array<QString, 3> kSecretKeys = {QStringLiteral("auth_token"),
-                                            QStringLiteral("access_token"),
-                                            QStringLiteral("token")};
+const auto& kSecretKeys = SessionKeys::tokens;
 
 struct Store {
   std::shared_ptr<shared_preferences::Preferences> preferences;  // none until opened
@@ -31,7 +31,7 @@ bool SharedPref::isSecretKey(const QString& key) {
   return std::find(kSecretKeys.begin(), kSecretKeys.end(), key) != kSecretKeys.end();
 }
 
-QCoro::Task<> SharedPref::_ensure() {
+QCoro::Task<> SharedPref::ensure() {
   if (store().preferences) co_return;
   auto preferences = engine::ComponentRegistry::instance().get<shared_preferences::Preferences>(
       plugins::kSharedPreferences);
@@ -45,7 +45,7 @@ QCoro::Task<> SharedPref::_ensure() {
   store().preferences = std::move(preferences);
 }
 
-QCoro::Task<> SharedPref::init() { co_await _ensure(); }
+QCoro::Task<> SharedPref::init() { co_await ensure(); }
 
 std::optional<QString> SharedPref::getString(const QString& key) {
   const Store& s = store();
@@ -58,7 +58,7 @@ std::optional<QString> SharedPref::getString(const QString& key) {
 }
 
 QCoro::Task<> SharedPref::setString(const QString& key, const QString& value) {
-  co_await _ensure();
+  co_await ensure();
   auto preferences = store().preferences;
   if (isSecretKey(key)) {
     store().secrets.insert(key, value);
@@ -68,10 +68,10 @@ QCoro::Task<> SharedPref::setString(const QString& key, const QString& value) {
   }
 }
 
-QCoro::Task<> SharedPref::deleteString() { co_await remove(QStringLiteral("auth_token")); }
+QCoro::Task<> SharedPref::deleteString() { co_await remove(SessionKeys::authToken); }
 
 QCoro::Task<> SharedPref::remove(const QString& key) {
-  co_await _ensure();
+  co_await ensure();
   auto preferences = store().preferences;
   if (isSecretKey(key)) {
     store().secrets.remove(key);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The application's preferences: texts per key, persistent per operating-system user. The session
-// tokens ("auth_token", "access_token", "token") are kept in the operating system's credential
+// tokens (SessionKeys::tokens) are kept in the operating system's credential
 // store and read into memory when the store is opened, so every read is synchronous.
 
 #include <QCoro/QCoroTask>
@@ -19,7 +19,7 @@ class SharedPref {
   static std::optional<QString> getString(const QString& key);
   // Opens the store when needed, then stores the value.
   static QCoro::Task<> setString(const QString& key, const QString& value);
-  // Removes "auth_token" (sign-out).
+  // Removes the session token of the last sign-in.
   static QCoro::Task<> deleteString();
   // Removes a key (a new sign-in forgets the previous student's identity this way).
   static QCoro::Task<> remove(const QString& key);
@@ -29,5 +29,5 @@ class SharedPref {
   static void resetForTesting();
 
  private:
-  static QCoro::Task<> _ensure();
+  static QCoro::Task<> ensure();
 };

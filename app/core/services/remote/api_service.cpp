@@ -2,6 +2,7 @@
 
 #include "../../errors/app_error.h"
 #include "../../utils/const.h"
+#include "../../utils/shown_text.h"
 
 #include <framework/overlays.h>
 
@@ -14,38 +15,121 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
 
 namespace {
 
-int gTransferTimeoutMs = ApiService::kTransferTimeoutMs;
+int gDeadlineMs = ApiService::kDeadlineMs;
+qint64 gMaxAnswerBytes = ApiService::kMaxAnswerBytes;
+
+// How much the HTTP client may hold ahead of what has been read: the answer is read as it
+// arrives, so memory stays near the cap whatever the server sends.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
+bool holdsLineBreak(const QString& text) {
+  return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(0));
+}
+
+QString megabytes(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
+
+// The declared length of the body as received, when the bytes read can be compared with it: an
+// answer in a content coding is announced by its encoded length, which the client decodes.
+std::optional<qint64> declaredLength(const QNetworkReply& reply) {
+  const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+  if (!encoding.isEmpty() && encoding != "identity") return std::nullopt;
+  if (!reply.hasRawHeader("Content-Length")) return std::nullopt;
+  bool ok = false;
+  const qint64 length = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
+  return ok && length >= 0 ? std::optional<qint64>(length) : std::nullopt;
+}
 
 QCoro::Task<ApiResponse> send(QByteArray method, QString url, Headers headers,
                               std::optional<QByteArray> body) {
+  for (const auto& [name, value] : headers) {
+    // A line break would end the header and start another one of the server's choosing.
+    if (holdsLineBreak(name) || holdsLineBreak(value))
+      throw AppError(QStringLiteral("A request header holds a line break; nothing was sent"));
+  }
   // Each request has a client and a connection of its own, closed when the request ends.
   QNetworkAccessManager client;
   QNetworkRequest request{QUrl(url)};
-  request.setTransferTimeout(gTransferTimeoutMs);
   for (const auto& [name, value] : headers) {
     // An empty value is sent as an empty header, not dropped.
     request.setRawHeader(name.toUtf8(), value.isNull() ? QByteArray("") : value.toUtf8());
   }
+  // A POST without a body still says "Content-Length: 0" (servers may insist on it).
+  if (method == "POST" && !body) body = QByteArray("");
   std::unique_ptr<QNetworkReply> reply(
-      body ? client.sendCustomRequest(request, method, *body)
-           : client.sendCustomRequest(request, method));
-  co_await qCoro(reply.get()).waitForFinished();
+      method == "POST" ? client.post(request, *body)
+      : body           ? client.sendCustomRequest(request, method, *body)
+                       : client.sendCustomRequest(request, method));
+  reply->setReadBufferSize(kReadBufferBytes);
 
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (!status.isValid()) {
-    // No answer at all (no network, name resolution, TLS, a dropped connection, the time-out).
-    throw AppError(reply->errorString());
+  enum class Limit { None, Deadline, Size };
+  Limit exceeded = Limit::None;
+  QByteArray received;
+  QNetworkReply* const raw = reply.get();
+  // The reply is aborted from the event loop, not from inside one of its own signals (or the
+  // timer's): aborting finishes the reply, which resumes this coroutine and ends its frame.
+  const auto abandon = [raw, &exceeded](Limit limit) {
+    if (exceeded != Limit::None) return;
+    exceeded = limit;
+    QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
+  };
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, raw, [&abandon] { abandon(Limit::Deadline); });
+  deadline.start(gDeadlineMs);
+  QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, &abandon] {
+    const std::optional<qint64> length = declaredLength(*raw);
+    if (length && *length > gMaxAnswerBytes) abandon(Limit::Size);
+  });
+  QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, &received, &exceeded, &abandon] {
+    if (exceeded != Limit::None) return;
+    if (raw->bytesAvailable() + received.size() > gMaxAnswerBytes) {
+      abandon(Limit::Size);
+      return;
+    }
+    received.append(raw->readAll());
+  });
+
+  co_await qCoro(raw).waitForFinished();
+  deadline.stop();
+
+  switch (exceeded) {
+    case Limit::Deadline:
+      throw AppError(QStringLiteral("The server did not answer within %1 s")
+                         .arg(gDeadlineMs / 1000.0));
+    case Limit::Size:
+      throw AppError(QStringLiteral("The server's answer is larger than %1 MB")
+                         .arg(megabytes(gMaxAnswerBytes)));
+    case Limit::None:
+      break;
   }
+  const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  // Errors below 100 are the connection's own (refused, closed, reset, TLS, ...); the others are
+  // HTTP statuses, which the caller judges.
+  const bool connectionFailed = raw->error() != QNetworkReply::NoError && raw->error() < 100;
+  if (!status.isValid() || connectionFailed) {
+    // No answer, or only part of one: both fail the same way.
+    throw AppError(raw->errorString());
+  }
+  if (raw->bytesAvailable() + received.size() > gMaxAnswerBytes)
+    throw AppError(QStringLiteral("The server's answer is larger than %1 MB")
+                       .arg(megabytes(gMaxAnswerBytes)));
+  received.append(raw->readAll());
+  if (const std::optional<qint64> length = declaredLength(*raw);
+      length && method != "HEAD" && *length != received.size()) {
+    throw AppError(QStringLiteral("The server's answer was cut short"));
+  }
+
   ApiResponse response;
   response.statusCode = status.toInt();
-  for (const auto& pair : reply->rawHeaderPairs()) response.headers.append(pair);
-  response.rawBody = reply->readAll();
+  for (const auto& pair : raw->rawHeaderPairs()) response.headers.append(pair);
+  response.rawBody = std::move(received);
   qDebug().noquote() << "Response Code:" << response.statusCode;
   co_return response;
 }
@@ -115,9 +199,9 @@ QCoro::Task<ApiResponse> ApiService::del(const QString& url) {
   return send("DELETE", url, defaultHeaders(true), std::nullopt);
 }
 
-void ApiService::setTransferTimeoutForTesting(int milliseconds) {
-  gTransferTimeoutMs = milliseconds;
-}
+void ApiService::setDeadlineForTesting(int milliseconds) { gDeadlineMs = milliseconds; }
+
+void ApiService::setMaxAnswerBytesForTesting(qint64 bytes) { gMaxAnswerBytes = bytes; }
 
 void checkStatus(const QString& message, int statusCode) {
   switch (statusCode) {
@@ -135,5 +219,5 @@ void checkStatus(const QString& message, int statusCode) {
 void showDialogs(const QString& message) {
   framework::NotificationBarOptions options;
   options.position = framework::BarPosition::Bottom;
-  framework::showNotificationBar(QStringLiteral("تنبيه"), message, options);
+  framework::showNotificationBar(QStringLiteral("تنبيه"), shownText(message), options);
 }

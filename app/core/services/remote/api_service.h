@@ -2,7 +2,13 @@
 
 // The transport of every Student API request: builds the headers (with or without the session's
 // bearer token), encodes a JSON body, sends the request on a connection of its own, logs the
-// status and returns the raw answer without judging it.
+// status and returns the raw answer without judging its status.
+//
+// Every request is bounded: it has kDeadlineMs from its start to the last byte of the answer, the
+// answer may hold at most kMaxAnswerBytes, and an answer cut short (the connection lost before
+// the announced length, a broken transfer coding) fails like no answer at all. A header value
+// holding a line break is never sent. Repositories do not call this directly: they describe their
+// operation and send it through StudentApi (student_api.h).
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -33,8 +39,12 @@ class ApiService {
  public:
   ApiService() = delete;
 
-  // A request that has not finished after this long fails like one that got no answer.
-  static constexpr int kTransferTimeoutMs = 30000;
+  // A request that has not received the last byte of its answer this long after it started fails
+  // like one that got no answer, however steadily the bytes trickle in.
+  static constexpr int kDeadlineMs = 30000;
+  // The largest answer accepted (the biggest real one, a course's whole content, is a few MB).
+  // A bigger one is abandoned as soon as it passes this size, so memory stays bounded.
+  static constexpr qint64 kMaxAnswerBytes = 32 * 1024 * 1024;
 
   // GET. Given headers replace the default ones entirely (and carry no token).
   static QCoro::Task<ApiResponse> get(const QString& url,
@@ -49,11 +59,12 @@ class ApiService {
 
   // The default headers, with "Authorization" when withToken is set.
   static Headers defaultHeaders(bool withToken);
-  // Overrides the transfer time-out (tests).
-  static void setTransferTimeoutForTesting(int milliseconds);
+  // Override the deadline and the answer-size cap (tests).
+  static void setDeadlineForTesting(int milliseconds);
+  static void setMaxAnswerBytesForTesting(qint64 bytes);
 };
 
-// Shows `message` for status 400, 401, 404 and 500; logs any other status.
+// Shows `message` (as plain text, cut by shownText) for status 400, 401, 404 and 500; logs any other status.
 void checkStatus(const QString& message, int statusCode);
 // A notification bar at the bottom titled "تنبيه" with the message.
 void showDialogs(const QString& message);

@@ -6,6 +6,7 @@
 
 #include "core/errors/app_error.h"
 #include "core/services/local/shared_pref.h"
+#include "core/services/remote/api_service.h"
 #include "core/utils/const.h"
 #include "fake_student_api.h"
 #include "features/auth/data/repo/auth_repo.h"
@@ -191,15 +192,6 @@ class AuthRepoTest : public QObject {
             R"({"status":true,"resultmessage":"ok","payload":{"FullName":" سارة ","UserId":57,)"
             R"("PhoneNumber":"+962791234567","AccessToken":"tok-A","IsNew":true}})",
             stored("tok-A", "57", "سارة", kPhone), 57);
-    success("top-level token when the payload has none",
-            R"({"status":true,"token":"tok-top","payload":{"UserId":58,"FullName":"Ali"}})",
-            stored("tok-top", "58", "Ali", ""), 58);
-    success("an empty access token falls back to the top-level token",
-            R"({"status":true,"token":"tok-top","payload":{"AccessToken":"","UserId":5}})",
-            stored("tok-top", "5", kTalib, ""), 5);
-    success("a top-level token that is a number, as text",
-            R"({"status":true,"token":987654321012})", stored("987654321012", {}, kTalib, ""),
-            cleared);
     success("UserId 0 is stored but not made current",
             R"({"status":true,"payload":{"AccessToken":"tok-B","UserId":0}})",
             stored("tok-B", "0", kTalib, ""), cleared);
@@ -229,11 +221,6 @@ class AuthRepoTest : public QObject {
     failure("an empty body", 200, "", failed);
     failure("a body that is not JSON", 200, "<html>", failed);
     failure("a JSON list", 200, "[1]", failed);
-    failure("successful without any token", 200,
-            R"({"status":true,"payload":{"UserId":5,"FullName":"Ali"}})", failed);
-    failure("successful with both tokens empty", 200,
-            R"({"status":true,"token":"","payload":{"AccessToken":"","UserId":5}})", failed);
-    failure("successful with a null token", 200, R"({"status":true,"token":null})", failed);
 
     auto typeError = [](const char* key, const char* is, const char* expected) {
       return QString("Type error: \"%1\" is %2, expected %3").arg(key, is, expected);
@@ -251,8 +238,6 @@ class AuthRepoTest : public QObject {
             typeError("resultmessage", "a number", "a text"));
     failure("payload as a list", 200, R"({"status":true,"token":"tok-T","payload":[]})",
             typeError("payload", "a list", "an object"));
-    failure("AccessToken as a number", 200, R"({"status":true,"payload":{"AccessToken":5}})",
-            typeError("AccessToken", "a number", "a text"));
     failure("FullName as an object", 200,
             R"({"status":true,"payload":{"AccessToken":"tok-T","FullName":{}}})",
             typeError("FullName", "an object", "a text"));
@@ -302,7 +287,7 @@ class AuthRepoTest : public QObject {
                                                : std::nullopt);
     }
 
-    const QList<framework::ShownNotificationBar> bars = framework::NotificationBars::history();
+    const QList<framework::ShownNotificationBar> bars = testing::shownBars();
     QCOMPARE(bars.size(), bar.isNull() ? 0 : 1);
     if (!bar.isNull()) {
       QCOMPARE(bars.first().title, QString("تنبيه"));
@@ -318,6 +303,80 @@ class AuthRepoTest : public QObject {
       QVERIFY2(!line.contains("tok-"), qPrintable(line));
       QVERIFY2(!line.contains("987654321012"), qPrintable(line));
     }
+  }
+
+  // Every token value a sign-in answer may carry, in the payload ("AccessToken") or at the top
+  // level ("token", read only when "AccessToken" is absent or null), and what sign-in does with
+  // it: a token is taken only as a JSON text of the characters a bearer token may hold.
+  void sessionTokenValues_data() {
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("token");  // null: the sign-in fails
+    QTest::addColumn<QString>("error");
+    const QString failed = "فشل تسجيل الدخول";
+    auto payload = [](const QByteArray& token) {
+      return R"({"status":true,"payload":{"UserId":5,"AccessToken":)" + token + "}}";
+    };
+    auto top = [](const QByteArray& token) {
+      return R"({"status":true,"payload":{"UserId":5},"token":)" + token + "}";
+    };
+    auto accepted = [](const char* row, const QByteArray& answer, const QString& token) {
+      QTest::newRow(row) << answer << token << QString();
+    };
+    auto refused = [&](const char* row, const QByteArray& answer, const QString& error) {
+      QTest::newRow(row) << answer << QString() << error;
+    };
+    accepted("text", payload(R"("tok-A.b_c~d+e/f==")"), "tok-A.b_c~d+e/f==");
+    accepted("a JWT", payload(R"("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI1In0.c2ln")"),
+             "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI1In0.c2ln");
+    accepted("top-level text, no AccessToken", top(R"("tok-top")"), "tok-top");
+    accepted("top-level text, AccessToken null",
+             R"({"status":true,"payload":{"AccessToken":null},"token":"tok-top"})", "tok-top");
+    refused("empty", payload(R"("")"), failed);
+    refused("empty AccessToken does not fall back to the top level",
+            R"({"status":true,"payload":{"AccessToken":""},"token":"tok-top"})", failed);
+    refused("top-level empty", top(R"("")"), failed);
+    refused("none at all", R"({"status":true,"payload":{"UserId":5}})", failed);
+    refused("top-level null", top("null"), failed);
+    refused("top-level object", top(R"({"a":"tok-obj"})"), failed);
+    refused("top-level number", top("987654321012"), failed);
+    refused("top-level boolean", top("true"), failed);
+    refused("top-level list", top(R"(["tok-list"])"), failed);
+    refused("with CR LF", payload(R"("abc
+X-Injected: 1")"), failed);
+    refused("top-level with CR LF", top(R"("abc
+X-Injected: 1")"), failed);
+    refused("with a line feed only", payload(R"("abc
+def")"), failed);
+    refused("with non-ASCII", payload(R"("tök-ü")"), failed);
+    refused("with Arabic digits", payload(R"("١٢٣")"), failed);
+    refused("with a blank inside", payload(R"("tok en")"), failed);
+    refused("with surrounding blanks", payload(R"(" tok ")"), failed);
+    refused("with \"=\" inside", payload(R"("tok=abc")"), failed);
+    // The payload's fields are read strictly: another type there is the parse's type error.
+    refused("AccessToken as a number", payload("5"),
+            "Type error: \"AccessToken\" is a number, expected a text");
+    refused("AccessToken as an object", payload(R"({"t":"tok-obj"})"),
+            "Type error: \"AccessToken\" is an object, expected a text");
+  }
+  void sessionTokenValues() {
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, token);
+    QFETCH(QString, error);
+    api_.setResponse("GET", "/Tamrel/Student/Api/StudentLogin", answerOf(200, answer));
+    if (token.isNull()) {
+      QCOMPARE(failureOf(signIn()), error);
+      QCOMPARE(currentToken, QString("old-session"));
+      QCOMPARE(currentStudentId, std::optional<qint64>(9));
+      for (const QString& key : kLoginKeys) QVERIFY2(!SharedPref::getString(key), qPrintable(key));
+      return;
+    }
+    QCOMPARE(testing::run(signIn()).resolvedToken, token);
+    QCOMPARE(currentToken, token);
+    QCOMPARE(SharedPref::getString("access_token"), std::optional<QString>(token));
+    // The next request carries it as the bearer, on one header line.
+    api_.setResponse("GET", "/t", CannedResponse::json(QJsonObject{}));
+    testing::run(ApiService::get(api_.baseUrl() + "/t", std::nullopt, true));
+    QCOMPARE(api_.requestsTo("/t").first().header("Authorization"), "Bearer " + token.toUtf8());
   }
 
   void loginModelMirrorsItsJson_data() {
@@ -411,7 +470,7 @@ class AuthRepoTest : public QObject {
       QCOMPARE(testing::run(AuthRepo().signUp("d", "i", "+962790000002")), result);
     }
     // Sign-up shows nothing itself.
-    QVERIFY(framework::NotificationBars::history().isEmpty());
+    QVERIFY(testing::shownBars().isEmpty());
   }
 
   void sendOtp_data() {
@@ -453,7 +512,7 @@ class AuthRepoTest : public QObject {
                          {"Accept", "*/*"},
                          {"Authorization", "Bearer old-session"}}));
     QVERIFY(requests.first().body.isEmpty());
-    QVERIFY(framework::NotificationBars::history().isEmpty());
+    QVERIFY(testing::shownBars().isEmpty());
   }
 
   void noAnswerReachesTheCallerUnchanged_data() {
@@ -473,7 +532,7 @@ class AuthRepoTest : public QObject {
     QVERIFY2(error.contains("refused", Qt::CaseInsensitive), qPrintable(error));
     QCOMPARE(currentToken, QString("old-session"));
     for (const QString& key : kLoginKeys) QCOMPARE(SharedPref::getString(key), std::nullopt);
-    QVERIFY(framework::NotificationBars::history().isEmpty());
+    QVERIFY(testing::shownBars().isEmpty());
   }
 
  private:

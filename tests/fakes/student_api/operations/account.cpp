@@ -9,10 +9,6 @@
 
 namespace {
 
-const QString kLoginPath = QStringLiteral("/Tamrel/Student/Api/StudentLogin");
-const QString kCreatePath = QStringLiteral("/Tamrel/Student/Api/CreateNewStudent");
-const QString kSendPasswordPath = QStringLiteral("/Tamrel/Support/Api/SendPassViaWhats");
-
 QString passwordMessage(const QString& password) {
   return QStringLiteral("كلمة المرور الخاصة بك: ") + password;
 }
@@ -58,7 +54,7 @@ CannedResponse createStudent(StudentApiData& data, const RecordedRequest& reques
   }
   const QString password = QString::number(QRandomGenerator::global()->bounded(100000, 1000000));
   data.addStudent(phone, password, QString(), true);
-  data.whatsAppMessages.append({phone, passwordMessage(password)});
+  data.whatsAppMessages.append({phone, passwordMessage(password), password});
   return createStudentReply(200, true,
                             QStringLiteral("تم إنشاء الحساب وإرسال كلمة المرور عبر واتساب"), true);
 }
@@ -72,16 +68,19 @@ CannedResponse sendPassword(StudentApiData& data, const RecordedRequest& request
   if (!student) {
     return CannedResponse::envelope(false, QStringLiteral("الطالب غير موجود"), {}, 404);
   }
-  data.whatsAppMessages.append({student->phoneNumber, passwordMessage(student->password)});
+  data.whatsAppMessages.append(
+      {student->phoneNumber, passwordMessage(student->password), student->password});
   return CannedResponse::envelope(true, QStringLiteral("تم الإرسال"));
 }
 
 }  // namespace
 
 void addAccountOperations(FakeStudentApi& api, StudentApiData& data) {
-  api.setHandler("GET", kLoginPath, [&data](const RecordedRequest& r) { return login(data, r); });
-  api.setHandler("POST", kCreatePath,
-                 [&data](const RecordedRequest& r) { return createStudent(data, r); });
-  api.setHandler("POST", kSendPasswordPath,
-                 [&data](const RecordedRequest& r) { return sendPassword(data, r); });
+  using Family = FakeStudentApi::Family;
+  api.addOperation("GET", Family::Student, "StudentLogin",
+                   [&data](const RecordedRequest& r) { return login(data, r); });
+  api.addOperation("POST", Family::Student, "CreateNewStudent",
+                   [&data](const RecordedRequest& r) { return createStudent(data, r); });
+  api.addOperation("POST", Family::Support, "SendPassViaWhats",
+                   [&data](const RecordedRequest& r) { return sendPassword(data, r); });
 }

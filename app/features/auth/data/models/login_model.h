@@ -29,7 +29,7 @@ class LoginModel {
   std::optional<Payload> payload;        // "payload"
 
   // Not part of the answer's JSON: the session token the sign-in request resolved (the payload's
-  // "AccessToken", else the answer's top-level "token"). Set by AuthRepo::logIn.
+  // "AccessToken" when present, else the answer's top-level "token"). Set by AuthRepo::logIn.
   QString resolvedToken;
 
   // Strict, as Payload::fromJson.
