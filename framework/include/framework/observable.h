@@ -3,6 +3,8 @@
 // Observable values. A binding (bind) or a reactive region that reads an observable follows its
 // changes; `listen` gives a plain callback subscription.
 
+#include <engine/subscription.h>
+
 #include <QtGlobal>
 
 #include <concepts>
@@ -16,32 +18,9 @@ namespace framework {
 
 class ObservableBase;
 
-// Something to stop: a listener, a watch of a platform component, a timer. It is stopped when
-// the subscription is destroyed, reassigned or cancelled, whichever comes first, and only once.
-class Subscription {
- public:
-  Subscription() = default;
-  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
-  Subscription(Subscription&& other) noexcept : cancel_(std::exchange(other.cancel_, {})) {}
-  Subscription& operator=(Subscription&& other) noexcept {
-    if (this != &other) {
-      cancel();
-      cancel_ = std::exchange(other.cancel_, {});
-    }
-    return *this;
-  }
-  Subscription(const Subscription&) = delete;
-  Subscription& operator=(const Subscription&) = delete;
-  ~Subscription() { cancel(); }
-
-  void cancel() {
-    if (auto cancel = std::exchange(cancel_, {})) cancel();
-  }
-  bool isActive() const { return static_cast<bool>(cancel_); }
-
- private:
-  std::function<void()> cancel_;
-};
+// Something to stop (a listener, a watch of a platform component, a timer): the one type the
+// platform components hand out too.
+using Subscription = engine::Subscription;
 
 // A set of callbacks told of something, each added with a Subscription that removes it. Telling
 // is safe while callbacks add or remove others (or the set itself goes away): it works on a

@@ -7,6 +7,7 @@
 // their commit fails. Live queries survive dropped streams: they resume where they stopped.
 
 #include <engine/engine.h>
+#include <engine/subscription.h>
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -199,31 +200,8 @@ class WriteBatch {
 };
 
 // A live query's registration. Destroying it, or cancel(), stops the query: no callback runs
-// after that. Move-only.
-class Subscription {
- public:
-  Subscription() = default;
-  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
-  Subscription(Subscription&& other) noexcept : cancel_(std::exchange(other.cancel_, {})) {}
-  Subscription& operator=(Subscription&& other) noexcept {
-    if (this != &other) {
-      cancel();
-      cancel_ = std::exchange(other.cancel_, {});
-    }
-    return *this;
-  }
-  Subscription(const Subscription&) = delete;
-  Subscription& operator=(const Subscription&) = delete;
-  ~Subscription() { cancel(); }
-
-  void cancel() {
-    if (auto cancel = std::exchange(cancel_, {})) cancel();
-  }
-  bool isActive() const { return static_cast<bool>(cancel_); }
-
- private:
-  std::function<void()> cancel_;
-};
+// after that.
+using Subscription = engine::Subscription;
 
 class Firestore : public engine::Component {
  public:

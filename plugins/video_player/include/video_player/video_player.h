@@ -15,6 +15,7 @@
 // engine's instance and ends every stream.
 
 #include <engine/engine.h>
+#include <engine/subscription.h>
 
 #include <QColor>
 #include <QString>
@@ -33,29 +34,7 @@ namespace video_player {
 using Milliseconds = std::chrono::milliseconds;
 
 // Ends one listener when destroyed or cancelled; it may outlive its stream.
-class Subscription {
- public:
-  Subscription() = default;
-  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
-  Subscription(Subscription&& other) noexcept : cancel_(std::exchange(other.cancel_, {})) {}
-  Subscription& operator=(Subscription&& other) noexcept {
-    if (this != &other) {
-      cancel();
-      cancel_ = std::exchange(other.cancel_, {});
-    }
-    return *this;
-  }
-  Subscription(const Subscription&) = delete;
-  Subscription& operator=(const Subscription&) = delete;
-  ~Subscription() { cancel(); }
-
-  void cancel() {
-    if (auto cancel = std::exchange(cancel_, {})) cancel();
-  }
-
- private:
-  std::function<void()> cancel_;
-};
+using Subscription = engine::Subscription;
 
 // The events of one kind that a player sends, in order, on the UI thread.
 template <class T>
