@@ -1,0 +1,121 @@
+#include "chat_fakes.h"
+
+#include "live_query.h"
+#include "wire.h"
+
+namespace chat_testing {
+
+using namespace firestore;
+
+QCoro::Task<DocumentSnapshot> FakeFirestore::getDocument(QString path) {
+  *log_ << "get " + path;
+  if (failure) throw *failure;
+  DocumentSnapshot snapshot;
+  snapshot.path = path;
+  const auto found = documents.find(path);
+  if (found != documents.end()) {
+    snapshot.exists = true;
+    snapshot.data = found->second;
+  }
+  co_return snapshot;
+}
+
+void FakeFirestore::apply(const WriteBatch::Set& set) {
+  if (!set.options.merge) {
+    documents[set.path] = set.data;
+    return;
+  }
+  // The data as written (server stamps included), merged field by field at the top level.
+  MapValue& document = documents[set.path];
+  for (const auto& [key, value] : set.data) document[key] = value;
+}
+
+QCoro::Task<> FakeFirestore::setDocument(QString path, MapValue data, SetOptions options) {
+  *log_ << QStringLiteral("set %1%2").arg(path, options.merge ? " merge" : "");
+  if (failure) throw *failure;
+  apply({path, std::move(data), options});
+  co_return;
+}
+
+QCoro::Task<> FakeFirestore::commit(WriteBatch batch) {
+  *log_ << QStringLiteral("commit %1").arg(batch.writes().size());
+  commits.push_back(batch);
+  if (holdCommits) {
+    framework::Completer<bool> released;
+    held_.push_back(released);
+    co_await released;
+  }
+  if (failure) throw *failure;
+  for (const WriteBatch::Set& set : batch.writes()) apply(set);
+}
+
+void FakeFirestore::release() {
+  auto held = std::move(held_);
+  held_.clear();
+  for (auto& completer : held) completer.complete(true);
+}
+
+Subscription FakeFirestore::listen(Query query, SnapshotListener onSnapshot, ErrorListener onError) {
+  *log_ << "listen " + query.collectionPath;
+  auto live = std::make_shared<Live>();
+  live->query = std::move(query);
+  live->onSnapshot = std::move(onSnapshot);
+  live->onError = std::move(onError);
+  live_ = live;
+  return Subscription([this, weak = std::weak_ptr<Live>(live)] {
+    if (auto alive = weak.lock(); alive && alive == live_) live_.reset();
+  });
+}
+
+bool FakeFirestore::isListening() const { return live_ != nullptr; }
+
+std::optional<Query> FakeFirestore::listenedQuery() const {
+  return live_ ? std::optional<Query>(live_->query) : std::nullopt;
+}
+
+void FakeFirestore::deliver(const std::vector<DocumentSnapshot>& after) {
+  if (!live_) return;
+  QuerySnapshot snapshot;
+  snapshot.documents = after;
+  snapshot.changes = live::changesBetween(live_->shown, after);
+  live_->shown = after;
+  auto listener = live_->onSnapshot;
+  listener(snapshot);
+}
+
+void FakeFirestore::failListening(const FirestoreError& error) {
+  if (!live_) return;
+  auto listener = live_->onError;
+  live_.reset();
+  listener(error);
+}
+
+QCoro::Task<std::optional<firebase_auth::User>> FakeAuth::currentUser() {
+  *log_ << "currentUser";
+  co_return user;
+}
+
+QCoro::Task<firebase_auth::User> FakeAuth::signInAnonymously() {
+  *log_ << "signInAnonymously";
+  if (failure) throw *failure;
+  user = firebase_auth::User{QStringLiteral("anon-1"), true};
+  co_return *user;
+}
+
+QCoro::Task<std::optional<QString>> FakeAuth::idToken(bool) {
+  co_return user ? std::optional<QString>(QStringLiteral("id-token")) : std::nullopt;
+}
+
+DocumentSnapshot messageDocument(const QString& id, const QString& sender, const QString& text,
+                                 qint64 seconds, const QString& receiver) {
+  DocumentSnapshot document;
+  document.path = QStringLiteral("chats/c/messages/") + id;
+  document.exists = true;
+  document.data = {{QStringLiteral("senderId"), sender},
+                   {QStringLiteral("receiverId"), receiver},
+                   {QStringLiteral("message"), text},
+                   {QStringLiteral("timestamp"), Timestamp{seconds, 0}}};
+  return document;
+}
+
+}  // namespace chat_testing

@@ -1,0 +1,87 @@
+#pragma once
+
+// Stand-ins for the chat's Firebase components: a Cloud Firestore that keeps documents in memory
+// and records every call, whose live queries get the snapshots a test delivers, and a Firebase
+// Authentication that records its sign-ins. Both write to one call log, so a test sees their order.
+
+#include "features/chat/data/models/chat_message.h"
+
+#include <firebase_auth/firebase_auth.h>
+#include <firestore/firestore.h>
+#include <framework/task.h>
+
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace chat_testing {
+
+using CallLog = std::shared_ptr<QStringList>;
+
+class FakeFirestore : public firestore::Firestore {
+ public:
+  explicit FakeFirestore(CallLog log) : log_(std::move(log)) {}
+
+  // The documents, by path; merged sets merge, whole sets replace. Server stamps are kept as
+  // they were written.
+  std::map<QString, firestore::MapValue> documents;
+  std::vector<firestore::WriteBatch> commits;
+  // When set, every look-up, set and commit fails with it.
+  std::optional<firestore::FirestoreError> failure;
+  // When set, commits wait until release() is called.
+  bool holdCommits = false;
+
+  QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path) override;
+  QCoro::Task<> setDocument(QString path, firestore::MapValue data, firestore::SetOptions options) override;
+  QCoro::Task<> commit(firestore::WriteBatch batch) override;
+  firestore::Subscription listen(firestore::Query query, SnapshotListener onSnapshot,
+                                 ErrorListener onError) override;
+
+  // Lets the commits that wait go on.
+  void release();
+  // Whether a live query runs, and on what.
+  bool isListening() const;
+  std::optional<firestore::Query> listenedQuery() const;
+  // Delivers a snapshot whose documents are `after`, with the changes from what was delivered
+  // before, as the real component computes them.
+  void deliver(const std::vector<firestore::DocumentSnapshot>& after);
+  void failListening(const firestore::FirestoreError& error);
+
+ private:
+  void apply(const firestore::WriteBatch::Set& set);
+  struct Live {
+    firestore::Query query;
+    SnapshotListener onSnapshot;
+    ErrorListener onError;
+    std::vector<firestore::DocumentSnapshot> shown;
+  };
+  CallLog log_;
+  std::shared_ptr<Live> live_;
+  std::vector<framework::Completer<bool>> held_;
+};
+
+class FakeAuth : public firebase_auth::FirebaseAuth {
+ public:
+  explicit FakeAuth(CallLog log) : log_(std::move(log)) {}
+
+  std::optional<firebase_auth::User> user;
+  // When set, signing in fails with it.
+  std::optional<firebase_auth::AuthError> failure;
+
+  QCoro::Task<std::optional<firebase_auth::User>> currentUser() override;
+  QCoro::Task<firebase_auth::User> signInAnonymously() override;
+  QCoro::Task<std::optional<QString>> idToken(bool forceRefresh) override;
+
+ private:
+  CallLog log_;
+};
+
+// A message document of the conversation.
+firestore::DocumentSnapshot messageDocument(const QString& id, const QString& sender,
+                                            const QString& text, qint64 seconds,
+                                            const QString& receiver = QStringLiteral("45"));
+
+}  // namespace chat_testing
