@@ -7,10 +7,13 @@
 #include "core/utils/assets.h"
 #include "core/utils/const.h"
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
+#include "features/chat/demo/demo_chat.h"
+#include "features/chat/presentation/controllers/chat_controller.h"
 #include "features/splash/presentation/controllers/splash_controller.h"
 #include "tamrel.h"
 
 #include <engine/components.h>
+#include <firebase_core/firebase_core.h>
 #include <framework/overlays.h>
 #include <framework/registry.h>
 #include <framework/router.h>
@@ -148,5 +151,33 @@ int main(int argc, char* argv[]) {
                                          : qPrintable("signed in as " +
                                                       currentStudentName.value_or(QString())));
   ok &= !currentToken.isEmpty();
+
+  // The teacher chat: the demo conversation in the local Firebase emulators that
+  // scripts/screenshots starts, or, where they are not installed, what the chat shows without
+  // Firebase.
+  engine::DirectRegistrar firestoreRegistrar(plugins::kFirestore);
+  engine::DirectRegistrar authRegistrar(plugins::kFirebaseAuth);
+  engine::DirectRegistrar coreRegistrar(plugins::kFirebaseCore);
+  plugins::registerFirestore(&firestoreRegistrar);
+  plugins::registerFirebaseAuth(&authRegistrar);
+  plugins::registerFirebaseCore(&coreRegistrar);
+  firebase_core::FirebaseOptions options;
+  options.apiKey = qEnvironmentVariable("TAMREL_FIREBASE_API_KEY");
+  options.projectId = qEnvironmentVariable("TAMREL_FIREBASE_PROJECT_ID");
+  QCoro::waitFor(registry.get<firebase_core::FirebaseCore>(plugins::kFirebaseCore)->initializeApp(options));
+  if (const auto chat = DemoChat::parse(qEnvironmentVariable("TAMREL_DEMO_CHAT"))) {
+    DemoChat::open(*chat);
+    for (int i = 0; i < 100; ++i) {
+      settle(100);
+      auto* controller = framework::Registry::isRegistered<ChatController>()
+                             ? framework::Registry::find<ChatController>()
+                             : nullptr;
+      if (controller && !controller->messages.peek().empty()) break;
+    }
+    settle(600);
+    ok &= shoot(out, "08-teacher-chat");
+  } else {
+    std::printf("no demo chat (TAMREL_DEMO_CHAT)\n");
+  }
   return ok ? 0 : 1;
 }

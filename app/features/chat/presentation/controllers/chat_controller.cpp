@@ -101,9 +101,8 @@ std::optional<qint64> ChatController::studentIdOf(const QVariantMap& arguments) 
     const QVariant login = arguments.value(QStringLiteral("login"));
     if (login.metaType() == QMetaType::fromType<LoginModel>()) {
       const LoginModel model = login.value<LoginModel>();
-      const std::optional<qint64> fromLogin =
-          model.payload && model.payload->userId ? toInt(QVariant(*model.payload->userId)) : std::nullopt;
-      id = fromLogin;
+      id.reset();
+      if (model.payload && model.payload->userId) id = toInt(QVariant(*model.payload->userId));
     } else {
       qDebug().noquote() << "⚠️ the \"login\" argument is not a sign-in answer; ignored";
     }

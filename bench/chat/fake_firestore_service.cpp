@@ -1,0 +1,153 @@
+#include "fake_firestore_service.h"
+
+#include "wire.h"
+
+#include <google/firestore/v1/firestore.grpc.pb.h>
+#include <grpcpp/grpcpp.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace v1 = google::firestore::v1;
+
+namespace {
+
+google::protobuf::Timestamp now() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  google::protobuf::Timestamp time;
+  time.set_seconds(std::chrono::duration_cast<std::chrono::seconds>(since).count());
+  time.set_nanos(static_cast<int>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() % 1000000000));
+  return time;
+}
+
+v1::ListenResponse targetChange(v1::TargetChange::TargetChangeType type, int target, bool withReadTime) {
+  v1::ListenResponse response;
+  v1::TargetChange* change = response.mutable_target_change();
+  change->set_target_change_type(type);
+  if (target >= 0) change->add_target_ids(target);
+  change->set_resume_token("token");
+  if (withReadTime) *change->mutable_read_time() = now();
+  return response;
+}
+
+}  // namespace
+
+struct FakeFirestoreService::State : public v1::Firestore::Service {
+  QString database;
+  std::unique_ptr<grpc::Server> server;
+  int port = 0;
+
+  mutable std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<v1::Document> documents;
+  // One queue of new documents per open stream.
+  std::vector<std::shared_ptr<std::deque<v1::Document>>> queues;
+  int live = 0;
+  bool stopping = false;
+
+  v1::Document toProto(const firestore::DocumentSnapshot& snapshot) const {
+    v1::Document document;
+    document.set_name(firestore::wire::documentName(database, snapshot.path).toStdString());
+    firestore::wire::fieldsToProto(snapshot.data, document.mutable_fields());
+    return document;
+  }
+
+  grpc::Status GetDocument(grpc::ServerContext*, const v1::GetDocumentRequest*, v1::Document*) override {
+    return grpc::Status(grpc::NOT_FOUND, "no such document");
+  }
+
+  grpc::Status Commit(grpc::ServerContext*, const v1::CommitRequest*, v1::CommitResponse* response) override {
+    *response->mutable_commit_time() = now();
+    return grpc::Status::OK;
+  }
+
+  grpc::Status Listen(grpc::ServerContext* context,
+                      grpc::ServerReaderWriter<v1::ListenResponse, v1::ListenRequest>* stream) override {
+    v1::ListenRequest request;
+    if (!stream->Read(&request) || !request.has_add_target()) return grpc::Status::OK;
+    const int target = request.add_target().target_id();
+    auto queue = std::make_shared<std::deque<v1::Document>>();
+    std::vector<v1::Document> first;
+    {
+      std::lock_guard lock(mutex);
+      first = documents;
+      queues.push_back(queue);
+    }
+    stream->Write(targetChange(v1::TargetChange::ADD, target, false));
+    for (const v1::Document& document : first) {
+      v1::ListenResponse response;
+      *response.mutable_document_change()->mutable_document() = document;
+      response.mutable_document_change()->add_target_ids(target);
+      stream->Write(response);
+    }
+    stream->Write(targetChange(v1::TargetChange::CURRENT, target, false));
+    stream->Write(targetChange(v1::TargetChange::NO_CHANGE, -1, true));
+    {
+      std::lock_guard lock(mutex);
+      ++live;
+    }
+    while (!context->IsCancelled()) {
+      std::unique_lock lock(mutex);
+      changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return stopping || !queue->empty(); });
+      if (stopping) break;
+      while (!queue->empty()) {
+        v1::ListenResponse response;
+        *response.mutable_document_change()->mutable_document() = queue->front();
+        response.mutable_document_change()->add_target_ids(target);
+        queue->pop_front();
+        lock.unlock();
+        stream->Write(response);
+        stream->Write(targetChange(v1::TargetChange::NO_CHANGE, -1, true));
+        lock.lock();
+      }
+    }
+    std::lock_guard lock(mutex);
+    --live;
+    std::erase(queues, queue);
+    return grpc::Status::OK;
+  }
+};
+
+FakeFirestoreService::FakeFirestoreService(QString projectId) : state_(std::make_unique<State>()) {
+  state_->database = firestore::databaseName(projectId);
+  grpc::ServerBuilder builder;
+  builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &state_->port);
+  builder.RegisterService(state_.get());
+  state_->server = builder.BuildAndStart();
+}
+
+FakeFirestoreService::~FakeFirestoreService() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stopping = true;
+  }
+  state_->changed.notify_all();
+  state_->server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
+}
+
+QString FakeFirestoreService::address() const { return QStringLiteral("127.0.0.1:%1").arg(state_->port); }
+
+void FakeFirestoreService::setDocuments(std::vector<firestore::DocumentSnapshot> documents) {
+  std::vector<v1::Document> converted;
+  converted.reserve(documents.size());
+  for (const auto& document : documents) converted.push_back(state_->toProto(document));
+  std::lock_guard lock(state_->mutex);
+  state_->documents = std::move(converted);
+}
+
+std::chrono::steady_clock::time_point FakeFirestoreService::push(const firestore::DocumentSnapshot& document) {
+  v1::Document converted = state_->toProto(document);
+  const auto at = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(state_->mutex);
+    for (auto& queue : state_->queues) queue->push_back(converted);
+  }
+  state_->changed.notify_all();
+  return at;
+}
+
+int FakeFirestoreService::liveStreams() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->live;
+}

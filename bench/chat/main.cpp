@@ -1,0 +1,286 @@
+// The teacher chat with 100 and with 10,000 messages, in a 1280x720 window: the first paint of the
+// chat page, and the cost of one new message from its arrival to its row on screen. Two ways:
+//   - the page alone: the Cloud Firestore component is a stand-in that already holds the
+//     conversation (as a local cache would) and hands over each new message as the real
+//     component's snapshot of one change;
+//   - the whole way: the real Cloud Firestore component, listening over gRPC to a local stand-in
+//     of the service that sends the conversation, then each new message as one incremental
+//     change, as the real service does.
+// The 100-message chat is the reference of the same run. Run under a display (scripts/bench uses
+// Xvfb): `bench_chat [runs]`.
+
+#include "fake_firestore_service.h"
+
+#include "config/routes.h"
+#include "core/localization/app_translation.h"
+#include "core/utils/assets.h"
+#include "features/chat/data/models/chat_id.h"
+#include "features/chat/data/repo/instructor_ids.h"
+#include "features/chat/presentation/controllers/chat_controller.h"
+#include "features/chat/presentation/widgets/message_list.h"
+
+#include <engine/components.h>
+#include <firebase_auth/firebase_auth.h>
+#include <firestore/firestore_client.h>
+#include <framework/app_root.h>
+#include <framework/registry.h>
+#include <framework/router.h>
+#include <framework/translations.h>
+#include <plugins/registrations.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+using namespace firestore;
+
+namespace {
+
+constexpr const char* kStudent = "57";
+constexpr const char* kTeacher = "45";
+
+QString chatPath() { return "chats/" + ChatIds::chatIdOf(kStudent, kTeacher) + "/messages"; }
+
+// Message i of a conversation: alternating sides, one to several lines.
+DocumentSnapshot message(int i) {
+  static const QStringList words = {"درس", "الامتحان", "سؤال", "المعادلة", "الفيديو", "جواب",
+                                    "حسناً", "المعلّم", "الوحدة", "الفصل", "شكراً", "التمرين"};
+  QStringList text;
+  for (int w = 0; w < 1 + (i * 37) % 30; ++w) text << words.at((i + w * 7) % words.size());
+  const bool student = i % 3 != 0;
+  DocumentSnapshot document;
+  document.path = chatPath() + QStringLiteral("/m%1").arg(i, 7, 10, QChar('0'));
+  document.exists = true;
+  document.data = {{"senderId", student ? kStudent : kTeacher},
+                   {"receiverId", student ? kTeacher : kStudent},
+                   {"message", text.join(' ')},
+                   {"timestamp", Timestamp{1700000000 + i, 0}}};
+  return document;
+}
+
+// Newest first, as the chat's query orders them.
+std::vector<DocumentSnapshot> conversation(int count) {
+  std::vector<DocumentSnapshot> documents;
+  documents.reserve(static_cast<size_t>(count));
+  for (int i = count - 1; i >= 0; --i) documents.push_back(message(i));
+  return documents;
+}
+
+// Firebase Authentication with a user signed in.
+class SignedIn : public firebase_auth::FirebaseAuth {
+ public:
+  QCoro::Task<std::optional<firebase_auth::User>> currentUser() override {
+    co_return firebase_auth::User{"bench", true};
+  }
+  QCoro::Task<firebase_auth::User> signInAnonymously() override { co_return firebase_auth::User{"bench", true}; }
+  QCoro::Task<std::optional<QString>> idToken(bool) override { co_return QStringLiteral("token"); }
+};
+
+// The Cloud Firestore component as a local cache would be: it holds the conversation and answers
+// a listen with all of it at once; a new message reaches the listener as one change.
+class CachedFirestore : public Firestore {
+ public:
+  std::vector<DocumentSnapshot> documents;
+
+  QCoro::Task<DocumentSnapshot> getDocument(QString path) override {
+    DocumentSnapshot none;
+    none.path = path;
+    co_return none;
+  }
+  QCoro::Task<> setDocument(QString, MapValue, SetOptions) override { co_return; }
+  QCoro::Task<> commit(WriteBatch) override { co_return; }
+  Subscription listen(Query, SnapshotListener onSnapshot, ErrorListener) override {
+    listener_ = std::move(onSnapshot);
+    QuerySnapshot snapshot;
+    snapshot.documents = documents;
+    for (size_t i = 0; i < documents.size(); ++i)
+      snapshot.changes.push_back({DocumentChange::Type::Added, documents[i], -1, static_cast<int>(i)});
+    // Delivered on the event loop, as the component does.
+    QMetaObject::invokeMethod(qApp, [listener = listener_, snapshot] { listener(snapshot); }, Qt::QueuedConnection);
+    return Subscription([this] { listener_ = {}; });
+  }
+  // The snapshot of one new message, built before the clock starts (that is the component's work).
+  QuerySnapshot prepareNew(const DocumentSnapshot& document) {
+    documents.insert(documents.begin(), document);
+    QuerySnapshot snapshot;
+    snapshot.documents = documents;
+    snapshot.changes.push_back({DocumentChange::Type::Added, document, -1, 0});
+    return snapshot;
+  }
+  void deliver(const QuerySnapshot& snapshot) {
+    if (listener_) listener_(snapshot);
+  }
+
+ private:
+  SnapshotListener listener_;
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void waitUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  if (!done()) std::fprintf(stderr, "bench_chat: timed out\n");
+}
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+ChatController* controller() {
+  return framework::Registry::isRegistered<ChatController>() ? framework::Registry::find<ChatController>()
+                                                             : nullptr;
+}
+
+ChatListView* list() {
+  QWidget* page = framework::Router::instance().currentPage();
+  return page ? page->findChild<ChatListView*>() : nullptr;
+}
+
+// Opens the chat page; completes once its list has painted `count` messages.
+double openAndPaint(int count) {
+  QElapsedTimer timer;
+  timer.start();
+  framework::Router::instance().open(Routes::chatWithTeacher,
+                                     {{"userId", 57}, {"courseId", 1}, {"teacherName", "أ. محمود خالد"}});
+  waitUntil([count] { return controller() && controller()->messages.peek().size() == size_t(count); });
+  list()->viewport()->repaint();
+  return timer.nsecsElapsed() / 1e6;
+}
+
+void closeChat() {
+  framework::Router::instance().back();
+  settle();
+}
+
+struct Figures {
+  double firstPaintMs = 0;
+  double newMessageUs = 0;
+  int painted = 0;
+};
+
+Figures measurePage(CachedFirestore& store, int count, int runs, int repeats) {
+  Figures figures;
+  std::vector<double> firstPaints;
+  std::vector<double> news;
+  for (int run = 0; run < runs; ++run) {
+    store.documents = conversation(count);
+    firstPaints.push_back(openAndPaint(count));
+    figures.painted = list()->paintedRowCount();
+    if (run == runs - 1) {
+      for (int i = 0; i < repeats; ++i) {
+        const QuerySnapshot snapshot = store.prepareNew(message(count + i));
+        QElapsedTimer timer;
+        timer.start();
+        store.deliver(snapshot);
+        QCoreApplication::sendPostedEvents();
+        list()->viewport()->repaint();
+        news.push_back(timer.nsecsElapsed() / 1e3);
+      }
+    }
+    closeChat();
+  }
+  figures.firstPaintMs = median(firstPaints);
+  figures.newMessageUs = median(news);
+  return figures;
+}
+
+Figures measureWhole(FakeFirestoreService& service, int count, int runs, int repeats) {
+  Figures figures;
+  std::vector<double> firstPaints;
+  std::vector<double> news;
+  for (int run = 0; run < runs; ++run) {
+    service.setDocuments(conversation(count));
+    firstPaints.push_back(openAndPaint(count));
+    figures.painted = list()->paintedRowCount();
+    if (run == runs - 1) {
+      waitUntil([&service] { return service.liveStreams() > 0; });
+      for (int i = 0; i < repeats; ++i) {
+        const size_t before = controller()->messages.peek().size();
+        const auto sent = service.push(message(count + i));
+        waitUntil([before] { return controller()->messages.peek().size() == before + 1; });
+        list()->viewport()->repaint();
+        news.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent).count());
+      }
+    }
+    closeChat();
+  }
+  figures.firstPaintMs = median(firstPaints);
+  figures.newMessageUs = median(news);
+  return figures;
+}
+
+void print(const char* title, const Figures& small, const Figures& large, int runs, int repeats) {
+  std::printf("\n%s (first paint: median of %d runs; a new message: median of %d)\n", title, runs, repeats);
+  std::printf("%-44s%12s%12s%12s\n", "messages", "100", "10,000", "10k/100");
+  std::printf("%-44s%12.1f%12.1f%11.2fx\n", "first paint of the chat page (ms)", small.firstPaintMs,
+              large.firstPaintMs, large.firstPaintMs / small.firstPaintMs);
+  std::printf("%-44s%12.0f%12.0f%11.2fx\n", "one new message, to its row on screen (us)", small.newMessageUs,
+              large.newMessageUs, large.newMessageUs / small.newMessageUs);
+  std::printf("%-44s%12d%12d\n", "rows painted", small.painted, large.painted);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+  const int repeats = 50;
+  if (qEnvironmentVariableIsEmpty("TAMREL_ASSETS_ROOT")) setAssetsRoot(QStringLiteral(TAMREL_SOURCE_DIR));
+  loadBundledFonts();
+
+  framework::Translations::setLocale(framework::LocaleId{QStringLiteral("ar"), {}});
+  framework::Translations::setFallbackLocale(framework::LocaleId{QStringLiteral("ar"), {}});
+  framework::Translations::addTables(AppTranslations::keys());
+  framework::Router::instance().setPages(getPages());
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new framework::AppRoot({QStringLiteral("Tamrel"), QStringLiteral("GE_SS_Two")}, &window));
+  window.setGeometry(0, 0, 1280, 720);
+  window.show();
+  // A page below the chat, so that closing the chat goes back to it.
+  framework::Router::instance().open(Routes::privacyPolicyScreen);
+  settle();
+
+  auto& registry = engine::ComponentRegistry::instance();
+  registry.publish(plugins::kFirebaseAuth, std::make_shared<SignedIn>());
+  InstructorIds::setLookup([](qint64) -> QCoro::Task<std::optional<InstructorIdAnswer>> {
+    co_return InstructorIdAnswer{true, 45, {}};
+  });
+
+  auto cached = std::make_shared<CachedFirestore>();
+  registry.publish(plugins::kFirestore, cached);
+  measurePage(*cached, 100, 2, 5);  // warms fonts and the window system up
+  const Figures pageSmall = measurePage(*cached, 100, runs, repeats);
+  const Figures pageLarge = measurePage(*cached, 10000, runs, repeats);
+  print("the chat page, its messages at hand", pageSmall, pageLarge, runs, repeats);
+
+  FakeFirestoreService service(QStringLiteral("bench"));
+  ClientSettings settings;
+  settings.host = service.address();
+  settings.useTls = false;
+  settings.projectId = [] { return std::optional<QString>(QStringLiteral("bench")); };
+  settings.idToken = [](bool) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("token"); };
+  registry.publish(plugins::kFirestore, makeFirestoreClient(settings));
+  measureWhole(service, 100, 2, 5);
+  const Figures wholeSmall = measureWhole(service, 100, runs, repeats);
+  const Figures wholeLarge = measureWhole(service, 10000, runs, repeats);
+  print("the whole way: Cloud Firestore over gRPC from a local service", wholeSmall, wholeLarge, runs, repeats);
+
+  registry.remove(plugins::kFirestore);
+  framework::Router::instance().reset();
+  framework::Registry::reset();
+  settle();
+  return 0;
+}
