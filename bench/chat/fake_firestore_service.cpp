@@ -75,11 +75,13 @@ struct FakeFirestoreService::State : public v1::Firestore::Service {
       queues.push_back(queue);
     }
     stream->Write(targetChange(v1::TargetChange::ADD, target, false));
+    // Written as a stream of messages for the transport to pack together, as a server does.
+    const auto buffered = grpc::WriteOptions().set_buffer_hint();
     for (const v1::Document& document : first) {
       v1::ListenResponse response;
       *response.mutable_document_change()->mutable_document() = document;
       response.mutable_document_change()->add_target_ids(target);
-      stream->Write(response);
+      stream->Write(response, buffered);
     }
     stream->Write(targetChange(v1::TargetChange::CURRENT, target, false));
     stream->Write(targetChange(v1::TargetChange::NO_CHANGE, -1, true));

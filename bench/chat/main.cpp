@@ -82,10 +82,18 @@ class SignedIn : public firebase_auth::FirebaseAuth {
 };
 
 // The Cloud Firestore component as a local cache would be: it holds the conversation and answers
-// a listen with all of it at once; a new message reaches the listener as one change.
+// a listen with all of it at once; a new message reaches the listener as one change. Its snapshots
+// are made before the clock starts: making them is the component's work, measured the whole way.
 class CachedFirestore : public Firestore {
  public:
-  std::vector<DocumentSnapshot> documents;
+  // The conversation, newest first, as the first snapshot of the next listen.
+  void hold(std::vector<DocumentSnapshot> documents) {
+    auto snapshot = std::make_shared<QuerySnapshot>();
+    for (size_t i = 0; i < documents.size(); ++i)
+      snapshot->changes.push_back({DocumentChange::Type::Added, documents[i], -1, static_cast<int>(i)});
+    snapshot->documents = std::move(documents);
+    first_ = std::move(snapshot);
+  }
 
   QCoro::Task<DocumentSnapshot> getDocument(QString path) override {
     DocumentSnapshot none;
@@ -96,28 +104,27 @@ class CachedFirestore : public Firestore {
   QCoro::Task<> commit(WriteBatch) override { co_return; }
   Subscription listen(Query, SnapshotListener onSnapshot, ErrorListener) override {
     listener_ = std::move(onSnapshot);
-    QuerySnapshot snapshot;
-    snapshot.documents = documents;
-    for (size_t i = 0; i < documents.size(); ++i)
-      snapshot.changes.push_back({DocumentChange::Type::Added, documents[i], -1, static_cast<int>(i)});
     // Delivered on the event loop, as the component does.
-    QMetaObject::invokeMethod(qApp, [listener = listener_, snapshot] { listener(snapshot); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [listener = listener_, snapshot = first_] { listener(*snapshot); }, Qt::QueuedConnection);
     return Subscription([this] { listener_ = {}; });
   }
-  // The snapshot of one new message, built before the clock starts (that is the component's work).
-  QuerySnapshot prepareNew(const DocumentSnapshot& document) {
-    documents.insert(documents.begin(), document);
-    QuerySnapshot snapshot;
-    snapshot.documents = documents;
-    snapshot.changes.push_back({DocumentChange::Type::Added, document, -1, 0});
+  // The snapshot of one new message on top of the conversation.
+  std::shared_ptr<QuerySnapshot> prepareNew(const DocumentSnapshot& document) {
+    auto snapshot = std::make_shared<QuerySnapshot>();
+    first_->documents.insert(first_->documents.begin(), document);
+    snapshot->documents.swap(first_->documents);
+    snapshot->changes.push_back({DocumentChange::Type::Added, document, -1, 0});
     return snapshot;
   }
-  void deliver(const QuerySnapshot& snapshot) {
-    if (listener_) listener_(snapshot);
+  void deliver(const std::shared_ptr<QuerySnapshot>& snapshot) {
+    if (listener_) listener_(*snapshot);
+    first_->documents.swap(snapshot->documents);
   }
 
  private:
   SnapshotListener listener_;
+  std::shared_ptr<QuerySnapshot> first_;
 };
 
 double median(std::vector<double> values) {
@@ -164,69 +171,65 @@ void closeChat() {
 }
 
 struct Figures {
-  double firstPaintMs = 0;
-  double newMessageUs = 0;
+  std::vector<double> firstPaints;
+  std::vector<double> newMessages;
   int painted = 0;
+  double firstPaintMs() const { return median(firstPaints); }
+  double newMessageUs() const { return median(newMessages); }
 };
 
-Figures measurePage(CachedFirestore& store, int count, int runs, int repeats) {
-  Figures figures;
-  std::vector<double> firstPaints;
-  std::vector<double> news;
-  for (int run = 0; run < runs; ++run) {
-    store.documents = conversation(count);
-    firstPaints.push_back(openAndPaint(count));
-    figures.painted = list()->paintedRowCount();
-    if (run == runs - 1) {
-      for (int i = 0; i < repeats; ++i) {
-        const QuerySnapshot snapshot = store.prepareNew(message(count + i));
-        QElapsedTimer timer;
-        timer.start();
-        store.deliver(snapshot);
-        QCoreApplication::sendPostedEvents();
-        list()->viewport()->repaint();
-        news.push_back(timer.nsecsElapsed() / 1e3);
-      }
-    }
-    closeChat();
+// One opening of the chat with `count` messages at hand; `repeats` new messages then.
+void runPage(CachedFirestore& store, int count, int repeats, Figures& figures) {
+  store.hold(conversation(count));
+  figures.firstPaints.push_back(openAndPaint(count));
+  figures.painted = list()->paintedRowCount();
+  for (int i = 0; i < repeats; ++i) {
+    const auto snapshot = store.prepareNew(message(count + i));
+    QElapsedTimer timer;
+    timer.start();
+    store.deliver(snapshot);
+    QCoreApplication::sendPostedEvents();
+    list()->viewport()->repaint();
+    figures.newMessages.push_back(timer.nsecsElapsed() / 1e3);
   }
-  figures.firstPaintMs = median(firstPaints);
-  figures.newMessageUs = median(news);
-  return figures;
+  closeChat();
 }
 
-Figures measureWhole(FakeFirestoreService& service, int count, int runs, int repeats) {
-  Figures figures;
-  std::vector<double> firstPaints;
-  std::vector<double> news;
-  for (int run = 0; run < runs; ++run) {
-    service.setDocuments(conversation(count));
-    firstPaints.push_back(openAndPaint(count));
-    figures.painted = list()->paintedRowCount();
-    if (run == runs - 1) {
-      waitUntil([&service] { return service.liveStreams() > 0; });
-      for (int i = 0; i < repeats; ++i) {
-        const size_t before = controller()->messages.peek().size();
-        const auto sent = service.push(message(count + i));
-        waitUntil([before] { return controller()->messages.peek().size() == before + 1; });
-        list()->viewport()->repaint();
-        news.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent).count());
-      }
-    }
-    closeChat();
+// The same through the real component and the local service.
+void runWhole(FakeFirestoreService& service, int count, int repeats, Figures& figures) {
+  service.setDocuments(conversation(count));
+  figures.firstPaints.push_back(openAndPaint(count));
+  figures.painted = list()->paintedRowCount();
+  waitUntil([&service] { return service.liveStreams() > 0; });
+  for (int i = 0; i < repeats; ++i) {
+    const size_t before = controller()->messages.peek().size();
+    const auto sent = service.push(message(count + i));
+    waitUntil([before] { return controller()->messages.peek().size() == before + 1; });
+    list()->viewport()->repaint();
+    figures.newMessages.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent).count());
   }
-  figures.firstPaintMs = median(firstPaints);
-  figures.newMessageUs = median(news);
+  closeChat();
+}
+
+// The two sizes one after the other in every run, so that a busy machine weighs on both alike.
+template <class Run>
+std::pair<Figures, Figures> alternate(int runs, int repeats, const Run& run) {
+  std::pair<Figures, Figures> figures;
+  for (int i = 0; i < runs; ++i) {
+    run(100, repeats, figures.first);
+    run(10000, repeats, figures.second);
+  }
   return figures;
 }
 
 void print(const char* title, const Figures& small, const Figures& large, int runs, int repeats) {
-  std::printf("\n%s (first paint: median of %d runs; a new message: median of %d)\n", title, runs, repeats);
+  std::printf("\n%s (first paint: median of %d runs; a new message: median of %d)\n", title, runs,
+              runs * repeats);
   std::printf("%-44s%12s%12s%12s\n", "messages", "100", "10,000", "10k/100");
-  std::printf("%-44s%12.1f%12.1f%11.2fx\n", "first paint of the chat page (ms)", small.firstPaintMs,
-              large.firstPaintMs, large.firstPaintMs / small.firstPaintMs);
-  std::printf("%-44s%12.0f%12.0f%11.2fx\n", "one new message, to its row on screen (us)", small.newMessageUs,
-              large.newMessageUs, large.newMessageUs / small.newMessageUs);
+  std::printf("%-44s%12.1f%12.1f%11.2fx\n", "first paint of the chat page (ms)", small.firstPaintMs(),
+              large.firstPaintMs(), large.firstPaintMs() / small.firstPaintMs());
+  std::printf("%-44s%12.0f%12.0f%11.2fx\n", "one new message, to its row on screen (us)", small.newMessageUs(),
+              large.newMessageUs(), large.newMessageUs() / small.newMessageUs());
   std::printf("%-44s%12d%12d\n", "rows painted", small.painted, large.painted);
 }
 
@@ -234,8 +237,8 @@ void print(const char* title, const Figures& small, const Figures& large, int ru
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-  const int repeats = 50;
+  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+  const int repeats = 20;
   if (qEnvironmentVariableIsEmpty("TAMREL_ASSETS_ROOT")) setAssetsRoot(QStringLiteral(TAMREL_SOURCE_DIR));
   loadBundledFonts();
 
@@ -261,10 +264,10 @@ int main(int argc, char* argv[]) {
 
   auto cached = std::make_shared<CachedFirestore>();
   registry.publish(plugins::kFirestore, cached);
-  measurePage(*cached, 100, 2, 5);  // warms fonts and the window system up
-  const Figures pageSmall = measurePage(*cached, 100, runs, repeats);
-  const Figures pageLarge = measurePage(*cached, 10000, runs, repeats);
-  print("the chat page, its messages at hand", pageSmall, pageLarge, runs, repeats);
+  // A first round warms fonts and the window system up.
+  alternate(1, 5, [&](int count, int repeats, Figures& f) { runPage(*cached, count, repeats, f); });
+  const auto page = alternate(runs, repeats, [&](int count, int repeats, Figures& f) { runPage(*cached, count, repeats, f); });
+  print("the chat page, its messages at hand", page.first, page.second, runs, repeats);
 
   FakeFirestoreService service(QStringLiteral("bench"));
   ClientSettings settings;
@@ -273,10 +276,9 @@ int main(int argc, char* argv[]) {
   settings.projectId = [] { return std::optional<QString>(QStringLiteral("bench")); };
   settings.idToken = [](bool) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("token"); };
   registry.publish(plugins::kFirestore, makeFirestoreClient(settings));
-  measureWhole(service, 100, 2, 5);
-  const Figures wholeSmall = measureWhole(service, 100, runs, repeats);
-  const Figures wholeLarge = measureWhole(service, 10000, runs, repeats);
-  print("the whole way: Cloud Firestore over gRPC from a local service", wholeSmall, wholeLarge, runs, repeats);
+  alternate(1, 5, [&](int count, int repeats, Figures& f) { runWhole(service, count, repeats, f); });
+  const auto whole = alternate(runs, repeats, [&](int count, int repeats, Figures& f) { runWhole(service, count, repeats, f); });
+  print("the whole way: Cloud Firestore over gRPC from a local service", whole.first, whole.second, runs, repeats);
 
   registry.remove(plugins::kFirestore);
   framework::Router::instance().reset();

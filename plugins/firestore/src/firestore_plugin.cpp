@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <coroutine>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -143,9 +144,25 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
 
   void OnReadDone(bool ok) override {
     if (!ok) return;  // the stream ends; OnDone follows
-    auto response = std::make_shared<v1::ListenResponse>();
+    auto response = std::make_unique<v1::ListenResponse>();
     response->Swap(&response_);
-    dispatcher_->post([onResponse = onResponse_, response] { onResponse(*response); });
+    // A burst of messages (the first result of a long query) reaches the UI thread as one event.
+    bool first = false;
+    {
+      std::lock_guard lock(inbox_->mutex);
+      first = inbox_->responses.empty();
+      inbox_->responses.push_back(std::move(response));
+    }
+    if (first) {
+      dispatcher_->post([onResponse = onResponse_, inbox = inbox_] {
+        std::deque<std::unique_ptr<v1::ListenResponse>> responses;
+        {
+          std::lock_guard lock(inbox->mutex);
+          responses.swap(inbox->responses);
+        }
+        for (const auto& each : responses) onResponse(*each);
+      });
+    }
     StartRead(&response_);
   }
 
@@ -162,7 +179,14 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
         onResponse_(std::move(onResponse)),
         onDone_(std::move(onDone)) {}
 
+  // Messages read but not yet handed to the UI thread.
+  struct Inbox {
+    std::mutex mutex;
+    std::deque<std::unique_ptr<v1::ListenResponse>> responses;
+  };
+
   std::shared_ptr<Dispatcher> dispatcher_;
+  std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
   grpc::ClientContext context_;
   v1::ListenRequest request_;
   v1::ListenResponse response_;
@@ -280,6 +304,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     // Shown at once in the live queries it touches.
     const quint64 id = nextBatch_++;
     batches_.push_back({id, batch.writes(), std::nullopt});
+    markWrites(batches_.back());
     refreshAll();
 
     std::optional<FirestoreError> failure;
@@ -302,7 +327,10 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
                                 [id](const live::PendingBatch& b) { return b.id == id; });
     if (failure) {
       // Withdrawn from every live query that showed it.
-      if (batchOf != batches_.end()) batches_.erase(batchOf);
+      if (batchOf != batches_.end()) {
+        markWrites(*batchOf);
+        batches_.erase(batchOf);
+      }
       refreshAll();
       throw *failure;
     }
@@ -315,7 +343,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
   Subscription listen(Query query, SnapshotListener onSnapshot, ErrorListener onError) override {
     checkCollectionPath(query.collectionPath);
     const int id = nextListener_++;
-    auto listener = std::make_unique<Listener>();
+    auto listener = std::make_unique<Listener>(query);
     listener->query = std::move(query);
     listener->onSnapshot = std::move(onSnapshot);
     listener->onError = std::move(onError);
@@ -337,6 +365,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
 
  private:
   struct Listener {
+    explicit Listener(const Query& q) : result(q) {}
     Query query;
     SnapshotListener onSnapshot;
     ErrorListener onError;
@@ -349,8 +378,10 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     int failures = 0;
     int refusals = 0;  // unauthenticated answers in a row
     bool refreshToken = false;
-    bool shownOnce = false;
-    std::vector<DocumentSnapshot> shown;
+    // What the listener was shown; lent to it while it is told of a change.
+    live::ShownResult result;
+    bool telling = false;
+    bool changedWhileTelling = false;
 
     ~Listener() {
       if (stream) stream->cancel();
@@ -490,6 +521,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
       case live::WatchTarget::Event::None:
         return;
       case live::WatchTarget::Event::Consistent:
+        for (const QString& path : listener->target->lastChanged()) listener->result.markChanged(path);
         listener->failures = 0;
         listener->refusals = 0;
         listener->live = true;
@@ -567,8 +599,16 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
         const auto readTime = listener->target ? listener->target->readTime() : std::nullopt;
         if (!readTime || *readTime < *batch.commitTime) return false;
       }
+      markWrites(batch);
       return true;
     });
+  }
+
+  // The documents a batch writes may show otherwise now, in every live query of theirs.
+  void markWrites(const live::PendingBatch& batch) {
+    for (const auto& [id, listener] : listeners_)
+      for (const WriteBatch::Set& set : batch.writes)
+        if (live::matches(listener->query, set.path)) listener->result.markChanged(set.path);
   }
 
   void refreshAll() {
@@ -581,26 +621,35 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
   void refresh(int id) {
     Listener* listener = find(id);
     if (!listener || !listener->target) return;
+    if (listener->telling) {
+      // The listener wrote or listened from inside its callback: it hears of that afterwards.
+      listener->changedWhileTelling = true;
+      return;
+    }
     const bool touched = std::any_of(batches_.begin(), batches_.end(), [&](const live::PendingBatch& b) {
       return live::touches(listener->query, b);
     });
-    if (!listener->target->hasConsistentResult() && !touched && !listener->shownOnce) return;
+    const bool first = !listener->result.isShown();
+    if (!listener->target->hasConsistentResult() && !touched && first) return;
 
     QuerySnapshot snapshot;
-    snapshot.documents = live::view(listener->query, listener->target->documents(), batches_);
-    snapshot.changes = live::changesBetween(listener->shown, snapshot.documents);
-    if (listener->shownOnce && snapshot.changes.empty()) {
-      listener->shown = std::move(snapshot.documents);
-      return;
-    }
+    snapshot.changes = listener->result.update(listener->target->documents(), batches_);
+    if (!first && snapshot.changes.empty()) return;
+    // The documents are lent, not copied: a long result costs nothing to show again.
+    snapshot.documents = std::move(listener->result.documents());
     snapshot.hasPendingWrites = std::any_of(snapshot.documents.begin(), snapshot.documents.end(),
                                             [](const DocumentSnapshot& d) { return d.hasPendingWrites; });
     snapshot.fromCache = !listener->live;
-    listener->shown = snapshot.documents;
-    listener->shownOnce = true;
-    // The listener may cancel itself, or commit, from inside: nothing of it is used after this.
+    // The listener may cancel itself, or commit, from inside: nothing of it is used after this
+    // but through its id.
     SnapshotListener onSnapshot = listener->onSnapshot;
+    listener->telling = true;
     if (onSnapshot) onSnapshot(snapshot);
+    listener = find(id);
+    if (!listener) return;
+    listener->result.documents() = std::move(snapshot.documents);
+    listener->telling = false;
+    if (std::exchange(listener->changedWhileTelling, false)) refresh(id);
   }
 
   ClientSettings settings_;

@@ -42,13 +42,11 @@ WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response) {
           if (!token.isEmpty()) pendingResumeToken_ = token;
           if (!change.has_read_time()) return Event::None;
           // A consistent point: every change received so far belongs to the new result.
-          if (replacePending_) documents_.clear();
-          for (auto& [path, data] : pending_) {
-            if (data)
-              documents_[path] = std::move(*data);
-            else
-              documents_.erase(path);
-          }
+          lastChanged_.clear();
+          if (replacePending_)
+            replaceDocuments();
+          else
+            applyPending();
           pending_.clear();
           replacePending_ = false;
           readTime_ = wire::timestampFromProto(change.read_time());
@@ -114,6 +112,44 @@ WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response) {
   return Event::None;
 }
 
+void WatchTarget::applyPending() {
+  for (auto& [path, data] : pending_) {
+    const auto found = documents_.find(path);
+    if (data) {
+      if (found != documents_.end() && found->second == *data) continue;
+      documents_[path] = std::move(*data);
+    } else {
+      if (found == documents_.end()) continue;
+      documents_.erase(found);
+    }
+    lastChanged_.push_back(path);
+  }
+}
+
+// The result is the documents received since the reset; what differs from the previous one is
+// found in one walk over both (both are ordered by path).
+void WatchTarget::replaceDocuments() {
+  std::map<QString, MapValue> next;
+  for (auto& [path, data] : pending_)
+    if (data) next.emplace(path, std::move(*data));
+  auto before = documents_.begin();
+  auto after = next.begin();
+  while (before != documents_.end() || after != next.end()) {
+    if (after == next.end() || (before != documents_.end() && before->first < after->first)) {
+      lastChanged_.push_back(before->first);
+      ++before;
+    } else if (before == documents_.end() || after->first < before->first) {
+      lastChanged_.push_back(after->first);
+      ++after;
+    } else {
+      if (!(before->second == after->second)) lastChanged_.push_back(after->first);
+      ++before;
+      ++after;
+    }
+  }
+  documents_ = std::move(next);
+}
+
 void WatchTarget::streamRestarted() {
   pending_.clear();
   pendingResumeToken_.clear();
@@ -128,7 +164,10 @@ void WatchTarget::resetResult() {
 }
 
 bool matches(const Query& query, const QString& path) {
-  return path.section('/', 0, -2) == query.collectionPath;
+  // A document directly in the collection: the collection's path, "/", and one segment.
+  const QString& collection = query.collectionPath;
+  return path.size() > collection.size() + 1 && path.startsWith(collection) &&
+         path.at(collection.size()) == u'/' && path.indexOf(u'/', collection.size() + 1) < 0;
 }
 
 bool touches(const Query& query, const PendingBatch& batch) {
@@ -152,8 +191,56 @@ int comparePaths(const QString& left, const QString& right) {
 
 }  // namespace
 
+bool comesBefore(const Query& query, const DocumentSnapshot& a, const DocumentSnapshot& b) {
+  for (const auto& [field, direction] : query.orderBy) {
+    const int c = compareValues(*wire::fieldValue(a.data, field), *wire::fieldValue(b.data, field));
+    if (c != 0) return direction == Direction::Ascending ? c < 0 : c > 0;
+  }
+  const bool lastDescending = !query.orderBy.empty() && query.orderBy.back().second == Direction::Descending;
+  const int c = comparePaths(a.path, b.path);
+  return lastDescending ? c > 0 : c < 0;
+}
+
+namespace {
+
+bool hasOrderingFields(const Query& query, const MapValue& data) {
+  return std::all_of(query.orderBy.begin(), query.orderBy.end(), [&](const auto& order) {
+    return wire::fieldValue(data, order.first) != nullptr;
+  });
+}
+
+}  // namespace
+
+std::optional<DocumentSnapshot> documentOf(const Query& query, const QString& path,
+                                           const std::map<QString, MapValue>& server,
+                                           const std::list<PendingBatch>& batches) {
+  if (!matches(query, path)) return std::nullopt;
+  std::optional<MapValue> data;
+  if (const auto found = server.find(path); found != server.end()) data = found->second;
+  bool pending = false;
+  for (const PendingBatch& batch : batches) {
+    for (const WriteBatch::Set& set : batch.writes) {
+      if (set.path != path) continue;
+      data = wire::applySet(data, set);
+      pending = true;
+    }
+  }
+  if (!data || !hasOrderingFields(query, *data)) return std::nullopt;
+  return DocumentSnapshot{path, true, std::move(*data), pending};
+}
+
 std::vector<DocumentSnapshot> view(const Query& query, const std::map<QString, MapValue>& server,
                                    const std::list<PendingBatch>& batches) {
+  const auto less = [&query](const DocumentSnapshot& a, const DocumentSnapshot& b) { return comesBefore(query, a, b); };
+  if (std::none_of(batches.begin(), batches.end(), [&query](const PendingBatch& b) { return touches(query, b); })) {
+    // The server's documents alone, copied once.
+    std::vector<DocumentSnapshot> result;
+    result.reserve(server.size());
+    for (const auto& [path, data] : server)
+      if (matches(query, path) && hasOrderingFields(query, data)) result.push_back({path, true, data, false});
+    std::sort(result.begin(), result.end(), less);
+    return result;
+  }
   std::map<QString, std::pair<MapValue, bool>> documents;
   for (const auto& [path, data] : server)
     if (matches(query, path)) documents.emplace(path, std::make_pair(data, false));
@@ -170,22 +257,10 @@ std::vector<DocumentSnapshot> view(const Query& query, const std::map<QString, M
   std::vector<DocumentSnapshot> result;
   result.reserve(documents.size());
   for (auto& [path, entry] : documents) {
-    const bool ordered = std::all_of(query.orderBy.begin(), query.orderBy.end(), [&](const auto& order) {
-      return wire::fieldValue(entry.first, order.first) != nullptr;
-    });
-    if (!ordered) continue;
+    if (!hasOrderingFields(query, entry.first)) continue;
     result.push_back({path, true, std::move(entry.first), entry.second});
   }
-
-  const bool lastDescending = !query.orderBy.empty() && query.orderBy.back().second == Direction::Descending;
-  std::stable_sort(result.begin(), result.end(), [&](const DocumentSnapshot& a, const DocumentSnapshot& b) {
-    for (const auto& [field, direction] : query.orderBy) {
-      const int c = compareValues(*wire::fieldValue(a.data, field), *wire::fieldValue(b.data, field));
-      if (c != 0) return direction == Direction::Ascending ? c < 0 : c > 0;
-    }
-    const int c = comparePaths(a.path, b.path);
-    return lastDescending ? c > 0 : c < 0;
-  });
+  std::sort(result.begin(), result.end(), less);
   return result;
 }
 
@@ -232,6 +307,64 @@ std::vector<DocumentChange> changesBetween(const std::vector<DocumentSnapshot>& 
     working.insert(working.begin() + at, &document);
     changes.push_back({DocumentChange::Type::Modified, document, from, at});
   }
+  return changes;
+}
+
+std::vector<DocumentChange> ShownResult::update(const std::map<QString, MapValue>& server,
+                                                const std::list<PendingBatch>& batches) {
+  // The first result, and a change of many documents at once, are computed whole.
+  const auto many = static_cast<qsizetype>(std::max<std::size_t>(64, documents_.size() / 16));
+  if (!shown_ || marked_.size() > many) {
+    std::vector<DocumentSnapshot> next = view(query_, server, batches);
+    std::vector<DocumentChange> changes;
+    if (documents_.empty()) {
+      changes.reserve(next.size());
+      for (std::size_t i = 0; i < next.size(); ++i)
+        changes.push_back({DocumentChange::Type::Added, next[i], -1, static_cast<int>(i)});
+    } else {
+      changes = changesBetween(documents_, next);
+    }
+    documents_ = std::move(next);
+    paths_.clear();
+    paths_.reserve(static_cast<qsizetype>(documents_.size()));
+    for (const DocumentSnapshot& document : documents_) paths_.insert(document.path);
+    marked_.clear();
+    shown_ = true;
+    return changes;
+  }
+
+  std::vector<DocumentChange> changes;
+  const auto less = [this](const DocumentSnapshot& a, const DocumentSnapshot& b) { return comesBefore(query_, a, b); };
+  for (const QString& path : std::as_const(marked_)) {
+    std::optional<DocumentSnapshot> now = documentOf(query_, path, server, batches);
+    int from = -1;
+    if (paths_.contains(path)) {
+      // Marked documents are mostly recent ones; a chat keeps those first.
+      const auto found = std::find_if(documents_.begin(), documents_.end(),
+                                      [&path](const DocumentSnapshot& d) { return d.path == path; });
+      from = static_cast<int>(found - documents_.begin());
+    }
+    if (from < 0 && !now) continue;
+    if (from >= 0 && now && documents_[static_cast<std::size_t>(from)].data == now->data) {
+      documents_[static_cast<std::size_t>(from)].hasPendingWrites = now->hasPendingWrites;
+      continue;
+    }
+    if (from >= 0) {
+      if (!now) changes.push_back({DocumentChange::Type::Removed, documents_[static_cast<std::size_t>(from)], from, -1});
+      documents_.erase(documents_.begin() + from);
+      paths_.remove(path);
+    }
+    if (!now) continue;
+    const auto place = std::lower_bound(documents_.begin(), documents_.end(), *now, less);
+    const int to = static_cast<int>(place - documents_.begin());
+    documents_.insert(place, *now);
+    paths_.insert(path);
+    if (from >= 0)
+      changes.push_back({DocumentChange::Type::Modified, std::move(*now), from, to});
+    else
+      changes.push_back({DocumentChange::Type::Added, std::move(*now), -1, to});
+  }
+  marked_.clear();
   return changes;
 }
 

@@ -7,9 +7,12 @@
 
 #include <firestore/firestore.h>
 
+#include <QSet>
+
 #include <list>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace firestore::live {
 
@@ -39,6 +42,8 @@ class WatchTarget {
   bool isCurrent() const { return current_; }
   std::optional<Timestamp> readTime() const { return readTime_; }
   const QByteArray& resumeToken() const { return resumeToken_; }
+  // The documents whose data changed, came or went at the last consistent point.
+  const std::vector<QString>& lastChanged() const { return lastChanged_; }
   std::optional<FirestoreError> removalCause() const { return removalCause_; }
 
   // The stream ended: changes since the last consistent point are dropped. Resuming with the
@@ -51,11 +56,14 @@ class WatchTarget {
  private:
   bool concerns(const google::protobuf::RepeatedField<int32_t>& ids) const;
   void change(const std::string& name, std::optional<MapValue> data);
+  void applyPending();
+  void replaceDocuments();
 
   QString database_;
   int targetId_;
   std::map<QString, MapValue> documents_;
   std::map<QString, std::optional<MapValue>> pending_;
+  std::vector<QString> lastChanged_;
   bool replacePending_ = true;  // the next consistent point replaces the result whole
   bool current_ = false;
   QByteArray resumeToken_;
@@ -75,6 +83,16 @@ struct PendingBatch {
 bool matches(const Query& query, const QString& path);
 bool touches(const Query& query, const PendingBatch& batch);
 
+// Whether `a` comes before `b` in the query's order: by the ordering fields, then by path (in the
+// last ordering's direction), as the server sorts.
+bool comesBefore(const Query& query, const DocumentSnapshot& a, const DocumentSnapshot& b);
+
+// The document at `path` as the query shows it: the server's data with the local writes applied in
+// order; none when it does not exist, is not in the query's collection or lacks an ordering field.
+std::optional<DocumentSnapshot> documentOf(const Query& query, const QString& path,
+                                           const std::map<QString, MapValue>& server,
+                                           const std::list<PendingBatch>& batches);
+
 // The documents of the query: the server's result with the local writes applied in order,
 // filtered and sorted as the server would.
 std::vector<DocumentSnapshot> view(const Query& query, const std::map<QString, MapValue>& server,
@@ -83,5 +101,34 @@ std::vector<DocumentSnapshot> view(const Query& query, const std::map<QString, M
 // Changes that turn `before` into `after` (see DocumentChange). Unchanged data is no change.
 std::vector<DocumentChange> changesBetween(const std::vector<DocumentSnapshot>& before,
                                            const std::vector<DocumentSnapshot>& after);
+
+// The result a live query has shown its listener, in the query's order, brought up to date one
+// document at a time: only the documents marked as changed are looked at again, so one new message
+// in a long conversation costs what one document costs (and not a sort of all of them).
+class ShownResult {
+ public:
+  explicit ShownResult(Query query) : query_(std::move(query)) {}
+
+  // The server's data of the document, or a local write of it, may have changed.
+  void markChanged(const QString& path) { marked_.insert(path); }
+  bool isShown() const { return shown_; }
+
+  // Brings the result up to date with the server's documents and the local writes. The changes,
+  // applied in order, turn the previous result into the new one; the first update computes the
+  // whole result (all of it added). A change of the pending mark alone is no change.
+  std::vector<DocumentChange> update(const std::map<QString, MapValue>& server,
+                                     const std::list<PendingBatch>& batches);
+
+  // The documents in the query's order. A listener may borrow them while it is told of a change
+  // (they are moved out and back); update() is not called meanwhile.
+  std::vector<DocumentSnapshot>& documents() { return documents_; }
+
+ private:
+  Query query_;
+  std::vector<DocumentSnapshot> documents_;
+  QSet<QString> paths_;
+  QSet<QString> marked_;
+  bool shown_ = false;
+};
 
 }  // namespace firestore::live

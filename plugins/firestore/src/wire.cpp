@@ -207,6 +207,12 @@ QString statusCodeName(int code) {
 }
 
 const Value* fieldValue(const MapValue& data, const QString& path) {
+  // Most paths name a top-level field: no list of segments is made for those (sorting a long
+  // result looks its ordering fields up again and again).
+  if (!path.contains(u'.')) {
+    const auto it = data.find(path);
+    return it == data.end() ? nullptr : &it->second;
+  }
   const MapValue* map = &data;
   const Value* found = nullptr;
   for (const QString& segment : path.split('.')) {

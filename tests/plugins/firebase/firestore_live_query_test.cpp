@@ -6,6 +6,7 @@
 #include "live_query.h"
 #include "wire.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 Q_DECLARE_METATYPE(firestore::Value)
@@ -105,6 +106,9 @@ class FirestoreLiveQueryTest : public QObject {
     target.apply(document("chats/1_2/messages/b", message(2)));  // a document sent again stays one
     QCOMPARE(target.apply(consistentAt(2)), Event::Consistent);
     QCOMPARE(keys(target.documents()), (QStringList{"chats/1_2/messages/b", "chats/1_2/messages/c"}));
+    // What changed at that point: not the document sent again unchanged.
+    QCOMPARE(QStringList(target.lastChanged().begin(), target.lastChanged().end()),
+             (QStringList{"chats/1_2/messages/a", "chats/1_2/messages/c"}));
 
     target.apply(targetChange(v1::TargetChange::RESET));
     target.apply(document("chats/1_2/messages/c", message(3)));
@@ -115,6 +119,68 @@ class FirestoreLiveQueryTest : public QObject {
     target.apply(targetChange(v1::TargetChange::CURRENT));
     QCOMPARE(target.apply(consistentAt(4)), Event::Consistent);
     QCOMPARE(keys(target.documents()), (QStringList{"chats/1_2/messages/c", "chats/1_2/messages/d"}));
+    // A reset resends everything; only what differs counts as changed.
+    QCOMPARE(QStringList(target.lastChanged().begin(), target.lastChanged().end()),
+             (QStringList{"chats/1_2/messages/b", "chats/1_2/messages/d"}));
+  }
+
+  // The shown result, brought up to date one marked document at a time, is always the whole
+  // view of the server's documents and the local writes; its changes, replayed, give it. Random
+  // server changes (ties, deletions, documents without a time, another collection) and local
+  // writes (whole, merged, server times, withdrawn, confirmed), now and then many at once.
+  void theShownResultFollowsOneDocumentAtATime() {
+    QRandomGenerator random(7);
+    std::map<QString, MapValue> server;
+    std::list<live::PendingBatch> batches;
+    live::ShownResult shown(kMessages);
+    std::vector<DocumentSnapshot> replay;
+    quint64 nextBatch = 1;
+    auto pathOf = [&random] {
+      const int n = random.bounded(40);
+      return n < 36 ? QStringLiteral("chats/1_2/messages/m%1").arg(n) : QStringLiteral("chats/1_2/other/o%1").arg(n);
+    };
+    auto data = [&random]() -> MapValue {
+      const int kind = random.bounded(10);
+      if (kind == 0) return {{"message", "untimed"}};
+      return {{"message", QString::number(random.bounded(3))}, {"timestamp", Timestamp{random.bounded(8), 0}}};
+    };
+    for (int step = 0; step < 500; ++step) {
+      QStringList marked;
+      const int changes = random.bounded(100) < 3 ? 80 : 1 + random.bounded(3);
+      for (int c = 0; c < changes; ++c) {
+        const int op = random.bounded(10);
+        if (op < 5) {
+          const QString path = pathOf();
+          if (random.bounded(4) == 0) server.erase(path); else server[path] = data();
+          marked << path;
+        } else if (op < 8) {
+          const QString path = pathOf();
+          MapValue written = data();
+          if (random.bounded(3) == 0) written["timestamp"] = Value::serverTimestamp();
+          batches.push_back({nextBatch++, {{path, written, {random.bounded(2) == 0}}}, std::nullopt});
+          marked << path;
+        } else if (!batches.empty()) {
+          auto it = batches.begin();
+          std::advance(it, random.bounded(static_cast<int>(batches.size())));
+          for (const auto& set : it->writes) marked << set.path;
+          batches.erase(it);
+        }
+      }
+      for (const QString& path : marked)
+        if (live::matches(kMessages, path)) shown.markChanged(path);
+      for (const DocumentChange& change : shown.update(server, batches)) {
+        if (change.oldIndex >= 0) replay.erase(replay.begin() + change.oldIndex);
+        if (change.newIndex >= 0) replay.insert(replay.begin() + change.newIndex, change.document);
+      }
+      const auto expected = live::view(kMessages, server, batches);
+      QCOMPARE(paths(shown.documents()), paths(expected));
+      QCOMPARE(paths(replay), paths(expected));
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        QVERIFY(shown.documents()[i].data == expected[i].data);
+        QCOMPARE(shown.documents()[i].hasPendingWrites, expected[i].hasPendingWrites);
+        QVERIFY(replay[i].data == expected[i].data);
+      }
+    }
   }
 
   // A dropped stream loses what was not yet consistent; resuming with the token the server sends

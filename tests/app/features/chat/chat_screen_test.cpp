@@ -212,8 +212,16 @@ class ChatScreenTest : public QObject {
   void theTimeOfDay() {
     QFETCH(QTime, time);
     QFETCH(QString, shown);
-    // Older messages show only the time of day too.
-    QCOMPARE(MessageBubble::formatTime(QDateTime(QDate(2020, 1, 2), time)), shown);
+    // Older messages show only the time of day too; a time read from Firestore (kept in UTC)
+    // shows in local time.
+    const QDateTime local(QDate(2020, 1, 2), time);
+    QCOMPARE(MessageBubble::formatTime(local), shown);
+    QCOMPARE(MessageBubble::formatTime(local.toUTC()), shown);
+    const auto stamp = firestore::Timestamp::fromDateTime(local);
+    QCOMPARE(MessageBubble::formatTime(
+                 ChatMessage::fromMap({{"senderId", "1"}, {"receiverId", "2"}, {"message", "x"}, {"timestamp", stamp}})
+                     .timestamp),
+             shown);
   }
 
   void aLongTeacherNameIsCut() {

@@ -20,10 +20,11 @@ class ChatMessage {
   QString senderId;
   QString receiverId;
   QString message;
-  QDateTime timestamp;  // local date and time
+  QDateTime timestamp;  // when it was sent; shown in local time
 
   // From a message document's data. Every key is required: "senderId", "receiverId" and
-  // "message" texts, "timestamp" a Firestore time stamp. Throws ChatMessageError naming the key.
+  // "message" texts, "timestamp" a Firestore time stamp (to the millisecond). Throws
+  // ChatMessageError naming the key.
   static ChatMessage fromMap(const firestore::MapValue& data);
   // The data to write; the time is stored as a Firestore time stamp.
   firestore::MapValue toMap() const;
