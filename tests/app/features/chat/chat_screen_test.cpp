@@ -277,6 +277,31 @@ class ChatScreenTest : public QObject {
     QCOMPARE(field->height(), one);
   }
 
+  // The field's hint stands where the page's lines start: at the right in Arabic.
+  void theHintStandsWhereLinesStart() {
+    openChat();
+    auto* field = window_->find<MessageField>("messageField");
+    auto inkSpan = [field] {
+      const QImage image = field->viewport()->grab().toImage();
+      const QColor background = image.pixelColor(1, 1);
+      int left = image.width(), right = -1;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (image.pixelColor(x, y) != background) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+      return std::make_pair(left, right);
+    };
+    const int width = field->viewport()->width();
+    auto [left, right] = inkSpan();
+    QVERIFY2(right > width * 3 / 4 && left > width / 2, qPrintable(QString("%1..%2 of %3").arg(left).arg(right).arg(width)));
+    framework::Translations::setLocale(framework::LocaleId{"en", {}});
+    QTest::qWait(30);
+    std::tie(left, right) = inkSpan();
+    QVERIFY2(left < width / 4 && right < width / 2, qPrintable(QString("%1..%2 of %3").arg(left).arg(right).arg(width)));
+  }
+
   // Resizes and a change of language change the page in place: the same widgets, rows, scroll
   // place and typed text.
   void thePageLivesThroughResizesAndLanguage() {
@@ -303,7 +328,7 @@ class ChatScreenTest : public QObject {
     QTest::qWait(30);
     QCOMPARE(page->layoutDirection(), Qt::LeftToRight);
     // The chat's texts have no English translation: the Arabic one stands in.
-    QCOMPARE(field->placeholderText(), QString("اكتب رسالة..."));
+    QCOMPARE(field->hint(), QString("اكتب رسالة..."));
     QCOMPARE(field->toPlainText(), QString("نص مكتوب"));
     QCOMPARE(reset.size(), 0);
   }

@@ -165,7 +165,23 @@ MessageField::MessageField(QWidget* parent) : QTextEdit(parent) {
     setFont(font);
     fitLines();
   });
-  bind(this, [this] { setPlaceholderText(framework::tr(QStringLiteral("chat.type_message"))); });
+  bind(this, [this] { setHint(framework::tr(QStringLiteral("chat.type_message"))); });
+}
+
+void MessageField::setHint(const QString& hint) {
+  hint_ = hint;
+  viewport()->update();
+}
+
+void MessageField::paintEvent(QPaintEvent* event) {
+  QTextEdit::paintEvent(event);
+  if (hint_.isEmpty() || !document()->isEmpty()) return;
+  QPainter painter(viewport());
+  painter.setPen(palette().placeholderText().color());
+  const int margin = qRound(document()->documentMargin());
+  const Qt::Alignment side = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+  painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                   static_cast<int>(Qt::AlignTop | Qt::AlignAbsolute | side), hint_);
 }
 
 void MessageField::keyPressEvent(QKeyEvent* event) {

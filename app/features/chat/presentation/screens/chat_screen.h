@@ -55,12 +55,15 @@ class ElidedLabel : public QLabel {
   QString fullText_;
 };
 
-// The message field: plain text, growing from one to five lines; Enter sends.
+// The message field: plain text, growing from one to five lines; Enter sends. Its hint stands
+// on the side where the page's lines start.
 class MessageField : public QTextEdit {
   Q_OBJECT
 
  public:
   explicit MessageField(QWidget* parent = nullptr);
+  void setHint(const QString& hint);
+  const QString& hint() const { return hint_; }
 
  signals:
   void submitted();
@@ -68,9 +71,11 @@ class MessageField : public QTextEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void fitLines();
+  QString hint_;
 };
 
 // The bar at the bottom: the message field in a white card and the round send button.
