@@ -172,7 +172,9 @@ int main(int argc, char* argv[]) {
       auto* controller = framework::Registry::isRegistered<ChatController>()
                              ? framework::Registry::find<ChatController>()
                              : nullptr;
+      // The conversation, or the notification of what failed without Firebase.
       if (controller && !controller->messages.peek().empty()) break;
+      if (framework::NotificationBars::current()) break;
     }
     settle(600);
     ok &= shoot(out, "08-teacher-chat");
