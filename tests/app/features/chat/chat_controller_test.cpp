@@ -32,13 +32,6 @@ namespace {
 
 using Answer = std::optional<InstructorIdAnswer>;
 
-// Installs a lookup that answers every course with `id` (none: no answer).
-void teacherIs(std::optional<qint64> id) {
-  InstructorIds::setLookup([id](qint64) -> QCoro::Task<Answer> {
-    co_return InstructorIdAnswer{true, id, QStringLiteral("ok")};
-  });
-}
-
 QStringList barTexts() {
   QStringList texts;
   for (const auto& bar : testing::shownBars()) texts << bar.title + " | " + bar.message;
@@ -74,27 +67,13 @@ class ChatControllerTest : public QObject {
 
  private slots:
   void init() {
-    testing::resetApplicationState();
-    folder_ = std::make_unique<QTemporaryDir>();
-    testing::registerTestComponents(*folder_);
-    testing::run(SharedPref::init());
     log_ = std::make_shared<QStringList>();
     firestore_ = std::make_shared<FakeFirestore>(log_);
     auth_ = std::make_shared<FakeAuth>(log_);
-    auto& registry = engine::ComponentRegistry::instance();
-    registry.publish(plugins::kFirestore, firestore_);
-    registry.publish(plugins::kFirebaseAuth, auth_);
-    framework::Router::instance().setPages(getPages());
-    teacherIs(45);
+    bed_.setUp(firestore_, auth_);
   }
 
-  void cleanup() {
-    testing::resetApplicationState();
-    InstructorIds::setLookup({});
-    auto& registry = engine::ComponentRegistry::instance();
-    registry.remove(plugins::kFirestore);
-    registry.remove(plugins::kFirebaseAuth);
-  }
+  void cleanup() { bed_.tearDown(); }
 
   void chatIds_data() {
     QTest::addColumn<QString>("student");
@@ -516,7 +495,7 @@ class ChatControllerTest : public QObject {
     framework::Router::instance().open(Routes::chatWithTeacher, arguments);
   }
 
-  std::unique_ptr<QTemporaryDir> folder_;
+  ChatTestBed bed_;
   CallLog log_;
   std::shared_ptr<FakeFirestore> firestore_;
   std::shared_ptr<FakeAuth> auth_;

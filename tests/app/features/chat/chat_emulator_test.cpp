@@ -4,6 +4,7 @@
 // document skipped, a send the server refuses shown and withdrawn, and a conversation that
 // outlives a restart of the server with every message once.
 
+#include "chat_fakes.h"
 #include "firebase_test_support.h"
 #include "test_support.h"
 
@@ -65,30 +66,18 @@ class ChatEmulatorTest : public QObject {
   }
 
   void init() {
-    testing::resetApplicationState();
-    folder_ = std::make_unique<QTemporaryDir>();
-    testing::registerTestComponents(*folder_);
-    testing::run(SharedPref::init());
     // Each test in a conversation of its own.
     student_ = QString::number(QRandomGenerator::global()->bounded(100000, 999999));
     teacher_ = QString::number(QRandomGenerator::global()->bounded(1000, 9999));
     chat_ = "chats/" + ChatIds::chatIdOf(student_, teacher_);
-    InstructorIds::setLookup([teacher = teacher_.toLongLong()](qint64) -> QCoro::Task<std::optional<InstructorIdAnswer>> {
-      co_return InstructorIdAnswer{true, teacher, {}};
-    });
     useClients(10000);
     teacherAuth_ = makeAuth();
     await(teacherAuth_->signInAnonymously());
     teacherSide_ = makeFirestore(emulators_, teacherAuth_);
-    framework::Router::instance().setPages(getPages());
   }
 
   void cleanup() {
-    testing::resetApplicationState();
-    InstructorIds::setLookup({});
-    auto& registry = engine::ComponentRegistry::instance();
-    registry.remove(plugins::kFirestore);
-    registry.remove(plugins::kFirebaseAuth);
+    bed_.tearDown();
     teacherSide_.reset();
     teacherAuth_.reset();
   }
@@ -235,9 +224,7 @@ class ChatEmulatorTest : public QObject {
   // The student's Auth and Firestore as the program's components.
   void useClients(int stallTimeoutMs) {
     auto auth = makeAuth();
-    auto& registry = engine::ComponentRegistry::instance();
-    registry.publish(plugins::kFirebaseAuth, auth);
-    registry.publish(plugins::kFirestore, makeFirestore(emulators_, auth, stallTimeoutMs));
+    bed_.setUp(makeFirestore(emulators_, auth, stallTimeoutMs), auth, teacher_.toLongLong());
   }
 
   ChatController* openChat() {
@@ -257,7 +244,7 @@ class ChatEmulatorTest : public QObject {
 
   Emulators emulators_;
   std::shared_ptr<firestore::Firestore> owner_;
-  std::unique_ptr<QTemporaryDir> folder_;
+  chat_testing::ChatTestBed bed_;
   QString student_;
   QString teacher_;
   QString chat_;

@@ -1,7 +1,16 @@
 #include "chat_fakes.h"
 
 #include "live_query.h"
+#include "test_support.h"
 #include "wire.h"
+
+#include "config/routes.h"
+#include "core/services/local/shared_pref.h"
+#include "features/chat/data/repo/instructor_ids.h"
+
+#include <engine/components.h>
+#include <framework/router.h>
+#include <plugins/registrations.h>
 
 namespace chat_testing {
 
@@ -104,6 +113,34 @@ QCoro::Task<firebase_auth::User> FakeAuth::signInAnonymously() {
 
 QCoro::Task<std::optional<QString>> FakeAuth::idToken(bool) {
   co_return user ? std::optional<QString>(QStringLiteral("id-token")) : std::nullopt;
+}
+
+void ChatTestBed::setUp(std::shared_ptr<Firestore> database,
+                        std::shared_ptr<firebase_auth::FirebaseAuth> auth, std::optional<qint64> teacher) {
+  testing::resetApplicationState();
+  folder_ = std::make_unique<QTemporaryDir>();
+  testing::registerTestComponents(*folder_);
+  testing::run(SharedPref::init());
+  auto& registry = engine::ComponentRegistry::instance();
+  registry.publish(plugins::kFirestore, std::move(database));
+  registry.publish(plugins::kFirebaseAuth, std::move(auth));
+  framework::Router::instance().setPages(getPages());
+  teacherIs(teacher);
+}
+
+void ChatTestBed::tearDown() {
+  testing::resetApplicationState();
+  InstructorIds::setLookup({});
+  auto& registry = engine::ComponentRegistry::instance();
+  registry.remove(plugins::kFirestore);
+  registry.remove(plugins::kFirebaseAuth);
+  folder_.reset();
+}
+
+void teacherIs(std::optional<qint64> id) {
+  InstructorIds::setLookup([id](qint64) -> QCoro::Task<std::optional<InstructorIdAnswer>> {
+    co_return InstructorIdAnswer{true, id, QStringLiteral("ok")};
+  });
 }
 
 DocumentSnapshot messageDocument(const QString& id, const QString& sender, const QString& text,

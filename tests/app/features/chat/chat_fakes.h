@@ -11,6 +11,7 @@
 #include <framework/task.h>
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <map>
 #include <memory>
@@ -78,6 +79,21 @@ class FakeAuth : public firebase_auth::FirebaseAuth {
  private:
   CallLog log_;
 };
+
+// Each chat test starts from a clean application: the usual stand-in components and an opened
+// store, the chat's two Firebase components, and a teacher for every course.
+class ChatTestBed {
+ public:
+  void setUp(std::shared_ptr<firestore::Firestore> database,
+             std::shared_ptr<firebase_auth::FirebaseAuth> auth, std::optional<qint64> teacher = 45);
+  void tearDown();
+
+ private:
+  std::unique_ptr<QTemporaryDir> folder_;
+};
+
+// Every course is taught by `id` (none: the look-up has no answer).
+void teacherIs(std::optional<qint64> id);
 
 // A message document of the conversation.
 firestore::DocumentSnapshot messageDocument(const QString& id, const QString& sender,

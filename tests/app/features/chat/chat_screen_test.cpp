@@ -76,29 +76,16 @@ class ChatScreenTest : public QObject {
   }
 
   void init() {
-    testing::resetApplicationState();
-    folder_ = std::make_unique<QTemporaryDir>();
-    testing::registerTestComponents(*folder_);
-    testing::run(SharedPref::init());
     log_ = std::make_shared<QStringList>();
     firestore_ = std::make_shared<FakeFirestore>(log_);
-    auto& registry = engine::ComponentRegistry::instance();
-    registry.publish(plugins::kFirestore, firestore_);
-    registry.publish(plugins::kFirebaseAuth, std::make_shared<FakeAuth>(log_));
-    InstructorIds::setLookup([](qint64) -> QCoro::Task<std::optional<InstructorIdAnswer>> {
-      co_return InstructorIdAnswer{true, 45, {}};
-    });
+    bed_.setUp(firestore_, std::make_shared<FakeAuth>(log_));
     window_->window()->resize(1280, 720);
     framework::Router::instance().clearAndOpen(Routes::privacyPolicyScreen);
   }
 
   void cleanup() {
-    testing::resetApplicationState();
-    InstructorIds::setLookup({});
+    bed_.tearDown();
     framework::Translations::setLocale(framework::LocaleId{"ar", {}});
-    auto& registry = engine::ComponentRegistry::instance();
-    registry.remove(plugins::kFirestore);
-    registry.remove(plugins::kFirebaseAuth);
   }
 
   // Before the first snapshot, after a start that stopped, and with no messages: the same text.
@@ -364,7 +351,7 @@ class ChatScreenTest : public QObject {
     QTRY_VERIFY(firestore_->isListening());
   }
 
-  std::unique_ptr<QTemporaryDir> folder_;
+  ChatTestBed bed_;
   CallLog log_;
   std::shared_ptr<FakeFirestore> firestore_;
   std::unique_ptr<testing::AppWindow> window_;
