@@ -89,6 +89,15 @@ int main(int argc, char* argv[]) {
                    });
   }
 
+  // The application's download page, which the settings tab opens in the browser.
+  CannedResponse downloadPage;
+  downloadPage.contentType = "text/html; charset=utf-8";
+  downloadPage.body = QStringLiteral(
+      "<!doctype html><html lang=\"ar\" dir=\"rtl\"><meta charset=\"utf-8\">"
+      "<title>تحميل تطبيق Tamrel</title><h1>تحميل تطبيق Tamrel</h1>"
+      "<p>هذه صفحة التحميل في الخدمة التجريبية.</p></html>").toUtf8();
+  api.setResponse("GET", QStringLiteral("/downloads/app"), downloadPage);
+
   std::printf("TAMREL_API_BASE_URL=%s\n", api.baseUrl().toUtf8().constData());
   std::fflush(stdout);
   return app.exec();

@@ -1,5 +1,5 @@
 // Components whose native halves come with the features that use them (the chat's Firestore and
-// Firebase Authentication bridges, the video output and URL launching). Until then
+// Firebase Authentication bridges and the video output). Until then
 // each is published as an empty component in its place in the registration order.
 
 #include <engine/engine.h>
@@ -24,8 +24,4 @@ void plugins::registerFirebaseAuth(engine::PluginRegistrar* registrar) {
 
 void plugins::registerVideoOutput(engine::PluginRegistrar* registrar) {
   registrar->publish(std::make_shared<Pending<4>>());
-}
-
-void plugins::registerUrlLauncher(engine::PluginRegistrar* registrar) {
-  registrar->publish(std::make_shared<Pending<5>>());
 }

@@ -1,0 +1,235 @@
+#include "courses_screen_controller.h"
+
+#include "course_list_support.h"
+
+#include "core/errors/app_error.h"
+#include "core/services/local/session_service.h"
+#include "features/courses/data/repo/student_courses.h"
+#include "features/courses/presentation/screens/complete_profile_dialog.h"
+
+#include <framework/frames.h>
+#include <framework/overlays.h>
+#include <framework/router.h>
+#include <framework/task.h>
+
+#include <QCoro/QCoroTimer>
+#include <QDebug>
+
+#include <chrono>
+
+namespace {
+
+const QString kDash = QStringLiteral("—");
+
+QString trimmedOrEmpty(const std::optional<QString>& text) {
+  return text.value_or(QString()).trimmed();
+}
+
+}  // namespace
+
+CourseItemVM CourseItemVM::fromPayload(const StudentCoursesModel::Payload& entry) {
+  CourseItemVM item;
+  item.id = entry.courseId.value_or(0);
+  item.subject = trimmedOrEmpty(entry.courseSubjectName);
+  item.teacher = trimmedOrEmpty(entry.courseInstructorName);
+  item.image = trimmedOrEmpty(entry.courseImage);
+  item.name = trimmedOrEmpty(entry.courseName);
+  if (item.name.isEmpty()) item.name = item.subject.isEmpty() ? kDash : item.subject;
+  return item;
+}
+
+CoursesScreenController::CoursesScreenController()
+    : scrollController(new framework::ScrollController(this)) {}
+
+void CoursesScreenController::onInit() {
+  const QVariantMap arguments = framework::Router::instance().arguments();
+  framework::spawn(fetchCourses(), QStringLiteral("loading the courses"));
+  if (arguments.value(QStringLiteral("forceProfile")) == QVariant(true)) {
+    const framework::Guard<CoursesScreenController> alive(this);
+    framework::Frames::onNextFrame([alive] {
+      if (alive) alive.get()->showForceProfileDialog();
+    });
+  }
+  QStringList shown;
+  for (auto it = arguments.cbegin(); it != arguments.cend(); ++it) {
+    shown << it.key() + QStringLiteral(": ") + it.value().toString();
+  }
+  qDebug().noquote() << QStringLiteral("✅ CoursesScreenController.onInit args={") +
+                            shown.join(QStringLiteral(", ")) + u'}';
+}
+
+QCoro::Task<> CoursesScreenController::fetchCourses() {
+  const auto alive = this->alive();
+  isLoading.set(true);
+  errorText.set(std::nullopt);
+  std::optional<QString> failure;
+  try {
+    co_await fetchFavouriteIds();
+    if (!alive) co_return;
+    const StudentCoursesModel model = co_await StudentCourses::getStudentCourse();
+    if (!alive) co_return;
+    const QList<StudentCoursesModel::Payload> entries =
+        model.payload.value_or(QList<StudentCoursesModel::Payload>());
+    if (entries.isEmpty()) {
+      courses.set({});
+    } else {
+      QList<CourseItemVM> items;
+      items.reserve(entries.size());
+      for (const auto& entry : entries) items.append(CourseItemVM::fromPayload(entry));
+      courses.set(std::move(items));
+      qDebug().noquote() << QStringLiteral("items.length = ") +
+                                QString::number(courses.peek().size());
+      co_await maybeShowCompleteProfilePopup();
+      if (!alive) co_return;
+    }
+  } catch (const std::exception& error) {
+    failure = ::errorText(error);
+  }
+  if (failure) errorText.set(failure);
+  isLoading.set(false);
+}
+
+QCoro::Task<> CoursesScreenController::fetchFavouriteIds() {
+  const auto alive = this->alive();
+  QSet<qint64> ids;
+  try {
+    // A failed answer (a status outside 2xx, or "status" not true) fails here, so the hearts stay
+    // as they were instead of all going out at once.
+    const GetFavouriteCourseModel model =
+        co_await StudentCourses::getFavouriteCourse(StudentCourses::OnFailedStatus::Fail);
+    for (const auto& entry : model.payload.value_or(QList<GetFavouriteCourseModel::Payload>())) {
+      const qint64 id = entry.courseId.value_or(0);
+      if (id > 0) ids.insert(id);
+    }
+  } catch (const std::exception& error) {
+    qDebug().noquote() << QStringLiteral("favourite ids not refreshed: ") + ::errorText(error);
+    co_return;
+  }
+  if (alive) favouriteIds.set(std::move(ids));
+}
+
+QCoro::Task<GetFavouriteCourseModel> CoursesScreenController::getFavouriteCourse() {
+  return StudentCourses::getFavouriteCourse();
+}
+
+QCoro::Task<> CoursesScreenController::maybeShowCompleteProfilePopup() {
+  if (profilePromptShown.peek()) co_return;
+  const qint64 studentId = currentStudentId.value_or(0);
+  if (studentId <= 0) co_return;
+  if (SessionService::storedStage(studentId).trimmed().toLower() != u"profile") co_return;
+  // Set before the wait, so that overlapping calls put up one prompt.
+  profilePromptShown.set(true);
+  const auto alive = this->alive();
+  co_await QCoro::sleepFor(std::chrono::milliseconds(250));
+  if (!alive || framework::isDialogOpen()) co_return;
+  showCompleteProfileDialog();
+}
+
+void CoursesScreenController::showForceProfileDialog() {
+  if (profilePromptShown.peek()) return;
+  profilePromptShown.set(true);
+  if (framework::isDialogOpen()) return;
+  showCompleteProfileDialog();
+}
+
+void CoursesScreenController::setFavourite(qint64 id, bool favourite) {
+  if (favouriteIds.peek().contains(id) == favourite) return;
+  favouriteIds.update([&](QSet<qint64>& ids) {
+    if (favourite) {
+      ids.insert(id);
+    } else {
+      ids.remove(id);
+    }
+  });
+}
+
+void CoursesScreenController::setBusy(qint64 id, bool busy) {
+  favouriteBusyIds.update([&](QSet<qint64>& ids) {
+    if (busy) {
+      ids.insert(id);
+    } else {
+      ids.remove(id);
+    }
+  });
+}
+
+QCoro::Task<> CoursesScreenController::toggleFavourite(CourseItemVM item) {
+  const qint64 id = item.id;
+  if (id <= 0 || favouriteBusyIds.peek().contains(id)) co_return;
+  const auto alive = this->alive();
+  const bool wasFavourite = favouriteIds.peek().contains(id);
+  setFavourite(id, !wasFavourite);
+  setBusy(id, true);
+  std::optional<QString> failure;
+  try {
+    if (wasFavourite) {
+      co_await removeCourseFavourite(id);
+      if (!alive) co_return;
+      course_list::showBar(course_list::News::Removed, QStringLiteral("المفضلة"),
+                           QStringLiteral("تم حذف الدورة من المفضلة"));
+    } else {
+      const QString message =
+          co_await addCourseFavourite(id, item.name, item.teacher, item.subject);
+      if (!alive) co_return;
+      course_list::showBar(course_list::News::Added, QStringLiteral("تم"),
+                           message.trimmed().isEmpty() ? QStringLiteral("تمت إضافة الدورة للمفضلة")
+                                                       : message);
+    }
+  } catch (const std::exception& error) {
+    failure = ::errorText(error);
+  }
+  if (!alive) co_return;
+  if (failure) {
+    // Back to what it was before the tap (a load meanwhile may have changed the set).
+    setFavourite(id, wasFavourite);
+    course_list::showBar(course_list::News::Failed, QStringLiteral("خطأ"), *failure);
+  }
+  setBusy(id, false);
+}
+
+QCoro::Task<QString> CoursesScreenController::addCourseFavourite(qint64 courseId,
+                                                                 QString courseName,
+                                                                 QString instructorName,
+                                                                 QString subjectName) {
+  return StudentCourses::addCourseFavourite(courseId, std::move(courseName),
+                                            std::move(instructorName), std::move(subjectName));
+}
+
+QCoro::Task<> CoursesScreenController::removeCourseFavourite(qint64 courseId) {
+  return StudentCourses::removeCourseFavourite(courseId);
+}
+
+void CoursesScreenController::openCourse(const CourseItemVM& item) {
+  framework::Router::instance().open(QStringLiteral("/CourseDetailsScreen"),
+                                     QVariantMap{{QStringLiteral("courseName"), item.name},
+                                                 {QStringLiteral("trackName"), item.track},
+                                                 {QStringLiteral("teacherName"), item.teacher},
+                                                 {QStringLiteral("imageUrl"), item.image},
+                                                 {QStringLiteral("subjectName"), item.subject},
+                                                 {QStringLiteral("courseId"), item.id}});
+}
+
+QString CoursesScreenController::setQuery(const QString& value) {
+  query.set(value);
+  return value;
+}
+
+void CoursesScreenController::clearQuery() {
+  query.set(QString());
+  highlightedIndex.set(std::nullopt);
+}
+
+void CoursesScreenController::findAndScroll() {
+  const QString normalized = course_list::normalizedQuery(query.peek());
+  if (normalized.isEmpty()) return;
+  const std::optional<int> match = course_list::firstMatch<CourseItemVM>(
+      courses.peek(), normalized, [](const CourseItemVM& c) {
+        return QStringList{c.name, c.subject, c.teacher, c.track, QString::number(c.id)};
+      });
+  highlightedIndex.set(match);
+  if (!match) {
+    course_list::showNoMatch();
+    return;
+  }
+  course_list::scrollToRow(scrollController, *match);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// The state and actions of the favourites page: the favourite courses, removing one, opening one
+// and the search.
+
+#include "features/courses/data/models/get_favourite_course_model.h"
+
+#include <framework/controller.h>
+#include <framework/observable.h>
+#include <framework/text_controllers.h>
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+// One row of the favourites list.
+struct FavCourseVM {
+  qint64 courseId = 0;
+  QString courseName;   // trimmed; may be empty
+  QString teacherName;  // trimmed
+  QString subjectName;  // trimmed
+  QString imageUrl;     // always empty: favourites carry no image
+
+  static FavCourseVM fromPayload(const GetFavouriteCourseModel::Payload& entry);
+  bool operator==(const FavCourseVM&) const = default;
+};
+
+class FavouriteCoursesController : public framework::Controller {
+  Q_OBJECT
+
+ public:
+  FavouriteCoursesController();
+
+  framework::Observable<bool> isLoading{true};
+  framework::Observable<std::optional<QString>> errorText;
+  framework::Observable<QList<FavCourseVM>> favourites;
+  framework::Observable<QString> query;
+  framework::ScrollController* scrollController;
+  framework::Observable<std::optional<int>> highlightedIndex;
+  framework::Observable<QSet<qint64>> busyIds;
+
+  void onInit() override;
+  void onClose() override;
+
+  // Never fails: a failure ends in errorText.
+  QCoro::Task<> fetchFavouriteCourses();
+  // Takes the row off at once and asks the service; a refusal puts it back where it was.
+  QCoro::Task<> removeFromFavourite(FavCourseVM item);
+  QCoro::Task<> removeCourseFavourite(qint64 courseId);
+  bool isFavLoading(qint64 courseId) const;
+  void openCourse(const FavCourseVM& item);
+
+  QString setQuery(const QString& value);
+  void clearQuery();
+  void findAndScroll();
+
+ private:
+  void setBusy(qint64 id, bool busy);
+  void restoreRows(const QList<FavCourseVM>& before, qint64 id);
+};

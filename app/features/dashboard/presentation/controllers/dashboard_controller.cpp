@@ -1,0 +1,32 @@
+#include "dashboard_controller.h"
+
+#include "features/courses/presentation/controllers/courses_screen_controller.h"
+#include "features/courses/presentation/controllers/favourite_courses_controller.h"
+
+#include <framework/registry.h>
+
+namespace {
+
+// The registered controller (created now when only its factory is registered), or a new one
+// registered as permanent.
+template <class T>
+T* lookUpOrKeep() {
+  if (framework::Registry::isRegistered<T>()) return framework::Registry::find<T>();
+  return framework::Registry::add(new T, /*permanent=*/true);
+}
+
+}  // namespace
+
+void DashboardController::changeScreen(int index) { currentIndex.set(index); }
+
+QCoro::Task<> DashboardController::openMyCourses() {
+  const auto alive = this->alive();
+  co_await lookUpOrKeep<CoursesScreenController>()->fetchCourses();
+  if (alive) changeScreen(MyCourses);
+}
+
+QCoro::Task<> DashboardController::openFavourites() {
+  const auto alive = this->alive();
+  co_await lookUpOrKeep<FavouriteCoursesController>()->fetchFavouriteCourses();
+  if (alive) changeScreen(Favourites);
+}
