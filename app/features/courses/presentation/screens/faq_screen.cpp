@@ -7,6 +7,8 @@
 #include "core/widgets/background_view.h"
 #include "core/widgets/text_widgets.h"
 
+#include "features/courses/presentation/widgets/transparent_scroll.h"
+
 #include <framework/reactive_region.h>
 #include <framework/registry.h>
 #include <framework/router.h>
@@ -74,7 +76,7 @@ class FaqTile : public QWidget {
     header->addWidget(sign_, 0, Qt::AlignTop);
     auto* question = new TextWidget({item.question,
                                      TextStyle{AppColors::teal, QStringLiteral("GE_SS_Two"), 16, 800},
-                                     Qt::AlignLeading | Qt::AlignVCenter, 2, {}});
+                                     Qt::AlignRight | Qt::AlignVCenter, 2, {}});
     question->setObjectName(QStringLiteral("faqQuestion"));
     header->addWidget(question, 1);
     column->addLayout(header);
@@ -195,14 +197,7 @@ FaqScreen::FaqScreen(QWidget* parent) : QWidget(parent) {
   auto* content = new QWidget;
   auto* centre = new QHBoxLayout(content);
   centre->addWidget(list);
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("faqScroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  scroll->viewport()->setAutoFillBackground(false);
-  scroll->setWidget(content);
+  auto* scroll = transparentScroll(content, QStringLiteral("faqScroll"));
 
   framework::bind(this, [=] {
     TextStyle style{Qt::white, QStringLiteral("GE_SS_Two"), 20, 900};

@@ -60,7 +60,7 @@ QRectF takeEnd(QRectF& area, double width, double height, double gap, bool rtl) 
 
 QFont titleFont(CourseCardKind kind) {
   QFont font(QStringLiteral("GE_SS_Two"));
-  font.setPixelSize(std::max(1, qRound(held(ScreenScaler::scaledFont(16), kind, 13.5, 17))));
+  font.setPixelSize(std::max(1, qRound(held(ScreenScaler::scaledFont(15), kind, 13.5, 17))));
   font.setWeight(QFont::Bold);
   return font;
 }
@@ -152,7 +152,7 @@ void paint(QPainter& painter, const QRectF& row, const CourseCardData& card, Cou
   if (card.isHighlighted) painter.setPen(QPen(AppColors::teal, 2));
   painter.drawRoundedRect(box, radius, radius);
 
-  QRectF area = box.adjusted(w(12), h(10), -w(12), -h(10));
+  QRectF area = box.adjusted(w(12), h(8), -w(12), -h(8));
   // Badge with a book icon.
   const double badge = held(r(48), kind, 40, 54);
   const QRectF badgeBox = takeStart(area, badge, badge, w(12), rtl);
@@ -191,20 +191,24 @@ void paint(QPainter& painter, const QRectF& row, const CourseCardData& card, Cou
   if (kind == CourseCardKind::MyCourses && !card.track.trimmed().isEmpty())
     chips.append({LineIcon::Category, card.track.trimmed()});
   const QFont font = titleFont(kind);
-  const QFontMetricsF metrics(font);
   const QStringList lines = titleLines(card.title, font, area.width());
-  const double chipHeight = h(24);
-  const double textHeight = lines.size() * metrics.height() + (chips.isEmpty() ? 0 : h(6) + chipHeight);
+  // Lines closer than the font's own spacing (which leaves room for stacked Arabic marks), so
+  // two title lines and the chips fit the card's fixed height.
+  const double pitch = font.pixelSize() * 1.3;
+  const double chipHeight = h(22);
+  const double chipGap = h(5);
+  const double textHeight = lines.size() * pitch + (chips.isEmpty() ? 0 : chipGap + chipHeight);
   double y = area.center().y() - textHeight / 2;
   painter.setFont(font);
   painter.setPen(AppColors::darkTeal);
   for (const QString& line : lines) {
-    painter.drawText(QRectF(area.left(), y, area.width(), metrics.height()),
-                     Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), line);
-    y += metrics.height();
+    painter.drawText(QRectF(area.left(), y, area.width(), pitch),
+                     Qt::AlignVCenter | Qt::TextDontClip | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                     line);
+    y += pitch;
   }
   if (!chips.isEmpty()) {
-    paintChips(painter, QRectF(area.left(), y + h(6), area.width(), chipHeight), chips, kind, rtl);
+    paintChips(painter, QRectF(area.left(), y + chipGap, area.width(), chipHeight), chips, kind, rtl);
   }
   painter.restore();
 }

@@ -5,6 +5,8 @@
 #include "core/utils/appstyles.h"
 #include "core/utils/assets.h"
 
+#include "features/courses/presentation/widgets/transparent_scroll.h"
+
 #include <framework/reactive_region.h>
 #include <framework/registry.h>
 #include <framework/screen_scaler.h>
@@ -54,13 +56,6 @@ class HomeTile : public QWidget {
       fade_->setEndValue(target);
       fade_->start();
     });
-  }
-
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override { return qRound(width / 1.43); }
-  QSize sizeHint() const override {
-    const int width = qRound(ScreenScaler::scaledWidth(330));
-    return {width, heightForWidth(width)};
   }
 
  protected:
@@ -163,8 +158,10 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
   auto* grid = new QWidget;
   auto* tiles = new QGridLayout(grid);
   tiles->setContentsMargins(0, 0, 0, 0);
+  QList<QWidget*> cards;
   for (int i = 0; i < controller->sections.size(); ++i) {
-    tiles->addWidget(new HomeTile(controller, i), i / 2, i % 2);
+    cards << new HomeTile(controller, i);
+    tiles->addWidget(cards.last(), i / 2, i % 2);
   }
 
   auto* content = new QWidget;
@@ -176,24 +173,21 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
   framework::bind(this, [=] {
     slogan->setText(framework::tr(QStringLiteral("we_shape_excellence")));
     slogan->setFont(AppTextTheme::textStyle36().font());
-    const int side = qRound(ScreenScaler::scaledRadius(220));
+    const int side = qRound(ScreenScaler::scaledRadius(170));
     logo->setPixmap(assetImage(QStringLiteral("assets/images/png/play_logo.png"))
                         .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     const int gap = qRound(ScreenScaler::scaledWidth(24));
     tiles->setSpacing(gap);
-    grid->setFixedWidth(qRound(ScreenScaler::scaledWidth(700)));
+    const int gridWidth = qRound(ScreenScaler::scaledWidth(560));
+    grid->setFixedWidth(gridWidth);
+    // Two columns of tiles 1.43 times as wide as they are high.
+    const int tileWidth = (gridWidth - gap) / 2;
+    for (QWidget* card : cards) card->setFixedSize(tileWidth, qRound(tileWidth / 1.43));
     column->setContentsMargins(gap, qRound(ScreenScaler::scaledHeight(24)), gap, gap);
     column->setSpacing(qRound(ScreenScaler::scaledHeight(20)));
   });
 
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("homeScroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  scroll->viewport()->setAutoFillBackground(false);
-  scroll->setWidget(content);
+  auto* scroll = transparentScroll(content, QStringLiteral("homeScroll"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);

@@ -8,6 +8,8 @@
 #include "core/widgets/decorated_box.h"
 
 #include <engine/components.h>
+#include "features/courses/presentation/widgets/transparent_scroll.h"
+
 #include <framework/overlays.h>
 #include <framework/reactive_region.h>
 #include <framework/router.h>
@@ -147,14 +149,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     centre->setContentsMargins(side, qRound(ScreenScaler::scaledHeight(56)), side, side);
   });
 
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("settingsScroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  scroll->viewport()->setAutoFillBackground(false);
-  scroll->setWidget(content);
+  auto* scroll = transparentScroll(content, QStringLiteral("settingsScroll"));
 
   auto* background = new BackgroundView;
   auto* backgroundLayout = new QVBoxLayout(background);

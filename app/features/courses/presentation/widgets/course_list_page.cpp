@@ -1,0 +1,410 @@
+#include "course_list_page.h"
+
+#include "line_icons.h"
+
+#include "core/utils/appstyles.h"
+#include "core/widgets/background_view.h"
+#include "core/widgets/button.h"
+
+#include <framework/reactive_region.h>
+#include <framework/screen_scaler.h>
+
+#include <QAbstractListModel>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+using framework::ScreenScaler;
+
+namespace {
+
+// ---- The list of cards ----------------------------------------------------------------------
+
+class CardModel : public QAbstractListModel {
+ public:
+  explicit CardModel(const CourseListPageSpec& spec, QObject* parent)
+      : QAbstractListModel(parent), spec_(spec) {}
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : count_;
+  }
+  QVariant data(const QModelIndex&, int) const override { return {}; }
+  void refresh(int count) {
+    beginResetModel();
+    count_ = count;
+    endResetModel();
+  }
+  CourseCardData card(int row) const { return spec_.card(row); }
+
+ private:
+  const CourseListPageSpec& spec_;
+  int count_ = 0;
+};
+
+class CardDelegate : public QStyledItemDelegate {
+ public:
+  CardDelegate(CardModel* model, CourseCardKind kind, const int* spin, QObject* parent)
+      : QStyledItemDelegate(parent), model_(model), kind_(kind), spin_(spin) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    course_card::paint(*painter, option.rect, model_->card(index.row()), kind_, option.direction,
+                       *spin_);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return {option.rect.width(), qRound(ScreenScaler::scaledHeight(course_card::kHeight +
+                                                                   course_card::kGap))};
+  }
+
+ private:
+  CardModel* model_;
+  CourseCardKind kind_;
+  const int* spin_;
+};
+
+class CardList : public QListView {
+ public:
+  CardList(const CourseListPageSpec& spec, QWidget* parent = nullptr)
+      : QListView(parent), spec_(spec), model_(new CardModel(spec_, this)) {
+    setObjectName(QStringLiteral("courseList"));
+    setModel(model_);
+    setItemDelegate(new CardDelegate(model_, spec_.cardKind, &spin_, this));
+    setUniformItemSizes(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    spinner_.setInterval(16);
+    QObject::connect(&spinner_, &QTimer::timeout, this, [this] {
+      spin_ = (spin_ + 8) % 360;
+      viewport()->update();
+    });
+    if (spec_.scroll) spec_.scroll->attach(this);
+  }
+
+  void refresh(int count) { model_->refresh(count); }
+  void repaintCards(bool anyBusy) {
+    if (anyBusy && !spinner_.isActive()) spinner_.start();
+    if (!anyBusy) spinner_.stop();
+    viewport()->update();
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !index.isValid()) return;
+    const QRectF row = visualRect(index);
+    if (course_card::heartRect(row, spec_.cardKind, layoutDirection())
+            .contains(event->position())) {
+      spec_.favouriteTap(index.row());
+    } else if (course_card::cardRect(row).contains(event->position())) {
+      spec_.openRow(index.row());
+    }
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    viewport()->setCursor(index.isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QListView::mouseMoveEvent(event);
+  }
+
+ private:
+  const CourseListPageSpec& spec_;
+  CardModel* model_;
+  QTimer spinner_;
+  int spin_ = 0;
+};
+
+// ---- Skeleton cards -------------------------------------------------------------------------
+
+class SkeletonCards : public QWidget {
+ public:
+  SkeletonCards() {
+    setObjectName(QStringLiteral("skeletonCards"));
+    pulse_ = new QVariantAnimation(this);
+    pulse_->setStartValue(0.0);
+    pulse_->setKeyValueAt(0.5, 1.0);
+    pulse_->setEndValue(0.0);
+    pulse_->setDuration(1400);
+    pulse_->setEasingCurve(QEasingCurve::InOutSine);
+    pulse_->setLoopCount(-1);
+    QObject::connect(pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+      value_ = v.toDouble();
+      update();
+    });
+  }
+
+ protected:
+  void showEvent(QShowEvent*) override { pulse_->start(); }
+  void hideEvent(QHideEvent*) override { pulse_->stop(); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const double pitch = ScreenScaler::scaledHeight(course_card::kHeight + course_card::kGap);
+    for (int i = 0; i < 3; ++i) {
+      course_card::paintSkeleton(painter, QRectF(0, i * pitch, width(), pitch), value_,
+                                 layoutDirection());
+    }
+  }
+
+ private:
+  QVariantAnimation* pulse_;
+  double value_ = 0;
+};
+
+// ---- Header ---------------------------------------------------------------------------------
+
+// The back button: a translucent white disc holding a smaller disc with a white ring and a
+// white back arrow.
+class CircleButton : public QWidget {
+ public:
+  explicit CircleButton(std::function<void()> action) : action_(std::move(action)) {
+    setObjectName(QStringLiteral("courseListBack"));
+    setCursor(Qt::PointingHandCursor);
+    framework::bind(this, [this] {
+      const int side = qRound(ScreenScaler::scaledRadius(46));
+      setFixedSize(side, side);
+    });
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 46));
+    painter.drawEllipse(rect());
+    const QRectF inner = QRectF(rect()).adjusted(width() * 0.16, width() * 0.16, -width() * 0.16,
+                                                 -width() * 0.16);
+    painter.setPen(QPen(Qt::white, 1.4));
+    painter.setBrush(QColor(255, 255, 255, 30));
+    painter.drawEllipse(inner);
+    const double inset = inner.width() * 0.25;
+    paintLineIcon(painter, layoutDirection() == Qt::RightToLeft ? LineIcon::Back : LineIcon::Chevron,
+                  inner.adjusted(inset, inset, -inset, -inset), Qt::white);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (rect().contains(event->position().toPoint())) action_();
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+// White text of a size in logical pixels.
+void whiteText(QLabel* label, double pixels, int weight) {
+  QFont font(QStringLiteral("GE_SS_Two"));
+  font.setPixelSize(std::max(1, qRound(pixels)));
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, Qt::white);
+  label->setPalette(palette);
+}
+
+QWidget* header(const CourseListPageSpec& spec) {
+  auto* bar = new QWidget;
+  bar->setObjectName(QStringLiteral("courseListHeader"));
+  auto* row = new QHBoxLayout(bar);
+  auto* back = new CircleButton(spec.back);
+  auto* title = new QLabel;
+  title->setObjectName(QStringLiteral("courseListTitle"));
+  title->setAlignment(Qt::AlignCenter);
+  auto* shadow = new QGraphicsDropShadowEffect(title);
+  shadow->setColor(QColor(0, 0, 0, 90));
+  shadow->setBlurRadius(8);
+  shadow->setOffset(0, 2);
+  title->setGraphicsEffect(shadow);
+  auto* balance = new QWidget;
+  row->addWidget(back);
+  row->addWidget(title, 1);
+  row->addWidget(balance);
+  framework::bind(bar, [spec, title, back, balance, row] {
+    title->setText(spec.title());
+    const double size = spec.cardKind == CourseCardKind::Favourites
+                            ? std::clamp(ScreenScaler::scaledFont(22), 18.0, 24.0)
+                            : ScreenScaler::scaledFont(22);
+    whiteText(title, size, 900);
+    balance->setFixedWidth(back->width());
+    const int side = qRound(ScreenScaler::scaledWidth(16));
+    row->setContentsMargins(side, qRound(ScreenScaler::scaledHeight(12)), side,
+                            qRound(ScreenScaler::scaledHeight(6)));
+  });
+  return bar;
+}
+
+// ---- Search box -----------------------------------------------------------------------------
+
+QWidget* searchBox(const CourseListPageSpec& spec) {
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("courseSearch"));
+  box->setAttribute(Qt::WA_StyledBackground);
+  auto* row = new QHBoxLayout(box);
+  auto* icon = new LineIconView(LineIcon::Search, AppColors::darkTeal);
+  auto* field = new QLineEdit;
+  field->setObjectName(QStringLiteral("courseSearchField"));
+  field->setPlaceholderText(QStringLiteral("ابحث عن الدورة / المادة / المدرس"));
+  field->setFrame(false);
+  field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #08353C; }"));
+  auto* clear = new QToolButton;
+  clear->setObjectName(QStringLiteral("courseSearchClear"));
+  clear->setAutoRaise(true);
+  clear->setCursor(Qt::PointingHandCursor);
+  auto* clearIcon = new LineIconView(LineIcon::Clear, AppColors::darkTeal);
+  auto* clearLayout = new QVBoxLayout(clear);
+  clearLayout->setContentsMargins(4, 4, 4, 4);
+  clearLayout->addWidget(clearIcon);
+  auto* go = new QPushButton(QStringLiteral("بحث"));
+  go->setObjectName(QStringLiteral("courseSearchButton"));
+  go->setCursor(Qt::PointingHandCursor);
+  row->addWidget(icon);
+  row->addWidget(field, 1);
+  row->addWidget(clear);
+  row->addWidget(go);
+
+  QObject::connect(field, &QLineEdit::textChanged, box,
+                   [spec](const QString& text) { spec.setQuery(text); });
+  QObject::connect(field, &QLineEdit::returnPressed, box, [spec] { spec.findAndScroll(); });
+  QObject::connect(go, &QPushButton::clicked, box, [spec] { spec.findAndScroll(); });
+  QObject::connect(clear, &QToolButton::clicked, box, [spec, field] {
+    spec.clearQuery();
+    // The field is emptied too: what it shows is what the search would look for.
+    const QSignalBlocker quiet(field);
+    field->clear();
+  });
+  framework::bind(clear, [spec, clear] { clear->setVisible(!spec.query().trimmed().isEmpty()); });
+  framework::bind(box, [box, row, icon, field, clear, go] {
+    const double radius = ScreenScaler::scaledRadius(14);
+    box->setStyleSheet(QStringLiteral("#courseSearch { background: rgba(255,255,255,235); "
+                                      "border-radius: %1px; }")
+                           .arg(radius));
+    const int pad = qRound(ScreenScaler::scaledWidth(10));
+    row->setContentsMargins(pad, qRound(ScreenScaler::scaledHeight(6)), qRound(ScreenScaler::scaledWidth(6)),
+                            qRound(ScreenScaler::scaledHeight(6)));
+    row->setSpacing(qRound(ScreenScaler::scaledWidth(8)));
+    const int iconSide = qRound(ScreenScaler::scaledRadius(20));
+    icon->setFixedSize(iconSide, iconSide);
+    clear->setFixedSize(iconSide + 8, iconSide + 8);
+    QFont font(QStringLiteral("GE_SS_Two"));
+    font.setPixelSize(std::max(1, qRound(ScreenScaler::scaledFont(14))));
+    field->setFont(font);
+    font.setWeight(QFont::Bold);
+    go->setFont(font);
+    go->setFixedHeight(qRound(ScreenScaler::scaledHeight(36)));
+    go->setStyleSheet(QStringLiteral("QPushButton { background: #08353C; color: white; border: none; "
+                                     "border-radius: %1px; padding: 0 %2px; }")
+                          .arg(ScreenScaler::scaledRadius(10))
+                          .arg(qRound(ScreenScaler::scaledWidth(14))));
+  });
+  return box;
+}
+
+}  // namespace
+
+void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
+  page->setObjectName(spec.objectName);
+  // The spec lives with the page: every binding below refers to it.
+  auto* owned = new CourseListPageSpec(std::move(spec));
+  QObject::connect(page, &QObject::destroyed, [owned] { delete owned; });
+  const CourseListPageSpec& s = *owned;
+
+  auto* search = searchBox(s);
+  framework::bind(search, [&s, search] {
+    search->setVisible(s.rowCount() > 0 && !s.isLoading());
+  });
+
+  auto* body = new QStackedWidget;
+  body->setObjectName(QStringLiteral("courseListBody"));
+  auto* skeletons = new SkeletonCards;
+  auto* error = new QWidget;
+  error->setObjectName(QStringLiteral("courseListError"));
+  auto* errorColumn = new QVBoxLayout(error);
+  auto* errorText = new QLabel;
+  errorText->setObjectName(QStringLiteral("courseListErrorText"));
+  errorText->setTextFormat(Qt::PlainText);
+  errorText->setAlignment(Qt::AlignCenter);
+  errorText->setWordWrap(true);
+  Button::Options retry;
+  retry.onTap = [&s] { s.retry(); };
+  auto* retryHolder = framework::reactiveRegion([&s, retry]() mutable -> QWidget* {
+    retry.text = s.retryText();
+    retry.height = ScreenScaler::scaledHeight(44);
+    retry.width = ScreenScaler::scaledWidth(200);
+    retry.color = AppColors::teal;
+    retry.textStyle = AppTextTheme::textStyle16();
+    auto* button = new Button(retry);
+    button->setObjectName(QStringLiteral("courseListRetry"));
+    return button;
+  });
+  errorColumn->addStretch(1);
+  errorColumn->addWidget(errorText);
+  errorColumn->addWidget(retryHolder, 0, Qt::AlignHCenter);
+  errorColumn->addStretch(1);
+  auto* list = new CardList(s);
+  auto* empty = new QLabel;
+  empty->setObjectName(QStringLiteral("courseListEmpty"));
+  empty->setAlignment(Qt::AlignCenter);
+  body->addWidget(skeletons);
+  body->addWidget(error);
+  body->addWidget(list);
+  body->addWidget(empty);
+
+  framework::bind(body, [&s, body, skeletons, error, list, empty, errorText] {
+    if (s.isLoading()) {
+      body->setCurrentWidget(skeletons);
+    } else if (const auto text = s.errorText()) {
+      errorText->setText(*text);
+      body->setCurrentWidget(error);
+    } else if (s.rowCount() > 0) {
+      body->setCurrentWidget(list);
+    } else {
+      empty->setText(s.emptyText());
+      body->setCurrentWidget(empty);
+    }
+    whiteText(errorText, ScreenScaler::scaledFont(15), 600);
+    whiteText(empty, ScreenScaler::scaledFont(16), 700);
+  });
+  // The rows: a new list of rows resets the view; a heart, a busy ring or the search's match
+  // only repaints the cards on screen.
+  framework::bind(list, [&s, list] { list->refresh(s.rowCount()); });
+  framework::bind(list, [&s, list] {
+    s.cardState();
+    list->repaintCards(s.anyBusy());
+  });
+
+  auto* column = new QWidget;
+  auto* columnLayout = new QVBoxLayout(column);
+  columnLayout->setContentsMargins(0, 0, 0, 0);
+  columnLayout->addWidget(search);
+  columnLayout->addWidget(body, 1);
+
+  auto* background = new BackgroundView;
+  auto* pageLayout = new QVBoxLayout(background);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->setSpacing(0);
+  pageLayout->addWidget(header(s));
+  auto* centre = new QHBoxLayout;
+  centre->addWidget(column, 0, Qt::AlignHCenter);
+  pageLayout->addLayout(centre, 1);
+  framework::bind(column, [&s, column, columnLayout, centre] {
+    const double widest = std::max(320.0, ScreenScaler::scaledWidth(s.maxBodyWidth));
+    column->setFixedWidth(qRound(std::clamp(ScreenScaler::width() - 32, 320.0, widest)));
+    columnLayout->setSpacing(qRound(ScreenScaler::scaledHeight(12)));
+    centre->setContentsMargins(0, qRound(ScreenScaler::scaledHeight(6)), 0, 0);
+  });
+
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(background);
+}
