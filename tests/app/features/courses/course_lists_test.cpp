@@ -5,6 +5,8 @@
 
 #include "test_support.h"
 
+#include "page_host.h"
+
 #include "core/localization/app_translation.h"
 #include "core/services/local/session_service.h"
 #include "core/services/local/shared_pref.h"
@@ -64,35 +66,6 @@ QStringList bars() {
   return shown;
 }
 
-// The application's root in a window of the design size, showing a stand-in page: the lists'
-// controllers need the overlay layer and the router, not the splash screen.
-class HostWindow {
- public:
-  HostWindow() {
-    window_.resize(1280, 720);
-    auto* layout = new QVBoxLayout(&window_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    framework::Translations::setLocale(framework::LocaleId{"ar", {}});
-    framework::Translations::addTables(AppTranslations::keys());
-    layout->addWidget(new framework::AppRoot(framework::AppConfig{"Tamrel", "GE_SS_Two"}));
-    std::vector<framework::Route> pages;
-    for (const char* route : {"/testHost", "/CourseDetailsScreen", "/UpdateMyFile"}) {
-      pages.push_back({route, [route] { return new QLabel(route); }, {}});
-    }
-    Router::instance().setPages(pages);
-    Router::instance().open("/testHost");
-    window_.show();
-  }
-  QWidget* window() { return &window_; }
-  template <class T>
-  T* find(const QString& name) {
-    return window_.findChild<T*>(name);
-  }
-
- private:
-  QWidget window_;
-};
-
 QStringList namesOf(const QList<CourseItemVM>& rows) {
   QStringList names;
   for (const auto& row : rows) names << row.name;
@@ -122,7 +95,10 @@ class CourseListsTest : public QObject {
     folder_ = std::make_unique<QTemporaryDir>();
     testing::registerTestComponents(*folder_);
     testing::run(SharedPref::init());
-    window_ = std::make_unique<HostWindow>();
+    window_ = std::make_unique<testing::PageHost>(
+        std::vector<framework::Route>{},
+        QStringList{"/testHost", "/CourseDetailsScreen", "/UpdateMyFile"});
+    Router::instance().open("/testHost");
     framework::ScreenScaler::setSize(QSizeF(1280, 720));
     framework::NotificationBars::clear();
     api_.hold(false);
@@ -572,7 +548,7 @@ class CourseListsTest : public QObject {
   FakeStudentApi api_;
   int student_ = 0;
   std::unique_ptr<QTemporaryDir> folder_;
-  std::unique_ptr<HostWindow> window_;
+  std::unique_ptr<testing::PageHost> window_;
 };
 
 QTEST_MAIN(CourseListsTest)
