@@ -7,6 +7,8 @@
 #include "core/localization/app_translation.h"
 #include "core/services/local/session_service.h"
 #include "core/services/local/shared_pref.h"
+#include "../courses/page_host.h"
+#include "config/routes.h"
 #include "fake_student_api.h"
 #include "features/courses/presentation/controllers/courses_screen_controller.h"
 #include "features/courses/presentation/controllers/favourite_courses_controller.h"
@@ -20,7 +22,9 @@
 #include <plugins/registrations.h>
 #include <shared_preferences/shared_preferences.h>
 
+#include <QGraphicsOpacityEffect>
 #include <QJsonArray>
+#include <QStackedWidget>
 #include <QLabel>
 #include <QTimer>
 #include <QtTest>
@@ -143,6 +147,31 @@ class DashboardTest : public QObject {
              std::optional<QString>("x"));
     dashboard->changeScreen(3);
     QCOMPARE(dashboard->currentIndex.peek(), 3);
+  }
+
+  // The dashboard page: it opens on the home tab with only that tab's page made; a list tab's
+  // page (and its controller) is made when its button is first tapped; pages are kept.
+  void dashboardPage() {
+    testing::PageHost host(getPages(), {});
+    Router::instance().open("/dashboardScreen");
+    auto* pages = host.find<QStackedWidget>("dashboardPages");
+    QVERIFY(pages);
+    QCOMPARE(pages->count(), 1);
+    QWidget* home = pages->currentWidget();
+    QCOMPARE(home->objectName(), QString("homeScreen"));
+    QVERIFY(!Registry::isCreated<CoursesScreenController>());
+    QCOMPARE(host.find("dashboardTabs")->height(), 76);
+    auto* slogan = host.find("homeSlogan");
+    QCOMPARE(qobject_cast<QGraphicsOpacityEffect*>(slogan->graphicsEffect())->opacity(), 0.0);
+
+    testing::click(host.find("tab1"));
+    QTRY_COMPARE(pages->currentWidget()->objectName(), QString("coursesScreen"));
+    QCOMPARE(api_.requestsTo(path("GetStudentCourse")).size(), 2);
+    testing::click(host.find("tab3"));
+    QCOMPARE(pages->currentWidget()->objectName(), QString("settingsScreen"));
+    testing::click(host.find("tab0"));
+    QCOMPARE(pages->currentWidget(), home);
+    QCOMPARE(pages->count(), 3);
   }
 
   void homeTiles() {
