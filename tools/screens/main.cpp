@@ -6,7 +6,7 @@
 #include "core/services/local/shared_pref.h"
 #include "core/utils/assets.h"
 #include "core/utils/const.h"
-#include "features/auth/presentation/screens/privacypolicyscreen.h"
+#include "features/auth/presentation/screens/privacy_policy_screen.h"
 #include "features/courses/presentation/controllers/courses_screen_controller.h"
 #include "features/splash/presentation/controllers/splash_controller.h"
 #include "tamrel.h"
@@ -88,16 +88,16 @@ bool shootDashboard(const QDir& out) {
 
   // The loading and the empty state are shown from the controller's state as they stand while
   // a load runs and after one that found nothing.
-  const QList<CourseItemVM> listed = courses->courses.peek();
+  const std::vector<CourseItemVM> listed = courses->courses.peek();
   courses->errorText.set(std::nullopt);
   courses->isLoading.set(true);
   settle(500);
   ok &= shoot(out, "12-courses-loading");
-  courses->courses.set({});
+  courses->courses.clear();
   courses->isLoading.set(false);
   settle(300);
   ok &= shoot(out, "13-courses-empty");
-  courses->courses.set(listed);
+  courses->courses.reset(listed);
 
   click(QStringLiteral("tab2"));
   settle(1200);
@@ -161,20 +161,27 @@ int main(int argc, char* argv[]) {
 
   // The connection-lost dialog over the splash screen.
   if (framework::Registry::isRegistered<SplashController>()) {
-    framework::Registry::find<SplashController>()->_showConnectionLostDialog();
+    framework::Registry::find<SplashController>()->showConnectionLostDialog();
     settle(250);
     ok &= shoot(out, "02-splash-connection-lost");
     framework::closeDialog();
   }
 
   framework::Router::instance().setPages(getPages());
-  framework::Router::instance().clearAndOpen(QStringLiteral("/signInScreen"));
+  framework::Router::instance().clearAndOpen(Routes::signInScreen);
   settle(500);
   typeInto("phoneField", "79123");
   settle(200);
   ok &= shoot(out, "03-sign-in");
+  // The same page, kept while the window shrinks to its minimum: the typed number and its error
+  // stay, the lengths follow the window.
+  window.resize(1024, 600);
+  settle(300);
+  ok &= shoot(out, "03b-sign-in-1024x600");
+  window.resize(1280, 720);
+  settle(200);
 
-  framework::Router::instance().open(QStringLiteral("/signUpScreen"));
+  framework::Router::instance().open(Routes::signUpScreen);
   settle(400);
   typeInto("phoneField", "0781234599");
   settle(200);

@@ -1,6 +1,6 @@
 // Components whose native halves come with the features that use them (the chat's Firestore and
-// Firebase Authentication bridges and the video output). Until then
-// each is published as an empty component in its place in the registration order.
+// Firebase Authentication bridges). Until then each is published as an empty component in its
+// place in the registration order.
 
 #include <engine/engine.h>
 #include <plugins/registrations.h>
@@ -22,6 +22,3 @@ void plugins::registerFirebaseAuth(engine::PluginRegistrar* registrar) {
   registrar->publish(std::make_shared<Pending<3>>());
 }
 
-void plugins::registerVideoOutput(engine::PluginRegistrar* registrar) {
-  registrar->publish(std::make_shared<Pending<4>>());
-}

@@ -62,17 +62,17 @@ CannedResponse listOf(const QJsonArray& entries) {
 
 QStringList bars() {
   QStringList shown;
-  for (const auto& bar : framework::NotificationBars::history()) shown << bar.title + '|' + bar.message;
+  for (const auto& bar : testing::shownBars()) shown << bar.title + '|' + bar.message;
   return shown;
 }
 
-QStringList namesOf(const QList<CourseItemVM>& rows) {
+QStringList namesOf(const std::vector<CourseItemVM>& rows) {
   QStringList names;
   for (const auto& row : rows) names << row.name;
   return names;
 }
 
-QList<qint64> idsOf(const QList<FavCourseVM>& rows) {
+QList<qint64> idsOf(const std::vector<FavCourseVM>& rows) {
   QList<qint64> ids;
   for (const auto& row : rows) ids << row.courseId;
   return ids;
@@ -178,7 +178,7 @@ class CourseListsTest : public QObject {
     QFETCH(QStringList, shown);
     auto* controller = Registry::add(new CoursesScreenController);
     QTRY_VERIFY(!controller->isLoading.peek());  // the load that onInit started
-    controller->courses.set({CourseItemVM{9, "قديم"}});
+    controller->courses.reset({CourseItemVM{9, "قديم"}});
     api_.setResponse("GET", path("GetStudentCourse"), answer);
     framework::NotificationBars::clear();
 
@@ -321,7 +321,7 @@ class CourseListsTest : public QObject {
     QFETCH(bool, noMatchBar);
     auto* controller = Registry::add(new CoursesScreenController);
     QTRY_VERIFY(!controller->isLoading.peek());
-    controller->courses.set({CourseItemVM{1, "العربية", "لغة عربية", "أ. يوسف"},
+    controller->courses.reset({CourseItemVM{1, "العربية", "لغة عربية", "أ. يوسف"},
                              CourseItemVM{2, "Basic algebra", "رياضيات", "أ. خالد"},
                              CourseItemVM{3, "قوانين نيوتن", "الفيزياء", "أ. محمود"},
                              CourseItemVM{4, "التفاعلات", "كيمياء", "أ. رنا"},
@@ -442,7 +442,7 @@ class CourseListsTest : public QObject {
     QFETCH(QStringList, shown);
     auto* controller = Registry::add(new FavouriteCoursesController);
     QTRY_VERIFY(!controller->isLoading.peek());
-    controller->favourites.set({FavCourseVM{9, "قديم"}});
+    controller->favourites.reset({FavCourseVM{9, "قديم"}});
     api_.setResponse("GET", path("GetFavouriteCourse"), answer);
     framework::NotificationBars::clear();
     testing::run(controller->fetchFavouriteCourses());
@@ -483,7 +483,7 @@ class CourseListsTest : public QObject {
     QFETCH(QStringList, shown);
     auto* controller = Registry::add(new FavouriteCoursesController);
     QTRY_VERIFY(!controller->isLoading.peek());
-    controller->favourites.set({FavCourseVM{1, "a"}, FavCourseVM{2, "b"}, FavCourseVM{3, "c"}});
+    controller->favourites.reset({FavCourseVM{1, "a"}, FavCourseVM{2, "b"}, FavCourseVM{3, "c"}});
     api_.setResponse("DELETE", path("RemoveCourseFavourite"), answer);
     framework::NotificationBars::clear();
     api_.clearRequests();
@@ -507,7 +507,7 @@ class CourseListsTest : public QObject {
   void overlappingRemovals() {
     auto* controller = Registry::add(new FavouriteCoursesController);
     QTRY_VERIFY(!controller->isLoading.peek());
-    controller->favourites.set(
+    controller->favourites.reset(
         {FavCourseVM{1, "a"}, FavCourseVM{2, "b"}, FavCourseVM{3, "c"}, FavCourseVM{4, "d"}});
     api_.setHandler("DELETE", path("RemoveCourseFavourite"), [](const RecordedRequest& request) {
       return request.query.queryItemValue("CourseId") == "2"
@@ -528,7 +528,7 @@ class CourseListsTest : public QObject {
   void favouritesSearch() {
     auto* controller = Registry::add(new FavouriteCoursesController);
     QTRY_VERIFY(!controller->isLoading.peek());
-    controller->favourites.set({FavCourseVM{7, "", "أ. رنا", "كيمياء"},
+    controller->favourites.reset({FavCourseVM{7, "", "أ. رنا", "كيمياء"},
                                 FavCourseVM{8, "Physics LAB", "أ. محمود", "فيزياء"}});
     framework::NotificationBars::clear();
     controller->setQuery(" lab");

@@ -21,7 +21,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -94,7 +94,7 @@ class CoursePagesTest : public QObject {
     api_.hold(false);
     api_.releaseHeld();
     QTRY_COMPARE(body->currentWidget()->objectName(), QString("courseList"));
-    QCOMPARE(host_->find<QListView>("courseList")->model()->rowCount(), 3);
+    QCOMPARE(host_->find<QAbstractItemView>("courseList")->model()->rowCount(), 3);
     QVERIFY(search->isVisible());
 
     // A failed load: the error and the retry button; the search box stays, since the courses
@@ -118,7 +118,7 @@ class CoursePagesTest : public QObject {
     api_.setResponse("GET", path("GetStudentCourse"), coursesAnswer(2));
     api_.setResponse("POST", path("AddCourseFavourite"), CannedResponse::json(QJsonObject{{"status", true}}));
     Router::instance().open("/CoursesScreen");
-    auto* list = host_->find<QListView>("courseList");
+    auto* list = host_->find<QAbstractItemView>("courseList");
     QTRY_COMPARE(list->model()->rowCount(), 2);
     QTRY_VERIFY(list->isVisible());
     const QRect row = list->visualRect(list->model()->index(0, 0));
@@ -155,7 +155,7 @@ class CoursePagesTest : public QObject {
     api_.setResponse("GET", path("GetFavouriteCourse"), coursesAnswer(3));
     api_.setResponse("DELETE", path("RemoveCourseFavourite"), CannedResponse::envelope(true, "تم"));
     Router::instance().open("/favouriteCoursesScreen");
-    auto* list = host_->find<QListView>("courseList");
+    auto* list = host_->find<QAbstractItemView>("courseList");
     QTRY_COMPARE(list->model()->rowCount(), 3);
     QTRY_VERIFY(list->isVisible());
     const QRect row = list->visualRect(list->model()->index(1, 0));

@@ -68,7 +68,7 @@ QString outcomeOf(QCoro::Task<> task) {
 // The notification bars shown so far, as "title|message".
 QStringList bars() {
   QStringList shown;
-  for (const auto& bar : framework::NotificationBars::history()) shown << bar.title + '|' + bar.message;
+  for (const auto& bar : testing::shownBars()) shown << bar.title + '|' + bar.message;
   return shown;
 }
 

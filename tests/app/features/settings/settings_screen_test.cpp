@@ -117,10 +117,10 @@ class SettingsScreenTest : public QObject {
     launcher_->can = can;
     launcher_->opens = opens;
     testing::click(host_->find("settingsItem:settings.share_app"));
-    QTRY_COMPARE(framework::NotificationBars::history().size() + launcher_->launched.size(),
+    QTRY_COMPARE(testing::shownBars().size() + launcher_->launched.size(),
                  qsizetype(can) + qsizetype(told));
     if (can) QCOMPARE(launcher_->launched, QList<QUrl>{QUrl("https://example.org/downloads/app")});
-    const auto bars = framework::NotificationBars::history();
+    const auto bars = testing::shownBars();
     QCOMPARE(bars.size(), told ? 1 : 0);
     if (told) {
       QCOMPARE(bars.first().title, QString("خطأ"));

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace course_list {
 
@@ -25,9 +26,9 @@ QString normalizedQuery(const QString& query);
 // The index of the first row, in list order, one of whose texts holds the normalized query
 // (each text lower-cased); none when no row matches.
 template <class Row>
-std::optional<int> firstMatch(const QList<Row>& rows, const QString& normalized,
+std::optional<int> firstMatch(const std::vector<Row>& rows, const QString& normalized,
                               const std::function<QStringList(const Row&)>& textsOf) {
-  for (qsizetype i = 0; i < rows.size(); ++i) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     for (const QString& text : textsOf(rows[i])) {
       if (text.toLower().contains(normalized)) return int(i);
     }

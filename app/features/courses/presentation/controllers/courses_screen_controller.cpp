@@ -1,5 +1,7 @@
 #include "courses_screen_controller.h"
 
+#include "config/routes.h"
+
 #include "course_list_support.h"
 
 #include "core/errors/app_error.h"
@@ -45,10 +47,7 @@ void CoursesScreenController::onInit() {
   const QVariantMap arguments = framework::Router::instance().arguments();
   framework::spawn(fetchCourses(), QStringLiteral("loading the courses"));
   if (arguments.value(QStringLiteral("forceProfile")) == QVariant(true)) {
-    const framework::Guard<CoursesScreenController> alive(this);
-    framework::Frames::onNextFrame([alive] {
-      if (alive) alive.get()->showForceProfileDialog();
-    });
+    framework::Frames::onNextFrame(whileOpen([this] { showForceProfileDialog(); }));
   }
   QStringList shown;
   for (auto it = arguments.cbegin(); it != arguments.cend(); ++it) {
@@ -58,29 +57,25 @@ void CoursesScreenController::onInit() {
                             shown.join(QStringLiteral(", ")) + u'}';
 }
 
-QCoro::Task<> CoursesScreenController::fetchCourses() {
-  const auto alive = this->alive();
+framework::ControllerTask<> CoursesScreenController::fetchCourses() {
   isLoading.set(true);
   errorText.set(std::nullopt);
   std::optional<QString> failure;
   try {
     co_await fetchFavouriteIds();
-    if (!alive) co_return;
     const StudentCoursesModel model = co_await StudentCourses::getStudentCourse();
-    if (!alive) co_return;
     const QList<StudentCoursesModel::Payload> entries =
         model.payload.value_or(QList<StudentCoursesModel::Payload>());
     if (entries.isEmpty()) {
-      courses.set({});
+      courses.clear();
     } else {
-      QList<CourseItemVM> items;
-      items.reserve(entries.size());
-      for (const auto& entry : entries) items.append(CourseItemVM::fromPayload(entry));
-      courses.set(std::move(items));
+      std::vector<CourseItemVM> items;
+      items.reserve(std::size_t(entries.size()));
+      for (const auto& entry : entries) items.push_back(CourseItemVM::fromPayload(entry));
+      courses.reset(std::move(items));  // the whole content, in one change
       qDebug().noquote() << QStringLiteral("items.length = ") +
                                 QString::number(courses.peek().size());
       co_await maybeShowCompleteProfilePopup();
-      if (!alive) co_return;
     }
   } catch (const std::exception& error) {
     failure = ::errorText(error);
@@ -89,8 +84,7 @@ QCoro::Task<> CoursesScreenController::fetchCourses() {
   isLoading.set(false);
 }
 
-QCoro::Task<> CoursesScreenController::fetchFavouriteIds() {
-  const auto alive = this->alive();
+framework::ControllerTask<> CoursesScreenController::fetchFavouriteIds() {
   QSet<qint64> ids;
   try {
     // A failed answer (a status outside 2xx, or "status" not true) fails here, so the hearts stay
@@ -105,23 +99,22 @@ QCoro::Task<> CoursesScreenController::fetchFavouriteIds() {
     qDebug().noquote() << QStringLiteral("favourite ids not refreshed: ") + ::errorText(error);
     co_return;
   }
-  if (alive) favouriteIds.set(std::move(ids));
+  favouriteIds.set(std::move(ids));
 }
 
 QCoro::Task<GetFavouriteCourseModel> CoursesScreenController::getFavouriteCourse() {
   return StudentCourses::getFavouriteCourse();
 }
 
-QCoro::Task<> CoursesScreenController::maybeShowCompleteProfilePopup() {
+framework::ControllerTask<> CoursesScreenController::maybeShowCompleteProfilePopup() {
   if (profilePromptShown.peek()) co_return;
   const qint64 studentId = currentStudentId.value_or(0);
   if (studentId <= 0) co_return;
   if (SessionService::storedStage(studentId).trimmed().toLower() != u"profile") co_return;
   // Set before the wait, so that overlapping calls put up one prompt.
   profilePromptShown.set(true);
-  const auto alive = this->alive();
   co_await QCoro::sleepFor(std::chrono::milliseconds(250));
-  if (!alive || framework::isDialogOpen()) co_return;
+  if (framework::isDialogOpen()) co_return;
   showCompleteProfileDialog();
 }
 
@@ -153,10 +146,9 @@ void CoursesScreenController::setBusy(qint64 id, bool busy) {
   });
 }
 
-QCoro::Task<> CoursesScreenController::toggleFavourite(CourseItemVM item) {
+framework::ControllerTask<> CoursesScreenController::toggleFavourite(CourseItemVM item) {
   const qint64 id = item.id;
   if (id <= 0 || favouriteBusyIds.peek().contains(id)) co_return;
-  const auto alive = this->alive();
   const bool wasFavourite = favouriteIds.peek().contains(id);
   setFavourite(id, !wasFavourite);
   setBusy(id, true);
@@ -164,13 +156,11 @@ QCoro::Task<> CoursesScreenController::toggleFavourite(CourseItemVM item) {
   try {
     if (wasFavourite) {
       co_await removeCourseFavourite(id);
-      if (!alive) co_return;
       course_list::showBar(course_list::News::Removed, QStringLiteral("المفضلة"),
                            QStringLiteral("تم حذف الدورة من المفضلة"));
     } else {
       const QString message =
           co_await addCourseFavourite(id, item.name, item.teacher, item.subject);
-      if (!alive) co_return;
       course_list::showBar(course_list::News::Added, QStringLiteral("تم"),
                            message.trimmed().isEmpty() ? QStringLiteral("تمت إضافة الدورة للمفضلة")
                                                        : message);
@@ -178,7 +168,6 @@ QCoro::Task<> CoursesScreenController::toggleFavourite(CourseItemVM item) {
   } catch (const std::exception& error) {
     failure = ::errorText(error);
   }
-  if (!alive) co_return;
   if (failure) {
     // Back to what it was before the tap (a load meanwhile may have changed the set).
     setFavourite(id, wasFavourite);
@@ -200,7 +189,7 @@ QCoro::Task<> CoursesScreenController::removeCourseFavourite(qint64 courseId) {
 }
 
 void CoursesScreenController::openCourse(const CourseItemVM& item) {
-  framework::Router::instance().open(QStringLiteral("/CourseDetailsScreen"),
+  framework::Router::instance().open(Routes::courseDetailsScreen,
                                      QVariantMap{{QStringLiteral("courseName"), item.name},
                                                  {QStringLiteral("trackName"), item.track},
                                                  {QStringLiteral("teacherName"), item.teacher},

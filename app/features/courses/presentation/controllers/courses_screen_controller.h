@@ -8,7 +8,9 @@
 #include "features/courses/data/models/student_courses_model.h"
 
 #include <framework/controller.h>
+#include <framework/controller_task.h>
 #include <framework/observable.h>
+#include <framework/observable_list.h>
 #include <framework/text_controllers.h>
 
 #include <QCoro/QCoroTask>
@@ -40,7 +42,7 @@ class CoursesScreenController : public framework::Controller {
 
   framework::Observable<bool> isLoading{true};
   framework::Observable<std::optional<QString>> errorText;
-  framework::Observable<QList<CourseItemVM>> courses;
+  framework::ObservableList<CourseItemVM> courses;
   framework::Observable<QString> query;
   framework::ScrollController* scrollController;
   framework::Observable<std::optional<int>> highlightedIndex;
@@ -53,17 +55,17 @@ class CoursesScreenController : public framework::Controller {
   void onInit() override;
 
   // Loads the favourite ids, then the courses. Never fails: a failure ends in errorText.
-  QCoro::Task<> fetchCourses();
+  framework::ControllerTask<> fetchCourses();
   // Refreshes favouriteIds from the service. Never fails; an answer that failed leaves the
   // hearts as they were.
-  QCoro::Task<> fetchFavouriteIds();
+  framework::ControllerTask<> fetchFavouriteIds();
   QCoro::Task<GetFavouriteCourseModel> getFavouriteCourse();
   // Shows the complete-profile prompt, at most once, when the student's stage asks for it.
-  QCoro::Task<> maybeShowCompleteProfilePopup();
+  framework::ControllerTask<> maybeShowCompleteProfilePopup();
 
   // Flips the heart at once, then asks the service; a failure flips it back. One request per
   // course at a time.
-  QCoro::Task<> toggleFavourite(CourseItemVM item);
+  framework::ControllerTask<> toggleFavourite(CourseItemVM item);
   QCoro::Task<QString> addCourseFavourite(qint64 courseId, QString courseName,
                                           QString instructorName, QString subjectName);
   QCoro::Task<> removeCourseFavourite(qint64 courseId);

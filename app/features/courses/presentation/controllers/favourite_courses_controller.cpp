@@ -1,5 +1,7 @@
 #include "favourite_courses_controller.h"
 
+#include "config/routes.h"
+
 #include "course_list_support.h"
 
 #include "core/errors/app_error.h"
@@ -26,25 +28,22 @@ void FavouriteCoursesController::onInit() {
 
 void FavouriteCoursesController::onClose() { course_list::stopScrolling(scrollController); }
 
-QCoro::Task<> FavouriteCoursesController::fetchFavouriteCourses() {
-  const auto alive = this->alive();
+framework::ControllerTask<> FavouriteCoursesController::fetchFavouriteCourses() {
   isLoading.set(true);
   errorText.set(std::nullopt);
   std::optional<QString> failure;
   try {
     const GetFavouriteCourseModel model =
         co_await StudentCourses::getFavouriteCourse(StudentCourses::OnFailedStatus::Fail);
-    if (!alive) co_return;
-    QList<FavCourseVM> rows;
+    std::vector<FavCourseVM> rows;
     for (const auto& entry : model.payload.value_or(QList<GetFavouriteCourseModel::Payload>())) {
       FavCourseVM row = FavCourseVM::fromPayload(entry);
-      if (row.courseId > 0) rows.append(std::move(row));
+      if (row.courseId > 0) rows.push_back(std::move(row));
     }
-    favourites.set(std::move(rows));
+    favourites.reset(std::move(rows));  // the whole content, in one change
   } catch (const std::exception& error) {
     failure = ::errorText(error);
   }
-  if (!alive) co_return;
   if (failure) errorText.set(failure);
   isLoading.set(false);
 }
@@ -59,25 +58,23 @@ void FavouriteCoursesController::setBusy(qint64 id, bool busy) {
   });
 }
 
-QCoro::Task<> FavouriteCoursesController::removeFromFavourite(FavCourseVM item) {
+framework::ControllerTask<> FavouriteCoursesController::removeFromFavourite(FavCourseVM item) {
   const qint64 id = item.courseId;
   if (id <= 0 || busyIds.peek().contains(id)) co_return;
-  const auto alive = this->alive();
-  const QList<FavCourseVM> before = favourites.peek();
-  favourites.update([id](QList<FavCourseVM>& rows) {
-    rows.removeIf([id](const FavCourseVM& row) { return row.courseId == id; });
-  });
+  const std::vector<FavCourseVM> before = favourites.peek();
+  // Each of the course's rows leaves the list as a row of its own.
+  for (int row = favourites.size() - 1; row >= 0; --row) {
+    if (favourites.peek()[std::size_t(row)].courseId == id) favourites.remove(row);
+  }
   setBusy(id, true);
   std::optional<QString> failure;
   try {
     co_await removeCourseFavourite(id);
-    if (!alive) co_return;
     course_list::showBar(course_list::News::Removed, QStringLiteral("المفضلة"),
                          QStringLiteral("تم حذف الدورة من المفضلة"));
   } catch (const std::exception& error) {
     failure = ::errorText(error);
   }
-  if (!alive) co_return;
   if (failure) {
     restoreRows(before, id);
     course_list::showBar(course_list::News::Failed, QStringLiteral("خطأ"), *failure);
@@ -85,29 +82,27 @@ QCoro::Task<> FavouriteCoursesController::removeFromFavourite(FavCourseVM item) 
   setBusy(id, false);
 }
 
-void FavouriteCoursesController::restoreRows(const QList<FavCourseVM>& before, qint64 id) {
+void FavouriteCoursesController::restoreRows(const std::vector<FavCourseVM>& before, qint64 id) {
   // Only this course's rows come back, each after the nearest row that stood before it and is
   // still listed: rows that other removals took off meanwhile stay off, and a load that brought
   // the course back already is left as it is.
-  QList<FavCourseVM> rows = favourites.peek();
-  if (std::any_of(rows.cbegin(), rows.cend(), [id](const FavCourseVM& r) { return r.courseId == id; }))
-    return;
-  for (qsizetype i = 0; i < before.size(); ++i) {
+  const auto& rows = favourites.peek();
+  const auto isCourse = [](qint64 course) {
+    return [course](const FavCourseVM& row) { return row.courseId == course; };
+  };
+  if (std::any_of(rows.cbegin(), rows.cend(), isCourse(id))) return;
+  for (std::size_t i = 0; i < before.size(); ++i) {
     if (before[i].courseId != id) continue;
-    qsizetype at = 0;
-    for (qsizetype j = i - 1; j >= 0; --j) {
-      const qint64 previous = before[j].courseId;
-      const auto found = std::find_if(rows.cbegin(), rows.cend(), [previous](const FavCourseVM& r) {
-        return r.courseId == previous;
-      });
+    int at = 0;
+    for (std::size_t j = i; j-- > 0;) {
+      const auto found = std::find_if(rows.cbegin(), rows.cend(), isCourse(before[j].courseId));
       if (found != rows.cend()) {
-        at = (found - rows.cbegin()) + 1;
+        at = int(found - rows.cbegin()) + 1;
         break;
       }
     }
-    rows.insert(at, before[i]);
+    favourites.insert(at, before[i]);
   }
-  favourites.set(std::move(rows));
 }
 
 QCoro::Task<> FavouriteCoursesController::removeCourseFavourite(qint64 courseId) {
@@ -119,7 +114,7 @@ bool FavouriteCoursesController::isFavLoading(qint64 courseId) const {
 }
 
 void FavouriteCoursesController::openCourse(const FavCourseVM& item) {
-  framework::Router::instance().open(QStringLiteral("/CourseDetailsScreen"),
+  framework::Router::instance().open(Routes::courseDetailsScreen,
                                      QVariantMap{{QStringLiteral("courseName"), item.courseName},
                                                  {QStringLiteral("trackName"), QString()},
                                                  {QStringLiteral("teacherName"), item.teacherName},

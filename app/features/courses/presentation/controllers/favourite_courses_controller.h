@@ -6,7 +6,9 @@
 #include "features/courses/data/models/get_favourite_course_model.h"
 
 #include <framework/controller.h>
+#include <framework/controller_task.h>
 #include <framework/observable.h>
+#include <framework/observable_list.h>
 #include <framework/text_controllers.h>
 
 #include <QCoro/QCoroTask>
@@ -36,7 +38,7 @@ class FavouriteCoursesController : public framework::Controller {
 
   framework::Observable<bool> isLoading{true};
   framework::Observable<std::optional<QString>> errorText;
-  framework::Observable<QList<FavCourseVM>> favourites;
+  framework::ObservableList<FavCourseVM> favourites;
   framework::Observable<QString> query;
   framework::ScrollController* scrollController;
   framework::Observable<std::optional<int>> highlightedIndex;
@@ -46,9 +48,9 @@ class FavouriteCoursesController : public framework::Controller {
   void onClose() override;
 
   // Never fails: a failure ends in errorText.
-  QCoro::Task<> fetchFavouriteCourses();
+  framework::ControllerTask<> fetchFavouriteCourses();
   // Takes the row off at once and asks the service; a refusal puts it back where it was.
-  QCoro::Task<> removeFromFavourite(FavCourseVM item);
+  framework::ControllerTask<> removeFromFavourite(FavCourseVM item);
   QCoro::Task<> removeCourseFavourite(qint64 courseId);
   bool isFavLoading(qint64 courseId) const;
   void openCourse(const FavCourseVM& item);
@@ -59,5 +61,5 @@ class FavouriteCoursesController : public framework::Controller {
 
  private:
   void setBusy(qint64 id, bool busy);
-  void restoreRows(const QList<FavCourseVM>& before, qint64 id);
+  void restoreRows(const std::vector<FavCourseVM>& before, qint64 id);
 };

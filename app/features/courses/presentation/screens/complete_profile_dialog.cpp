@@ -1,5 +1,7 @@
 #include "complete_profile_dialog.h"
 
+#include "config/routes.h"
+
 #include "core/widgets/button.h"
 #include "core/widgets/decorated_box.h"
 
@@ -49,7 +51,7 @@ QWidget* buildDialog() {
   options.radius = 12;
   options.onTap = [] {
     framework::closeDialog();
-    framework::Router::instance().open(QStringLiteral("/UpdateMyFile"),
+    framework::Router::instance().open(Routes::updateMyFile,
                                        QVariantMap{{QStringLiteral("force"), true}});
   };
   auto* button = new Button(options);

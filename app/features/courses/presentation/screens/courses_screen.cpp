@@ -1,5 +1,7 @@
 #include "courses_screen.h"
 
+#include "config/routes.h"
+
 #include "../controllers/courses_screen_controller.h"
 #include "../widgets/course_list_page.h"
 
@@ -15,8 +17,8 @@
 
 namespace {
 
-CourseCardData cardOf(const CoursesScreenController* c, int row) {
-  const CourseItemVM& item = c->courses.peek().at(row);
+CourseCardData cardOf(const CoursesScreenController* c, const CourseItemVM& item) {
+  const int row = int(&item - c->courses.peek().data());
   CourseCardData card;
   card.title = item.name.trimmed();
   if (card.title.isEmpty()) card.title = item.subject.trimmed();
@@ -40,7 +42,7 @@ CoursesScreen::CoursesScreen(QWidget* parent) : QWidget(parent) {
   spec.objectName = QStringLiteral("coursesScreen");
   spec.title = [] { return framework::tr(QStringLiteral("my_courses")); };
   // Back to a fresh dashboard, also when this page is itself a dashboard tab.
-  spec.back = [] { framework::Router::instance().clearAndOpen(QStringLiteral("/dashboardScreen")); };
+  spec.back = [] { framework::Router::instance().clearAndOpen(Routes::dashboardScreen); };
   spec.maxBodyWidth = 420;
   spec.cardKind = CourseCardKind::MyCourses;
   spec.isLoading = [c] { return c->isLoading(); };
@@ -48,8 +50,11 @@ CoursesScreen::CoursesScreen(QWidget* parent) : QWidget(parent) {
   spec.query = [c] { return c->query(); };
   spec.emptyText = [] { return framework::tr(QStringLiteral("there_are_no_courses_currently")); };
   spec.retryText = [] { return framework::tr(QStringLiteral("try_again")); };
-  spec.rowCount = [c] { return int(c->courses().size()); };
-  spec.card = [c](int row) { return cardOf(c, row); };
+  spec.list = framework::listView(
+      c->courses, new CourseCardDelegate<CourseItemVM>(
+                      [c](const CourseItemVM& item) { return cardOf(c, item); },
+                      CourseCardKind::MyCourses));
+  spec.rowCount = [c] { return c->courses.size(); };
   spec.cardState = [c] {
     c->favouriteIds();
     c->highlightedIndex();
@@ -59,10 +64,13 @@ CoursesScreen::CoursesScreen(QWidget* parent) : QWidget(parent) {
   spec.clearQuery = [c] { c->clearQuery(); };
   spec.findAndScroll = [c] { c->findAndScroll(); };
   spec.retry = [c] { framework::spawn(c->fetchCourses(), QStringLiteral("loading the courses")); };
-  spec.openRow = [c](int row) { c->openCourse(c->courses.peek().at(row)); };
-  spec.favouriteTap = [c](int row) {
-    framework::spawn(c->toggleFavourite(c->courses.peek().at(row)),
-                     QStringLiteral("a favourite course"));
+  spec.click = [c](int row, bool onHeart) {
+    const CourseItemVM item = c->courses.peek().at(std::size_t(row));
+    if (onHeart) {
+      framework::spawn(c->toggleFavourite(item), QStringLiteral("a favourite course"));
+    } else {
+      c->openCourse(item);
+    }
   };
   spec.scroll = c->scrollController;
   buildCourseListPage(this, std::move(spec));
@@ -72,9 +80,8 @@ void CoursesScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // After the frame that shows the page, the complete-profile prompt may be due; the
   // controller's own flag keeps it to once.
-  QPointer<CoursesScreenController> c = framework::Registry::find<CoursesScreenController>();
-  framework::Frames::onNextFrame([c] {
-    if (c && !c->isClosed())
-      framework::spawn(c->maybeShowCompleteProfilePopup(), QStringLiteral("the profile prompt"));
-  });
+  auto* c = framework::Registry::find<CoursesScreenController>();
+  framework::Frames::onNextFrame(c->whileOpen([c] {
+    framework::spawn(c->maybeShowCompleteProfilePopup(), QStringLiteral("the profile prompt"));
+  }));
 }

@@ -24,9 +24,8 @@ FavouriteCoursesScreen::FavouriteCoursesScreen(QWidget* parent) : QWidget(parent
   spec.query = [c] { return c->query(); };
   spec.emptyText = [] { return QStringLiteral("لا يوجد دورات مفضلة حاليًا"); };
   spec.retryText = [] { return QStringLiteral("إعادة المحاولة"); };
-  spec.rowCount = [c] { return int(c->favourites().size()); };
-  spec.card = [c](int row) {
-    const FavCourseVM& item = c->favourites.peek().at(row);
+  const auto cardOf = [c](const FavCourseVM& item) {
+    const int row = int(&item - c->favourites.peek().data());
     CourseCardData card;
     card.title = item.courseName.trimmed();
     if (card.title.isEmpty()) card.title = item.subjectName.trimmed();
@@ -38,6 +37,9 @@ FavouriteCoursesScreen::FavouriteCoursesScreen(QWidget* parent) : QWidget(parent
     card.isHighlighted = c->highlightedIndex.peek() == row;
     return card;
   };
+  spec.list = framework::listView(
+      c->favourites, new CourseCardDelegate<FavCourseVM>(cardOf, CourseCardKind::Favourites));
+  spec.rowCount = [c] { return c->favourites.size(); };
   spec.cardState = [c] { c->highlightedIndex(); };
   spec.anyBusy = [c] { return !c->busyIds().isEmpty(); };
   spec.setQuery = [c](const QString& text) { c->setQuery(text); };
@@ -46,10 +48,13 @@ FavouriteCoursesScreen::FavouriteCoursesScreen(QWidget* parent) : QWidget(parent
   spec.retry = [c] {
     framework::spawn(c->fetchFavouriteCourses(), QStringLiteral("loading the favourite courses"));
   };
-  spec.openRow = [c](int row) { c->openCourse(c->favourites.peek().at(row)); };
-  spec.favouriteTap = [c](int row) {
-    framework::spawn(c->removeFromFavourite(c->favourites.peek().at(row)),
-                     QStringLiteral("removing a favourite course"));
+  spec.click = [c](int row, bool onHeart) {
+    const FavCourseVM item = c->favourites.peek().at(std::size_t(row));
+    if (onHeart) {
+      framework::spawn(c->removeFromFavourite(item), QStringLiteral("removing a favourite course"));
+    } else {
+      c->openCourse(item);
+    }
   };
   spec.scroll = c->scrollController;
   buildCourseListPage(this, std::move(spec));

@@ -6,6 +6,7 @@
 #include "core/widgets/background_view.h"
 #include "core/widgets/button.h"
 
+#include <framework/overlay_scroll_bar.h>
 #include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
 
@@ -31,98 +32,50 @@ namespace {
 
 // ---- The list of cards ----------------------------------------------------------------------
 
-class CardModel : public QAbstractListModel {
+// Tells a click on a card's favourite button from one on the rest of the card, and turns the
+// busy ring while a request runs.
+class CardClicks : public QObject {
  public:
-  explicit CardModel(const CourseListPageSpec& spec, QObject* parent)
-      : QAbstractListModel(parent), spec_(spec) {}
-  int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : count_;
-  }
-  QVariant data(const QModelIndex&, int) const override { return {}; }
-  void refresh(int count) {
-    beginResetModel();
-    count_ = count;
-    endResetModel();
-  }
-  CourseCardData card(int row) const { return spec_.card(row); }
-
- private:
-  const CourseListPageSpec& spec_;
-  int count_ = 0;
-};
-
-class CardDelegate : public QStyledItemDelegate {
- public:
-  CardDelegate(CardModel* model, CourseCardKind kind, const int* spin, QObject* parent)
-      : QStyledItemDelegate(parent), model_(model), kind_(kind), spin_(spin) {}
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    course_card::paint(*painter, option.rect, model_->card(index.row()), kind_, option.direction,
-                       *spin_);
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return {option.rect.width(), qRound(ScreenScaler::scaledHeight(course_card::kHeight +
-                                                                   course_card::kGap))};
-  }
-
- private:
-  CardModel* model_;
-  CourseCardKind kind_;
-  const int* spin_;
-};
-
-class CardList : public QListView {
- public:
-  CardList(const CourseListPageSpec& spec, QWidget* parent = nullptr)
-      : QListView(parent), spec_(spec), model_(new CardModel(spec_, this)) {
-    setObjectName(QStringLiteral("courseList"));
-    setModel(model_);
-    setItemDelegate(new CardDelegate(model_, spec_.cardKind, &spin_, this));
-    setUniformItemSizes(true);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  CardClicks(const CourseListPageSpec& spec, QObject* parent) : QObject(parent), spec_(spec) {
     spinner_.setInterval(16);
     QObject::connect(&spinner_, &QTimer::timeout, this, [this] {
       spin_ = (spin_ + 8) % 360;
-      viewport()->update();
+      spec_.list->setProperty(kSpinProperty, spin_);
+      spec_.list->viewport()->update();
     });
-    if (spec_.scroll) spec_.scroll->attach(this);
   }
-
-  void refresh(int count) { model_->refresh(count); }
-  void repaintCards(bool anyBusy) {
-    if (anyBusy && !spinner_.isActive()) spinner_.start();
-    if (!anyBusy) spinner_.stop();
-    viewport()->update();
+  void setBusy(bool busy) {
+    if (busy && !spinner_.isActive()) spinner_.start();
+    if (!busy) spinner_.stop();
   }
 
  protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || !index.isValid()) return;
-    const QRectF row = visualRect(index);
-    if (course_card::heartRect(row, spec_.cardKind, layoutDirection())
-            .contains(event->position())) {
-      spec_.favouriteTap(index.row());
-    } else if (course_card::cardRect(row).contains(event->position())) {
-      spec_.openRow(index.row());
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const QModelIndex index = spec_.list->indexAt(mouse->position().toPoint());
+      if (mouse->button() == Qt::LeftButton && index.isValid()) {
+        const QRectF row = spec_.list->visualRect(index);
+        const QPointF at = mouse->position();
+        if (course_card::heartRect(row, spec_.cardKind, spec_.list->layoutDirection()).contains(at)) {
+          spec_.click(index.row(), true);
+        } else if (course_card::cardRect(row).contains(at)) {
+          spec_.click(index.row(), false);
+        }
+        return true;
+      }
     }
-  }
-  void mouseMoveEvent(QMouseEvent* event) override {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    viewport()->setCursor(index.isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    QListView::mouseMoveEvent(event);
+    if (event->type() == QEvent::MouseMove) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      spec_.list->viewport()->setCursor(spec_.list->indexAt(mouse->position().toPoint()).isValid()
+                                            ? Qt::PointingHandCursor
+                                            : Qt::ArrowCursor);
+    }
+    return QObject::eventFilter(watched, event);
   }
 
  private:
   const CourseListPageSpec& spec_;
-  CardModel* model_;
   QTimer spinner_;
   int spin_ = 0;
 };
@@ -351,7 +304,19 @@ void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
   errorColumn->addWidget(errorText);
   errorColumn->addWidget(retryHolder, 0, Qt::AlignHCenter);
   errorColumn->addStretch(1);
-  auto* list = new CardList(s);
+  framework::ListView* list = s.list;
+  list->setObjectName(QStringLiteral("courseList"));
+  list->setSelectionMode(QAbstractItemView::NoSelection);
+  list->setFocusPolicy(Qt::NoFocus);
+  list->setFrameShape(QFrame::NoFrame);
+  list->setMouseTracking(true);
+  list->viewport()->setAutoFillBackground(false);
+  list->setAttribute(Qt::WA_TranslucentBackground);
+  list->setStyleSheet(QStringLiteral("background: transparent;"));
+  framework::OverlayScrollBar::attach(list, QColor(255, 255, 255, 150));
+  if (s.scroll) s.scroll->attach(list);
+  auto* clicks = new CardClicks(s, list);
+  list->viewport()->installEventFilter(clicks);
   auto* empty = new QLabel;
   empty->setObjectName(QStringLiteral("courseListEmpty"));
   empty->setAlignment(Qt::AlignCenter);
@@ -375,12 +340,12 @@ void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
     whiteText(errorText, ScreenScaler::scaledFont(15), 600);
     whiteText(empty, ScreenScaler::scaledFont(16), 700);
   });
-  // The rows: a new list of rows resets the view; a heart, a busy ring or the search's match
-  // only repaints the cards on screen.
-  framework::bind(list, [&s, list] { list->refresh(s.rowCount()); });
-  framework::bind(list, [&s, list] {
+  // The rows follow the controller's list row by row (the list view's own model); a heart, a
+  // busy ring or the search's match only repaints the cards on screen.
+  framework::bind(list, [&s, list, clicks] {
     s.cardState();
-    list->repaintCards(s.anyBusy());
+    clicks->setBusy(s.anyBusy());
+    list->viewport()->update();
   });
 
   auto* column = new QWidget;

@@ -1,5 +1,7 @@
 #include "transparent_scroll.h"
 
+#include <framework/overlay_scroll_bar.h>
+
 #include <QScrollArea>
 
 QScrollArea* transparentScroll(QWidget* content, const QString& objectName) {
@@ -14,5 +16,7 @@ QScrollArea* transparentScroll(QWidget* content, const QString& objectName) {
   // setWidget turns the content's own fill on; the background must show through.
   content->setAutoFillBackground(false);
   content->setAttribute(Qt::WA_TranslucentBackground);
+  // A thin bar over the content: a page that comes to scroll keeps its layout.
+  framework::OverlayScrollBar::attach(scroll, QColor(255, 255, 255, 150));
   return scroll;
 }

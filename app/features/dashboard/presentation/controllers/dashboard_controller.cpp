@@ -19,14 +19,12 @@ T* lookUpOrKeep() {
 
 void DashboardController::changeScreen(int index) { currentIndex.set(index); }
 
-QCoro::Task<> DashboardController::openMyCourses() {
-  const auto alive = this->alive();
+framework::ControllerTask<> DashboardController::openMyCourses() {
   co_await lookUpOrKeep<CoursesScreenController>()->fetchCourses();
-  if (alive) changeScreen(MyCourses);
+  changeScreen(MyCourses);
 }
 
-QCoro::Task<> DashboardController::openFavourites() {
-  const auto alive = this->alive();
+framework::ControllerTask<> DashboardController::openFavourites() {
   co_await lookUpOrKeep<FavouriteCoursesController>()->fetchFavouriteCourses();
-  if (alive) changeScreen(Favourites);
+  changeScreen(Favourites);
 }

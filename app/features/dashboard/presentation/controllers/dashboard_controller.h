@@ -4,9 +4,8 @@
 // tabs, which load their list again before the tab is shown.
 
 #include <framework/controller.h>
+#include <framework/controller_task.h>
 #include <framework/observable.h>
-
-#include <QCoro/QCoroTask>
 
 class DashboardController : public framework::Controller {
   Q_OBJECT
@@ -20,7 +19,7 @@ class DashboardController : public framework::Controller {
   void changeScreen(int index);
   // The "My courses" button: the course list's controller (created, and kept for the rest of
   // the run, when none is registered) loads the list, then the tab is selected.
-  QCoro::Task<> openMyCourses();
+  framework::ControllerTask<> openMyCourses();
   // The favourites button: the same with the favourites' controller.
-  QCoro::Task<> openFavourites();
+  framework::ControllerTask<> openFavourites();
 };

@@ -1,5 +1,7 @@
 #include "home_controller.h"
 
+#include "config/routes.h"
+
 #include <framework/router.h>
 #include <framework/translations.h>
 
@@ -7,7 +9,7 @@
 
 void HomeController::onInit() {
   sections = {framework::tr(QStringLiteral("library")), framework::tr(QStringLiteral("my_courses"))};
-  routes = {std::nullopt, QStringLiteral("/CoursesScreen")};
+  routes = {std::nullopt, QString(Routes::coursesScreen)};
   isPressed.set({false, false});
   startLoop();
 }

@@ -1,5 +1,7 @@
 #include "settings_screen.h"
 
+#include "config/routes.h"
+
 #include "../controllers/settings_controller.h"
 
 #include "core/utils/appstyles.h"
@@ -105,14 +107,14 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     std::function<void()> action;
   };
   const Item items[] = {
-      {"settings.my_profile", "person.png", [] { open(QStringLiteral("/MyFile")); }},
-      {"settings.contact_us", "phone.png", [] { open(QStringLiteral("/ContactUsScreen")); }},
-      {"settings.faq", "chat.png", [] { open(QStringLiteral("/faq")); }},
+      {"settings.my_profile", "person.png", [] { open(Routes::myFile); }},
+      {"settings.contact_us", "phone.png", [] { open(Routes::contactUsScreen); }},
+      {"settings.faq", "chat.png", [] { open(Routes::faq); }},
       {"settings.share_app", "share.png",
        [] { framework::spawn(openDownloadLink(), QStringLiteral("the download link")); }},
       {"settings.privacy_policy", "privacy.png",
-       [] { open(QStringLiteral("/Privacypolicyscreen")); }},
-      {"settings.home", "home.png", [] { open(QStringLiteral("/dashboardScreen")); }},
+       [] { open(Routes::privacyPolicyScreen); }},
+      {"settings.home", "home.png", [] { open(Routes::dashboardScreen); }},
       {"settings.logout", "logout.png",
        [] { framework::spawn(SettingsController::logout(), QStringLiteral("signing out")); }},
   };
