@@ -6,6 +6,7 @@
 #include "core/widgets/decorated_box.h"
 
 #include <framework/overlays.h>
+#include <framework/reactive_region.h>
 #include <framework/router.h>
 #include <framework/screen_scaler.h>
 #include <framework/task.h>
@@ -20,10 +21,10 @@ QWidget* buildDialog() {
   BoxDecoration card;
   card.fill = Qt::white;
   card.radius = 16;
-  auto* box = new DecoratedBox(DecoratedBox::scaled(card));
+  auto* box = new DecoratedBox(card);
   box->setObjectName(QStringLiteral("completeProfileDialog"));
   box->setLayoutDirection(Qt::RightToLeft);
-  box->setFixedWidth(qRound(ScreenScaler::scaledWidth(420)));
+
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(24, 22, 24, 20);
   column->setSpacing(14);
@@ -43,12 +44,9 @@ QWidget* buildDialog() {
   column->addWidget(text);
 
   Button::Options options;
-  options.height = ScreenScaler::scaledHeight(46);
-  options.width = ScreenScaler::scaledWidth(300);
   options.color = AppColors::teal;
   options.text = QStringLiteral("إدخال البيانات الآن");
   options.textStyle = AppTextTheme::textStyle16();
-  options.radius = 12;
   options.onTap = [] {
     framework::closeDialog();
     framework::Router::instance().open(Routes::updateMyFile,
@@ -57,6 +55,12 @@ QWidget* buildDialog() {
   auto* button = new Button(options);
   button->setObjectName(QStringLiteral("completeProfileButton"));
   column->addWidget(button, 0, Qt::AlignHCenter);
+  // Sizes follow the window while the prompt is up.
+  framework::bind(box, [box, button] {
+    box->setFixedWidth(qRound(ScreenScaler::scaledWidth(420)));
+    button->setExtent(ScreenScaler::scaledWidth(300), ScreenScaler::scaledHeight(46),
+                      ScreenScaler::scaledRadius(12));
+  });
   return box;
 }
 

@@ -288,21 +288,20 @@ void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
   errorText->setTextFormat(Qt::PlainText);
   errorText->setAlignment(Qt::AlignCenter);
   errorText->setWordWrap(true);
-  Button::Options retry;
-  retry.onTap = [&s] { s.retry(); };
-  auto* retryHolder = framework::reactiveRegion([&s, retry]() mutable -> QWidget* {
-    retry.text = s.retryText();
-    retry.height = ScreenScaler::scaledHeight(44);
-    retry.width = ScreenScaler::scaledWidth(200);
-    retry.color = AppColors::teal;
-    retry.textStyle = AppTextTheme::textStyle16();
-    auto* button = new Button(retry);
-    button->setObjectName(QStringLiteral("courseListRetry"));
-    return button;
+  Button::Options retryOptions;
+  retryOptions.onTap = [&s] { s.retry(); };
+  retryOptions.color = AppColors::teal;
+  retryOptions.textStyle = AppTextTheme::textStyle16();
+  auto* retryButton = new Button(retryOptions);
+  retryButton->setObjectName(QStringLiteral("courseListRetry"));
+  framework::bind(retryButton, [&s, retryButton] {
+    retryButton->setText(s.retryText());
+    retryButton->setExtent(ScreenScaler::scaledWidth(200), ScreenScaler::scaledHeight(44),
+                           ScreenScaler::scaledRadius(10));
   });
   errorColumn->addStretch(1);
   errorColumn->addWidget(errorText);
-  errorColumn->addWidget(retryHolder, 0, Qt::AlignHCenter);
+  errorColumn->addWidget(retryButton, 0, Qt::AlignHCenter);
   errorColumn->addStretch(1);
   framework::ListView* list = s.list;
   list->setObjectName(QStringLiteral("courseList"));

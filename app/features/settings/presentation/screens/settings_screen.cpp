@@ -142,11 +142,10 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
   auto* centre = new QVBoxLayout(content);
   centre->addWidget(card, 0, Qt::AlignHCenter | Qt::AlignTop);
   centre->addStretch(1);
-  framework::bind(card, [card, glass, column, centre, gaps] {
+  framework::bind(card, [card, column, centre, gaps] {
     const int side = qRound(ScreenScaler::scaledWidth(16));
     column->setContentsMargins(side, qRound(ScreenScaler::scaledHeight(20)), side, 0);
     for (QWidget* gap : gaps) gap->setFixedHeight(qRound(ScreenScaler::scaledHeight(16)));
-    card->setDecoration(DecoratedBox::scaled(glass));
     card->setFixedWidth(qRound(std::clamp(ScreenScaler::scaledWidth(420), 320.0, 420.0)));
     centre->setContentsMargins(side, qRound(ScreenScaler::scaledHeight(56)), side, side);
   });
