@@ -37,6 +37,7 @@ void scrollToRow(framework::ScrollController* scroll, int index) {
   QObject::connect(animation, &QVariantAnimation::valueChanged, scroll,
                    [scroll](const QVariant& value) { scroll->jumpTo(value.toInt()); });
   animation->start(QAbstractAnimation::DeleteWhenStopped);
+  animation->setCurrentTime(16);
 }
 
 void showBar(News news, const QString& title, const QString& message) {

@@ -23,18 +23,33 @@ inline constexpr int kScrollMs = 420;
 // The search text as it is compared: trimmed and lower-cased.
 QString normalizedQuery(const QString& query);
 
-// The index of the first row, in list order, one of whose texts holds the normalized query
-// (each text lower-cased); none when no row matches.
-template <class Row>
-std::optional<int> firstMatch(const std::vector<Row>& rows, const QString& normalized,
-                              const std::function<QStringList(const Row&)>& textsOf) {
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    for (const QString& text : textsOf(rows[i])) {
-      if (text.toLower().contains(normalized)) return int(i);
+// The search's view of a list: each row's texts lower-cased and joined once (with a line break,
+// which a one-line query cannot hold, so a match never spans two texts), kept until the list
+// changes. Finds the first row, in list order, one of whose texts holds the normalized query.
+class SearchTexts {
+ public:
+  // The list changed: the texts are made again at the next search.
+  void invalidate() { valid_ = false; }
+
+  template <class Row>
+  std::optional<int> firstMatch(const std::vector<Row>& rows, const QString& normalized,
+                                const std::function<QStringList(const Row&)>& textsOf) {
+    if (!valid_ || texts_.size() != rows.size()) {
+      texts_.clear();
+      texts_.reserve(rows.size());
+      for (const Row& row : rows) texts_.push_back(textsOf(row).join(u'\n').toLower());
+      valid_ = true;
     }
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+      if (texts_[i].contains(normalized)) return int(i);
+    }
+    return std::nullopt;
   }
-  return std::nullopt;
-}
+
+ private:
+  std::vector<QString> texts_;
+  bool valid_ = false;
+};
 
 // Animates the list's scroll position to the row at `index` (index x the row pitch, scaled like
 // every height; ease-out cubic, 420 ms).

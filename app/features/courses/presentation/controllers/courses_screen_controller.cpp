@@ -41,7 +41,8 @@ CourseItemVM CourseItemVM::fromPayload(const StudentCoursesModel::Payload& entry
 }
 
 CoursesScreenController::CoursesScreenController()
-    : scrollController(new framework::ScrollController(this)) {}
+    : scrollController(new framework::ScrollController(this)),
+      searchTextsFollow(courses.listen([this] { searchTexts.invalidate(); })) {}
 
 void CoursesScreenController::onInit() {
   const QVariantMap arguments = framework::Router::instance().arguments();
@@ -211,7 +212,7 @@ void CoursesScreenController::clearQuery() {
 void CoursesScreenController::findAndScroll() {
   const QString normalized = course_list::normalizedQuery(query.peek());
   if (normalized.isEmpty()) return;
-  const std::optional<int> match = course_list::firstMatch<CourseItemVM>(
+  const std::optional<int> match = searchTexts.firstMatch<CourseItemVM>(
       courses.peek(), normalized, [](const CourseItemVM& c) {
         return QStringList{c.name, c.subject, c.teacher, c.track, QString::number(c.id)};
       });

@@ -4,6 +4,7 @@
 // courses, the heart of each course, the search, and the prompt that sends the student to complete
 // the profile.
 
+#include "course_list_support.h"
 #include "features/courses/data/models/get_favourite_course_model.h"
 #include "features/courses/data/models/student_courses_model.h"
 
@@ -77,6 +78,8 @@ class CoursesScreenController : public framework::Controller {
   void findAndScroll();
 
  private:
+  course_list::SearchTexts searchTexts;
+  framework::Subscription searchTextsFollow;
   void showForceProfileDialog();
   void setFavourite(qint64 id, bool favourite);
   void setBusy(qint64 id, bool busy);

@@ -20,7 +20,8 @@ FavCourseVM FavCourseVM::fromPayload(const GetFavouriteCourseModel::Payload& ent
 }
 
 FavouriteCoursesController::FavouriteCoursesController()
-    : scrollController(new framework::ScrollController(this)) {}
+    : scrollController(new framework::ScrollController(this)),
+      searchTextsFollow(favourites.listen([this] { searchTexts.invalidate(); })) {}
 
 void FavouriteCoursesController::onInit() {
   framework::spawn(fetchFavouriteCourses(), QStringLiteral("loading the favourite courses"));
@@ -136,7 +137,7 @@ void FavouriteCoursesController::clearQuery() {
 void FavouriteCoursesController::findAndScroll() {
   const QString normalized = course_list::normalizedQuery(query.peek());
   if (normalized.isEmpty()) return;
-  const std::optional<int> match = course_list::firstMatch<FavCourseVM>(
+  const std::optional<int> match = searchTexts.firstMatch<FavCourseVM>(
       favourites.peek(), normalized, [](const FavCourseVM& f) {
         return QStringList{f.courseName, f.subjectName, f.teacherName, QString::number(f.courseId)};
       });

@@ -3,6 +3,7 @@
 // The state and actions of the favourites page: the favourite courses, removing one, opening one
 // and the search.
 
+#include "course_list_support.h"
 #include "features/courses/data/models/get_favourite_course_model.h"
 
 #include <framework/controller.h>
@@ -60,6 +61,8 @@ class FavouriteCoursesController : public framework::Controller {
   void findAndScroll();
 
  private:
+  course_list::SearchTexts searchTexts;
+  framework::Subscription searchTextsFollow;
   void setBusy(qint64 id, bool busy);
   void restoreRows(const std::vector<FavCourseVM>& before, qint64 id);
 };

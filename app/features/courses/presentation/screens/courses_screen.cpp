@@ -55,10 +55,8 @@ CoursesScreen::CoursesScreen(QWidget* parent) : QWidget(parent) {
                       [c](const CourseItemVM& item) { return cardOf(c, item); },
                       CourseCardKind::MyCourses));
   spec.rowCount = [c] { return c->courses.size(); };
-  spec.cardState = [c] {
-    c->favouriteIds();
-    c->highlightedIndex();
-  };
+  spec.cardState = [c] { c->favouriteIds(); };
+  spec.highlighted = [c] { return c->highlightedIndex(); };
   spec.anyBusy = [c] { return !c->favouriteBusyIds().isEmpty(); };
   spec.setQuery = [c](const QString& text) { c->setQuery(text); };
   spec.clearQuery = [c] { c->clearQuery(); };

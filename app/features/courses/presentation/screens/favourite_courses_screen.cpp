@@ -40,7 +40,8 @@ FavouriteCoursesScreen::FavouriteCoursesScreen(QWidget* parent) : QWidget(parent
   spec.list = framework::listView(
       c->favourites, new CourseCardDelegate<FavCourseVM>(cardOf, CourseCardKind::Favourites));
   spec.rowCount = [c] { return c->favourites.size(); };
-  spec.cardState = [c] { c->highlightedIndex(); };
+  spec.cardState = [] {};
+  spec.highlighted = [c] { return c->highlightedIndex(); };
   spec.anyBusy = [c] { return !c->busyIds().isEmpty(); };
   spec.setQuery = [c](const QString& text) { c->setQuery(text); };
   spec.clearQuery = [c] { c->clearQuery(); };

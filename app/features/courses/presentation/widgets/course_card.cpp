@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -113,10 +114,40 @@ void paintChips(QPainter& painter, QRectF area, const QList<QPair<LineIcon, QStr
     painter.setBrush(QColor::fromRgba(0xFFF4FBFC));
     painter.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), chip.height() / 2, chip.height() / 2);
     QRectF inside = chip.adjusted(pad, 0, -pad, 0);
-    paintLineIcon(painter, kindOfChip, takeStart(inside, icon, icon, w(4), rtl), AppColors::teal);
+    paintCachedLineIcon(painter, kindOfChip, takeStart(inside, icon, icon, w(4), rtl), AppColors::teal);
     painter.setPen(AppColors::darkTeal);
     painter.drawText(inside, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
   }
+}
+
+constexpr int kShadowSpread = 4;
+
+// The card's soft shadow (a few widening translucent rounded rectangles, a little lower than the
+// card), drawn once per card size and kept: every card of a list shares it.
+QPixmap shadowOf(const QSizeF& card, double radius, const QPainter& target) {
+  const qreal ratio = target.device() ? target.device()->devicePixelRatioF() : 1.0;
+  const QString key = QStringLiteral("courseCardShadow|%1x%2|%3|%4")
+                          .arg(card.width())
+                          .arg(card.height())
+                          .arg(radius)
+                          .arg(ratio);
+  QPixmap shadow;
+  if (QPixmapCache::find(key, &shadow)) return shadow;
+  const QSizeF size = card + QSizeF(2 * kShadowSpread, 2 * kShadowSpread);
+  shadow = QPixmap((size * ratio).toSize());
+  shadow.setDevicePixelRatio(ratio);
+  shadow.fill(Qt::transparent);
+  QPainter painter(&shadow);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  const QRectF box(QPointF(kShadowSpread, kShadowSpread), card);
+  for (int i = 3; i >= 1; --i) {
+    painter.setBrush(QColor(0, 0, 0, 9));
+    painter.drawRoundedRect(box.translated(0, 2).adjusted(-i, -i + 1, i, i), radius + i, radius + i);
+  }
+  painter.end();
+  QPixmapCache::insert(key, shadow);
+  return shadow;
 }
 
 }  // namespace
@@ -143,11 +174,9 @@ void paint(QPainter& painter, const QRectF& row, const CourseCardData& card, Cou
   const double radius = r(16);
 
   // Soft shadow, then the card.
+  painter.drawPixmap(box.topLeft() - QPointF(kShadowSpread, kShadowSpread),
+                     shadowOf(box.size(), radius, painter));
   painter.setPen(Qt::NoPen);
-  for (int i = 3; i >= 1; --i) {
-    painter.setBrush(QColor(0, 0, 0, 9));
-    painter.drawRoundedRect(box.translated(0, 2).adjusted(-i, -i + 1, i, i), radius + i, radius + i);
-  }
   painter.setBrush(Qt::white);
   if (card.isHighlighted) painter.setPen(QPen(AppColors::teal, 2));
   painter.drawRoundedRect(box, radius, radius);
@@ -159,12 +188,12 @@ void paint(QPainter& painter, const QRectF& row, const CourseCardData& card, Cou
   painter.setPen(Qt::NoPen);
   painter.setBrush(kBadgeFill);
   painter.drawEllipse(badgeBox);
-  paintLineIcon(painter, LineIcon::Book, badgeBox.adjusted(badge * 0.25, badge * 0.25, -badge * 0.25, -badge * 0.25),
+  paintCachedLineIcon(painter, LineIcon::Book, badgeBox.adjusted(badge * 0.25, badge * 0.25, -badge * 0.25, -badge * 0.25),
                 AppColors::teal);
 
   // Chevron, then the favourite button, at the end side.
   const double chevron = held(r(20), kind, 18, 24);
-  paintLineIcon(painter, rtl ? LineIcon::Chevron : LineIcon::Back,
+  paintCachedLineIcon(painter, rtl ? LineIcon::Chevron : LineIcon::Back,
                 takeEnd(area, chevron, chevron, w(8), rtl), kGrey);
   const double side = held(r(40), kind, 34, 44);
   const QRectF heart = takeEnd(area, side, side, w(12), rtl);
@@ -180,7 +209,7 @@ void paint(QPainter& painter, const QRectF& row, const CourseCardData& card, Cou
     painter.setBrush(Qt::NoBrush);
     painter.drawArc(glyph, -spinAngle * 16, 270 * 16);
   } else {
-    paintLineIcon(painter, filled ? LineIcon::Heart : LineIcon::HeartOutline, glyph,
+    paintCachedLineIcon(painter, filled ? LineIcon::Heart : LineIcon::HeartOutline, glyph,
                   filled ? kRed : kGrey);
   }
 
@@ -211,6 +240,35 @@ void paint(QPainter& painter, const QRectF& row, const CourseCardData& card, Cou
     paintChips(painter, QRectF(area.left(), y + chipGap, area.width(), chipHeight), chips, kind, rtl);
   }
   painter.restore();
+}
+
+void paintCached(QPainter& painter, const QRectF& row, const CourseCardData& card,
+                 CourseCardKind kind, Qt::LayoutDirection direction, int spinAngle) {
+  if (card.isBusy) {
+    paint(painter, row, card, kind, direction, spinAngle);
+    return;
+  }
+  const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  const QSize size = row.size().toSize();
+  const QString key = QStringLiteral("courseCard|%1|%2|%3|%4|%5|%6x%7|%8|%9|%10")
+                          .arg(card.title, card.teacher, card.subject, card.track)
+                          .arg(int(card.isFavourite) | int(card.isHighlighted) << 1)
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(int(kind))
+                          .arg(int(direction))
+                          .arg(ratio);
+  QPixmap painted;
+  if (!QPixmapCache::find(key, &painted)) {
+    painted = QPixmap(size * ratio);
+    painted.setDevicePixelRatio(ratio);
+    painted.fill(Qt::transparent);
+    QPainter cardPainter(&painted);
+    paint(cardPainter, QRectF(QPointF(0, 0), row.size()), card, kind, direction, spinAngle);
+    cardPainter.end();
+    QPixmapCache::insert(key, painted);
+  }
+  painter.drawPixmap(row.topLeft(), painted);
 }
 
 void paintSkeleton(QPainter& painter, const QRectF& row, double pulse,

@@ -40,6 +40,12 @@ QRectF heartRect(const QRectF& row, CourseCardKind kind, Qt::LayoutDirection dir
 // Paints a card into a row; `spinAngle` turns the progress ring of a busy card.
 void paint(QPainter& painter, const QRectF& row, const CourseCardData& card, CourseCardKind kind,
            Qt::LayoutDirection direction, int spinAngle);
+// The same through a cache of painted cards: a card that looks the same as when it was last
+// painted (same texts, state, size and direction) is copied rather than laid out and drawn again.
+// Busy cards, whose ring turns, are always drawn.
+void paintCached(QPainter& painter, const QRectF& row, const CourseCardData& card,
+                 CourseCardKind kind, Qt::LayoutDirection direction, int spinAngle);
+
 // Paints the placeholder of a loading card; `pulse` (0 to 1) moves between the two pale tints.
 void paintSkeleton(QPainter& painter, const QRectF& row, double pulse,
                    Qt::LayoutDirection direction);

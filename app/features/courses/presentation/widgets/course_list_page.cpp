@@ -3,20 +3,21 @@
 #include "line_icons.h"
 
 #include "core/utils/appstyles.h"
-#include "core/widgets/background_view.h"
+#include "core/utils/assets.h"
 #include "core/widgets/button.h"
 
 #include <framework/overlay_scroll_bar.h>
 #include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
 
-#include <QAbstractListModel>
+#include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -114,6 +115,46 @@ class SkeletonCards : public QWidget {
  private:
   QVariantAnimation* pulse_;
   double value_ = 0;
+};
+
+// ---- Background ---------------------------------------------------------------------------
+
+// The background image scaled to cover the page, scaled once per size rather than on every paint:
+// the list's cards are transparent around their corners, so each repaint of the list repaints the
+// background behind it. Opaque, so nothing behind the page is painted again.
+class CoverBackground : public QWidget {
+ public:
+  CoverBackground() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (cached_.size() != size() * devicePixelRatioF()) {
+      const QPixmap image = assetImage(QStringLiteral("assets/images/png/bg.png"));
+      cached_ = QPixmap(size() * devicePixelRatioF());
+      cached_.setDevicePixelRatio(devicePixelRatioF());
+      cached_.fill(AppColors::darkTeal);
+      if (!image.isNull()) {
+        QPainter painter(&cached_);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize covered = image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawPixmap(QRect(QPoint((width() - covered.width()) / 2,
+                                        (height() - covered.height()) / 2),
+                                 covered),
+                           image);
+      }
+    }
+    QPainter painter(this);
+    painter.drawPixmap(event->rect(), cached_, QRectF(QPointF(event->rect().topLeft()) * devicePixelRatioF(),
+                                                      QSizeF(event->rect().size()) * devicePixelRatioF()));
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    // A click beside the text fields takes the keyboard focus away, as on every page.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    QWidget::mousePressEvent(event);
+  }
+
+ private:
+  QPixmap cached_;
 };
 
 // ---- Header ---------------------------------------------------------------------------------
@@ -346,6 +387,15 @@ void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
     clicks->setBusy(s.anyBusy());
     list->viewport()->update();
   });
+  // A search repaints only the card it unmarks and the one it marks.
+  framework::bind(list, [&s, list, marked = std::optional<int>()]() mutable {
+    const std::optional<int> now = s.highlighted();
+    for (const std::optional<int>& row : {marked, now}) {
+      if (row && *row >= 0 && *row < list->model()->rowCount())
+        list->update(list->model()->index(*row, 0));
+    }
+    marked = now;
+  });
 
   auto* column = new QWidget;
   auto* columnLayout = new QVBoxLayout(column);
@@ -353,7 +403,7 @@ void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
   columnLayout->addWidget(search);
   columnLayout->addWidget(body, 1);
 
-  auto* background = new BackgroundView;
+  auto* background = new CoverBackground;
   auto* pageLayout = new QVBoxLayout(background);
   pageLayout->setContentsMargins(0, 0, 0, 0);
   pageLayout->setSpacing(0);
@@ -361,6 +411,12 @@ void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
   auto* centre = new QHBoxLayout;
   centre->addWidget(column, 0, Qt::AlignHCenter);
   pageLayout->addLayout(centre, 1);
+  framework::bind(list, [list] {
+    // Every card has the same height: rows not measured yet count with it exactly, so a search
+    // scrolls straight to its row.
+    list->setEstimatedRowHeight(
+        qRound(ScreenScaler::scaledHeight(course_card::kHeight + course_card::kGap)));
+  });
   framework::bind(column, [&s, column, columnLayout, centre] {
     const double widest = std::max(320.0, ScreenScaler::scaledWidth(s.maxBodyWidth));
     column->setFixedWidth(qRound(std::clamp(ScreenScaler::width() - 32, 320.0, widest)));

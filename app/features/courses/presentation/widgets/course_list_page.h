@@ -35,9 +35,11 @@ struct CourseListPageSpec {
   // it holds.
   framework::ListView* list = nullptr;
   std::function<int()> rowCount;
-  // Reads what the cards show beside their rows (hearts, the search's match), so that a change
-  // of it repaints them; and whether a favourite request runs (the busy ring turns meanwhile).
+  // Reads what the cards show beside their rows (the hearts), so that a change of it repaints
+  // them; the row the last search marked; and whether a favourite request runs (the busy ring
+  // turns meanwhile).
   std::function<void()> cardState;
+  std::function<std::optional<int>()> highlighted;
   std::function<bool()> anyBusy;
   // A click on a row's card: on its favourite button, or anywhere else on it.
   std::function<void(int row, bool onHeart)> click;
@@ -64,7 +66,7 @@ class CourseCardDelegate : public framework::ListDelegate<T> {
   void paintRow(QPainter& painter, const T& row, const QStyleOptionViewItem& option) const override {
     // The busy ring's angle, which the page turns on its list while a request runs.
     const int spin = option.widget ? option.widget->property(kSpinProperty).toInt() : 0;
-    course_card::paint(painter, option.rect, cardOf_(row), kind_, option.direction, spin);
+    course_card::paintCached(painter, option.rect, cardOf_(row), kind_, option.direction, spin);
   }
 
  private:

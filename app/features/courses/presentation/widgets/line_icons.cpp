@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace {
 
@@ -109,6 +110,28 @@ void paintLineIcon(QPainter& painter, LineIcon icon, const QRectF& box, const QC
     }
   }
   painter.restore();
+}
+
+void paintCachedLineIcon(QPainter& painter, LineIcon icon, const QRectF& box, const QColor& color) {
+  const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  const QSizeF size = box.size();
+  const QString key = QStringLiteral("lineIcon|%1|%2x%3|%4|%5")
+                          .arg(int(icon))
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(color.rgba())
+                          .arg(ratio);
+  QPixmap drawn;
+  if (!QPixmapCache::find(key, &drawn)) {
+    drawn = QPixmap((size * ratio).toSize() + QSize(1, 1));
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::transparent);
+    QPainter iconPainter(&drawn);
+    paintLineIcon(iconPainter, icon, QRectF(QPointF(0, 0), size), color);
+    iconPainter.end();
+    QPixmapCache::insert(key, drawn);
+  }
+  painter.drawPixmap(box.topLeft(), drawn);
 }
 
 LineIconView::LineIconView(LineIcon icon, QColor color, QWidget* parent)

@@ -26,6 +26,8 @@ enum class LineIcon {
 };
 
 void paintLineIcon(QPainter& painter, LineIcon icon, const QRectF& box, const QColor& color);
+// The same, drawn once per icon, size and colour and then copied (for views that paint many).
+void paintCachedLineIcon(QPainter& painter, LineIcon icon, const QRectF& box, const QColor& color);
 
 // A square view of one icon.
 class LineIconView : public QWidget {
