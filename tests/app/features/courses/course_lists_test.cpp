@@ -11,6 +11,7 @@
 #include "core/services/local/session_service.h"
 #include "core/services/local/shared_pref.h"
 #include "fake_student_api.h"
+#include "student_api_answers.h"
 #include "features/courses/presentation/controllers/courses_screen_controller.h"
 #include "features/courses/presentation/controllers/favourite_courses_controller.h"
 
@@ -34,19 +35,13 @@ Q_DECLARE_METATYPE(CannedResponse)
 
 namespace {
 
+using testing::answerOf;
+const auto path = testing::studentPath;
+
 using Family = FakeStudentApi::Family;
 using framework::Registry;
 using framework::Router;
 using Ids = QSet<qint64>;
-
-QString path(const char* operation) { return FakeStudentApi::pathOf(Family::Student, operation); }
-
-CannedResponse answerOf(int status, const QByteArray& body) {
-  CannedResponse answer;
-  answer.status = status;
-  answer.body = body;
-  return answer;
-}
 
 QJsonObject entry(qint64 id, const QString& name, const QString& subject = {},
                   const QString& teacher = {}) {

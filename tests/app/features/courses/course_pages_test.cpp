@@ -10,6 +10,7 @@
 #include "config/routes.h"
 #include "core/services/local/session_service.h"
 #include "fake_student_api.h"
+#include "student_api_answers.h"
 #include "features/courses/presentation/controllers/courses_screen_controller.h"
 #include "features/courses/presentation/controllers/faq_controller.h"
 #include "features/courses/presentation/widgets/course_card.h"
@@ -29,12 +30,11 @@
 
 namespace {
 
+using testing::answerOf;
+const auto path = testing::studentPath;
+
 using framework::Registry;
 using framework::Router;
-
-QString path(const char* operation) {
-  return FakeStudentApi::pathOf(FakeStudentApi::Family::Student, operation);
-}
 
 CannedResponse coursesAnswer(int count) {
   QJsonArray entries;

@@ -7,6 +7,7 @@
 #include "core/errors/app_error.h"
 #include "core/services/local/session_service.h"
 #include "fake_student_api.h"
+#include "student_api_answers.h"
 #include "features/courses/data/repo/student_courses.h"
 
 #include <framework/overlays.h>
@@ -26,19 +27,13 @@ Q_DECLARE_METATYPE(Sender)
 
 namespace {
 
+using testing::answerOf;
+const auto path = testing::studentPath;
+
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 using Family = FakeStudentApi::Family;
 
 const QString kPhone = QStringLiteral("+962791234567");
-
-QString path(const char* operation) { return FakeStudentApi::pathOf(Family::Student, operation); }
-
-CannedResponse answerOf(int status, const QByteArray& body) {
-  CannedResponse answer;
-  answer.status = status;
-  answer.body = body;
-  return answer;
-}
 
 QByteArray entries(std::initializer_list<QJsonObject> list) {
   QJsonArray array;

@@ -10,6 +10,7 @@
 #include "../courses/page_host.h"
 #include "config/routes.h"
 #include "fake_student_api.h"
+#include "../courses/student_api_answers.h"
 #include "features/courses/presentation/controllers/courses_screen_controller.h"
 #include "features/courses/presentation/controllers/favourite_courses_controller.h"
 #include "features/dashboard/presentation/bindings/dashboard_binding.h"
@@ -33,12 +34,11 @@
 
 namespace {
 
+using testing::answerOf;
+const auto path = testing::studentPath;
+
 using framework::Registry;
 using framework::Router;
-
-QString path(const char* operation) {
-  return FakeStudentApi::pathOf(FakeStudentApi::Family::Student, operation);
-}
 
 // A credential store whose removals fail when told to, recording the token of the moment.
 class FailingSecrets : public shared_preferences::CredentialStore {

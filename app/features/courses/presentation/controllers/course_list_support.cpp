@@ -40,6 +40,17 @@ void scrollToRow(framework::ScrollController* scroll, int index) {
   animation->setCurrentTime(16);
 }
 
+void setMembership(framework::Observable<QSet<qint64>>& set, qint64 id, bool member) {
+  if (set.peek().contains(id) == member) return;
+  set.update([id, member](QSet<qint64>& ids) {
+    if (member) {
+      ids.insert(id);
+    } else {
+      ids.remove(id);
+    }
+  });
+}
+
 void showBar(News news, const QString& title, const QString& message) {
   framework::NotificationBarOptions options;
   options.position = framework::BarPosition::Bottom;

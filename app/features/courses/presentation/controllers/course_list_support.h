@@ -3,10 +3,13 @@
 // What the course list pages share: the search's matching rule, the animated scroll to a match,
 // and the notification bars that tell the kind of news by their colour.
 
+#include <framework/observable.h>
+#include <framework/observable_list.h>
 #include <framework/text_controllers.h>
 
 #include <QColor>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +60,58 @@ void scrollToRow(framework::ScrollController* scroll, int index);
 // Stops a scroll animation that is running.
 void stopScrolling(framework::ScrollController* scroll);
 
+// Adds `id` to the set or takes it out, with one change notification when that changes it.
+void setMembership(framework::Observable<QSet<qint64>>& set, qint64 id, bool member);
+
+// The search of a course list page: the text as typed, the row the last search found, and the
+// search itself (the first row holding the trimmed, lower-cased text in one of its texts is
+// marked and scrolled to; none found, the "بحث" bar). A controller inherits it and tells it its
+// rows, their texts and its scroll position holder.
+void showNoMatch();
+template <class Row>
+class ListSearch {
+ public:
+  framework::Observable<QString> query;
+  framework::Observable<std::optional<int>> highlightedIndex;
+
+  // Stores the search text as typed and gives it back.
+  QString setQuery(const QString& value) {
+    query.set(value);
+    return value;
+  }
+  void clearQuery() {
+    query.set(QString());
+    highlightedIndex.set(std::nullopt);
+  }
+  void findAndScroll() {
+    const QString normalized = normalizedQuery(query.peek());
+    if (normalized.isEmpty()) return;
+    const std::optional<int> match = texts_.firstMatch(rows_->peek(), normalized, textsOf_);
+    highlightedIndex.set(match);
+    if (!match) {
+      showNoMatch();
+      return;
+    }
+    scrollToRow(scroll_, *match);
+  }
+
+ protected:
+  void searchIn(const framework::ObservableList<Row>& rows, framework::ScrollController* scroll,
+                std::function<QStringList(const Row&)> textsOf) {
+    rows_ = &rows;
+    scroll_ = scroll;
+    textsOf_ = std::move(textsOf);
+    follow_ = rows.listen([this] { texts_.invalidate(); });
+  }
+
+ private:
+  const framework::ObservableList<Row>* rows_ = nullptr;
+  framework::ScrollController* scroll_ = nullptr;
+  std::function<QStringList(const Row&)> textsOf_;
+  SearchTexts texts_;
+  framework::Subscription follow_;
+};
+
 // The kinds of news a course list page tells in a bar at the bottom of the screen.
 enum class News {
   Removed,   // "المفضلة": black at 70%
@@ -66,7 +121,5 @@ enum class News {
 };
 void showBar(News news, const QString& title, const QString& message);
 
-// The bar of a search that found nothing.
-void showNoMatch();
 
 }  // namespace course_list

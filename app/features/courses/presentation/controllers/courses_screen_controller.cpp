@@ -41,8 +41,11 @@ CourseItemVM CourseItemVM::fromPayload(const StudentCoursesModel::Payload& entry
 }
 
 CoursesScreenController::CoursesScreenController()
-    : scrollController(new framework::ScrollController(this)),
-      searchTextsFollow(courses.listen([this] { searchTexts.invalidate(); })) {}
+    : scrollController(new framework::ScrollController(this)) {
+  searchIn(courses, scrollController, [](const CourseItemVM& c) {
+    return QStringList{c.name, c.subject, c.teacher, c.track, QString::number(c.id)};
+  });
+}
 
 void CoursesScreenController::onInit() {
   const QVariantMap arguments = framework::Router::instance().arguments();
@@ -126,33 +129,12 @@ void CoursesScreenController::showForceProfileDialog() {
   showCompleteProfileDialog();
 }
 
-void CoursesScreenController::setFavourite(qint64 id, bool favourite) {
-  if (favouriteIds.peek().contains(id) == favourite) return;
-  favouriteIds.update([&](QSet<qint64>& ids) {
-    if (favourite) {
-      ids.insert(id);
-    } else {
-      ids.remove(id);
-    }
-  });
-}
-
-void CoursesScreenController::setBusy(qint64 id, bool busy) {
-  favouriteBusyIds.update([&](QSet<qint64>& ids) {
-    if (busy) {
-      ids.insert(id);
-    } else {
-      ids.remove(id);
-    }
-  });
-}
-
 framework::ControllerTask<> CoursesScreenController::toggleFavourite(CourseItemVM item) {
   const qint64 id = item.id;
   if (id <= 0 || favouriteBusyIds.peek().contains(id)) co_return;
   const bool wasFavourite = favouriteIds.peek().contains(id);
-  setFavourite(id, !wasFavourite);
-  setBusy(id, true);
+  course_list::setMembership(favouriteIds, id, !wasFavourite);
+  course_list::setMembership(favouriteBusyIds, id, true);
   std::optional<QString> failure;
   try {
     if (wasFavourite) {
@@ -171,10 +153,10 @@ framework::ControllerTask<> CoursesScreenController::toggleFavourite(CourseItemV
   }
   if (failure) {
     // Back to what it was before the tap (a load meanwhile may have changed the set).
-    setFavourite(id, wasFavourite);
+    course_list::setMembership(favouriteIds, id, wasFavourite);
     course_list::showBar(course_list::News::Failed, QStringLiteral("خطأ"), *failure);
   }
-  setBusy(id, false);
+  course_list::setMembership(favouriteBusyIds, id, false);
 }
 
 QCoro::Task<QString> CoursesScreenController::addCourseFavourite(qint64 courseId,
@@ -197,29 +179,4 @@ void CoursesScreenController::openCourse(const CourseItemVM& item) {
                                                  {QStringLiteral("imageUrl"), item.image},
                                                  {QStringLiteral("subjectName"), item.subject},
                                                  {QStringLiteral("courseId"), item.id}});
-}
-
-QString CoursesScreenController::setQuery(const QString& value) {
-  query.set(value);
-  return value;
-}
-
-void CoursesScreenController::clearQuery() {
-  query.set(QString());
-  highlightedIndex.set(std::nullopt);
-}
-
-void CoursesScreenController::findAndScroll() {
-  const QString normalized = course_list::normalizedQuery(query.peek());
-  if (normalized.isEmpty()) return;
-  const std::optional<int> match = searchTexts.firstMatch<CourseItemVM>(
-      courses.peek(), normalized, [](const CourseItemVM& c) {
-        return QStringList{c.name, c.subject, c.teacher, c.track, QString::number(c.id)};
-      });
-  highlightedIndex.set(match);
-  if (!match) {
-    course_list::showNoMatch();
-    return;
-  }
-  course_list::scrollToRow(scrollController, *match);
 }

@@ -35,7 +35,8 @@ struct CourseItemVM {
   bool operator==(const CourseItemVM&) const = default;
 };
 
-class CoursesScreenController : public framework::Controller {
+class CoursesScreenController : public framework::Controller,
+                                public course_list::ListSearch<CourseItemVM> {
   Q_OBJECT
 
  public:
@@ -44,9 +45,7 @@ class CoursesScreenController : public framework::Controller {
   framework::Observable<bool> isLoading{true};
   framework::Observable<std::optional<QString>> errorText;
   framework::ObservableList<CourseItemVM> courses;
-  framework::Observable<QString> query;
   framework::ScrollController* scrollController;
-  framework::Observable<std::optional<int>> highlightedIndex;
   framework::Observable<bool> profilePromptShown{false};
   framework::Observable<QSet<qint64>> favouriteIds;
   framework::Observable<QSet<qint64>> favouriteBusyIds;
@@ -72,15 +71,7 @@ class CoursesScreenController : public framework::Controller {
   QCoro::Task<> removeCourseFavourite(qint64 courseId);
   void openCourse(const CourseItemVM& item);
 
-  // The search: the text as typed, cleared, and the first matching course scrolled to.
-  QString setQuery(const QString& value);
-  void clearQuery();
-  void findAndScroll();
 
  private:
-  course_list::SearchTexts searchTexts;
-  framework::Subscription searchTextsFollow;
   void showForceProfileDialog();
-  void setFavourite(qint64 id, bool favourite);
-  void setBusy(qint64 id, bool busy);
 };

@@ -20,8 +20,11 @@ FavCourseVM FavCourseVM::fromPayload(const GetFavouriteCourseModel::Payload& ent
 }
 
 FavouriteCoursesController::FavouriteCoursesController()
-    : scrollController(new framework::ScrollController(this)),
-      searchTextsFollow(favourites.listen([this] { searchTexts.invalidate(); })) {}
+    : scrollController(new framework::ScrollController(this)) {
+  searchIn(favourites, scrollController, [](const FavCourseVM& f) {
+    return QStringList{f.courseName, f.subjectName, f.teacherName, QString::number(f.courseId)};
+  });
+}
 
 void FavouriteCoursesController::onInit() {
   framework::spawn(fetchFavouriteCourses(), QStringLiteral("loading the favourite courses"));
@@ -49,16 +52,6 @@ framework::ControllerTask<> FavouriteCoursesController::fetchFavouriteCourses() 
   isLoading.set(false);
 }
 
-void FavouriteCoursesController::setBusy(qint64 id, bool busy) {
-  busyIds.update([&](QSet<qint64>& ids) {
-    if (busy) {
-      ids.insert(id);
-    } else {
-      ids.remove(id);
-    }
-  });
-}
-
 framework::ControllerTask<> FavouriteCoursesController::removeFromFavourite(FavCourseVM item) {
   const qint64 id = item.courseId;
   if (id <= 0 || busyIds.peek().contains(id)) co_return;
@@ -67,7 +60,7 @@ framework::ControllerTask<> FavouriteCoursesController::removeFromFavourite(FavC
   for (int row = favourites.size() - 1; row >= 0; --row) {
     if (favourites.peek()[std::size_t(row)].courseId == id) favourites.remove(row);
   }
-  setBusy(id, true);
+  course_list::setMembership(busyIds, id, true);
   std::optional<QString> failure;
   try {
     co_await removeCourseFavourite(id);
@@ -80,7 +73,7 @@ framework::ControllerTask<> FavouriteCoursesController::removeFromFavourite(FavC
     restoreRows(before, id);
     course_list::showBar(course_list::News::Failed, QStringLiteral("خطأ"), *failure);
   }
-  setBusy(id, false);
+  course_list::setMembership(busyIds, id, false);
 }
 
 void FavouriteCoursesController::restoreRows(const std::vector<FavCourseVM>& before, qint64 id) {
@@ -122,29 +115,4 @@ void FavouriteCoursesController::openCourse(const FavCourseVM& item) {
                                                  {QStringLiteral("imageUrl"), item.imageUrl},
                                                  {QStringLiteral("subjectName"), item.subjectName},
                                                  {QStringLiteral("courseId"), item.courseId}});
-}
-
-QString FavouriteCoursesController::setQuery(const QString& value) {
-  query.set(value);
-  return value;
-}
-
-void FavouriteCoursesController::clearQuery() {
-  query.set(QString());
-  highlightedIndex.set(std::nullopt);
-}
-
-void FavouriteCoursesController::findAndScroll() {
-  const QString normalized = course_list::normalizedQuery(query.peek());
-  if (normalized.isEmpty()) return;
-  const std::optional<int> match = searchTexts.firstMatch<FavCourseVM>(
-      favourites.peek(), normalized, [](const FavCourseVM& f) {
-        return QStringList{f.courseName, f.subjectName, f.teacherName, QString::number(f.courseId)};
-      });
-  highlightedIndex.set(match);
-  if (!match) {
-    course_list::showNoMatch();
-    return;
-  }
-  course_list::scrollToRow(scrollController, *match);
 }

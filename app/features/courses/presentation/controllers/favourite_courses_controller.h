@@ -31,7 +31,8 @@ struct FavCourseVM {
   bool operator==(const FavCourseVM&) const = default;
 };
 
-class FavouriteCoursesController : public framework::Controller {
+class FavouriteCoursesController : public framework::Controller,
+                                   public course_list::ListSearch<FavCourseVM> {
   Q_OBJECT
 
  public:
@@ -40,9 +41,7 @@ class FavouriteCoursesController : public framework::Controller {
   framework::Observable<bool> isLoading{true};
   framework::Observable<std::optional<QString>> errorText;
   framework::ObservableList<FavCourseVM> favourites;
-  framework::Observable<QString> query;
   framework::ScrollController* scrollController;
-  framework::Observable<std::optional<int>> highlightedIndex;
   framework::Observable<QSet<qint64>> busyIds;
 
   void onInit() override;
@@ -56,13 +55,7 @@ class FavouriteCoursesController : public framework::Controller {
   bool isFavLoading(qint64 courseId) const;
   void openCourse(const FavCourseVM& item);
 
-  QString setQuery(const QString& value);
-  void clearQuery();
-  void findAndScroll();
 
  private:
-  course_list::SearchTexts searchTexts;
-  framework::Subscription searchTextsFollow;
-  void setBusy(qint64 id, bool busy);
   void restoreRows(const std::vector<FavCourseVM>& before, qint64 id);
 };
