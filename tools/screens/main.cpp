@@ -9,6 +9,7 @@
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
 #include "features/chat/demo/demo_chat.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
+#include "features/courses/presentation/controllers/courses_screen_controller.h"
 #include "features/splash/presentation/controllers/splash_controller.h"
 #include "tamrel.h"
 
@@ -51,6 +52,124 @@ void typeInto(const QString& field, const QString& text) {
     if (auto* edit = box->findChild<QLineEdit*>()) QTest::keyClicks(edit, text);
 }
 
+void click(const QString& name) {
+  QWidget* page = framework::Router::instance().currentPage();
+  QWidget* widget = page ? page->findChild<QWidget*>(name) : nullptr;
+  if (widget) QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+  else std::printf("no %s to click\n", qPrintable(name));
+}
+
+// The dashboard after the demo sign-in: the home tab once its slogan has faded in, the course
+// list (list, search, loading, error, empty), the favourites and the settings tab, and the FAQ.
+bool shootDashboard(const QDir& out) {
+  bool ok = true;
+  for (int i = 0; i < 30 && framework::Router::instance().currentRoute() != "/dashboardScreen"; ++i)
+    settle(100);
+  settle(5300);  // the slogan shows from the first tick (3 s) and takes 2 s to fade in
+  ok &= shoot(out, "08-dashboard-home");
+
+  click(QStringLiteral("tab1"));
+  settle(1200);
+  ok &= shoot(out, "09-courses-list");
+  auto* courses = framework::Registry::find<CoursesScreenController>();
+  if (QWidget* page = framework::Router::instance().currentPage())
+    if (auto* field = page->findChild<QLineEdit*>(QStringLiteral("courseSearchField"))) {
+      QTest::keyClicks(field, QStringLiteral("Physics"));
+      QTest::keyClick(field, Qt::Key_Return);
+    }
+  settle(800);
+  ok &= shoot(out, "10-courses-search");
+  courses->clearQuery();
+
+  // A load that cannot reach the service ends in the error state.
+  const QByteArray service = qgetenv("TAMREL_API_BASE_URL");
+  qputenv("TAMREL_API_BASE_URL", "http://127.0.0.1:1");
+  QCoro::waitFor(courses->fetchCourses());
+  qputenv("TAMREL_API_BASE_URL", service);
+  settle(300);
+  ok &= shoot(out, "11-courses-error");
+
+  // The loading and the empty state are shown from the controller's state as they stand while
+  // a load runs and after one that found nothing.
+  const std::vector<CourseItemVM> listed = courses->courses.peek();
+  courses->errorText.set(std::nullopt);
+  courses->isLoading.set(true);
+  settle(500);
+  ok &= shoot(out, "12-courses-loading");
+  courses->courses.clear();
+  courses->isLoading.set(false);
+  settle(300);
+  ok &= shoot(out, "13-courses-empty");
+  courses->courses.reset(listed);
+
+  click(QStringLiteral("tab2"));
+  settle(1200);
+  ok &= shoot(out, "14-favourites");
+
+  click(QStringLiteral("tab3"));
+  settle(500);
+  ok &= shoot(out, "15-settings");
+
+  click(QStringLiteral("settingsItem:settings.faq"));
+  settle(500);
+  click(QStringLiteral("faqTile0"));
+  settle(500);
+  ok &= shoot(out, "16-faq");
+  framework::Router::instance().back();
+  settle(200);
+  return ok;
+}
+
+// The teacher chat: the demo conversation in the local Firebase emulators that scripts/screenshots
+// starts, or, where they are not installed, what the chat shows without Firebase. It opens over
+// the page that start-up shows, as in the demo run.
+bool shootTeacherChat(const QDir& out) {
+  const auto chat = DemoChat::parse(qEnvironmentVariable("TAMREL_DEMO_CHAT"));
+  if (!chat) {
+    std::printf("no demo chat (TAMREL_DEMO_CHAT)\n");
+    return true;
+  }
+  engine::DirectRegistrar firestoreRegistrar(plugins::kFirestore);
+  engine::DirectRegistrar authRegistrar(plugins::kFirebaseAuth);
+  engine::DirectRegistrar coreRegistrar(plugins::kFirebaseCore);
+  plugins::registerFirestore(&firestoreRegistrar);
+  plugins::registerFirebaseAuth(&authRegistrar);
+  plugins::registerFirebaseCore(&coreRegistrar);
+  firebase_core::FirebaseOptions options;
+  options.apiKey = qEnvironmentVariable("TAMREL_FIREBASE_API_KEY");
+  options.projectId = qEnvironmentVariable("TAMREL_FIREBASE_PROJECT_ID");
+  QCoro::waitFor(engine::ComponentRegistry::instance()
+                     .get<firebase_core::FirebaseCore>(plugins::kFirebaseCore)
+                     ->initializeApp(options));
+
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Tamrel Desktop Viewer"));
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  window.setGeometry(0, 0, 1280, 720);
+  layout->addWidget(createTamrel(&window));
+  window.show();
+  for (int i = 0; i < 30 && framework::Router::instance().currentRoute() == QStringLiteral("/"); ++i)
+    settle(100);
+  settle(300);
+
+  DemoChat::open(*chat);
+  for (int i = 0; i < 100; ++i) {
+    settle(100);
+    auto* controller = framework::Registry::isRegistered<ChatController>()
+                           ? framework::Registry::find<ChatController>()
+                           : nullptr;
+    // The conversation, or the notification of what failed without Firebase.
+    if (controller && !controller->messages.peek().empty()) break;
+    if (framework::NotificationBars::current()) break;
+  }
+  settle(600);
+  const bool ok = shoot(out, "17-teacher-chat");
+  framework::Router::instance().back();
+  settle(200);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -81,6 +200,12 @@ int main(int argc, char* argv[]) {
   layout->setContentsMargins(0, 0, 0, 0);
   window.setGeometry(0, 0, 1280, 720);
   layout->addWidget(createTamrel(&window));
+  // Until the splash screen has been shot, the dashboard is not in the route table, so the
+  // stored session's routing leaves the splash screen on screen.
+  std::vector<framework::Route> withoutDashboard;
+  for (const framework::Route& route : getPages())
+    if (route.name != QStringLiteral("/dashboardScreen")) withoutDashboard.push_back(route);
+  framework::Router::instance().setPages(withoutDashboard);
   window.show();
 
   bool ok = true;
@@ -95,6 +220,7 @@ int main(int argc, char* argv[]) {
     framework::closeDialog();
   }
 
+  framework::Router::instance().setPages(getPages());
   framework::Router::instance().clearAndOpen(Routes::signInScreen);
   settle(500);
   typeInto("phoneField", "79123");
@@ -151,35 +277,7 @@ int main(int argc, char* argv[]) {
                                          : qPrintable("signed in as " +
                                                       currentStudentName.value_or(QString())));
   ok &= !currentToken.isEmpty();
-
-  // The teacher chat: the demo conversation in the local Firebase emulators that
-  // scripts/screenshots starts, or, where they are not installed, what the chat shows without
-  // Firebase.
-  engine::DirectRegistrar firestoreRegistrar(plugins::kFirestore);
-  engine::DirectRegistrar authRegistrar(plugins::kFirebaseAuth);
-  engine::DirectRegistrar coreRegistrar(plugins::kFirebaseCore);
-  plugins::registerFirestore(&firestoreRegistrar);
-  plugins::registerFirebaseAuth(&authRegistrar);
-  plugins::registerFirebaseCore(&coreRegistrar);
-  firebase_core::FirebaseOptions options;
-  options.apiKey = qEnvironmentVariable("TAMREL_FIREBASE_API_KEY");
-  options.projectId = qEnvironmentVariable("TAMREL_FIREBASE_PROJECT_ID");
-  QCoro::waitFor(registry.get<firebase_core::FirebaseCore>(plugins::kFirebaseCore)->initializeApp(options));
-  if (const auto chat = DemoChat::parse(qEnvironmentVariable("TAMREL_DEMO_CHAT"))) {
-    DemoChat::open(*chat);
-    for (int i = 0; i < 100; ++i) {
-      settle(100);
-      auto* controller = framework::Registry::isRegistered<ChatController>()
-                             ? framework::Registry::find<ChatController>()
-                             : nullptr;
-      // The conversation, or the notification of what failed without Firebase.
-      if (controller && !controller->messages.peek().empty()) break;
-      if (framework::NotificationBars::current()) break;
-    }
-    settle(600);
-    ok &= shoot(out, "08-teacher-chat");
-  } else {
-    std::printf("no demo chat (TAMREL_DEMO_CHAT)\n");
-  }
+  ok &= shootDashboard(out);
+  ok &= shootTeacherChat(out);
   return ok ? 0 : 1;
 }
