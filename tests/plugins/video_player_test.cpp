@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QOpenGLContext>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -50,6 +51,7 @@ class VideoPlayerTest : public QObject {
   void failuresReachTheErrorStream_data();
   void failuresReachTheErrorStream();
   void theDisplayStaysAwakeWhilePlaying();
+  void aViewWithoutOpenGLLetsTheSoundPlay();
 
  private:
   std::shared_ptr<Player> newPlayer() { return component_->createPlayer(player_tests::testConfiguration()); }
@@ -316,6 +318,24 @@ void VideoPlayerTest::theDisplayStaysAwakeWhilePlaying() {
 
   bus.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
   QDBusConnection::disconnectFromBus(QStringLiteral("screensaver"));
+}
+
+void VideoPlayerTest::aViewWithoutOpenGLLetsTheSoundPlay() {
+  {
+    QOpenGLContext probe;
+    if (probe.create()) QSKIP("this platform has OpenGL");
+  }
+  auto player = newPlayer();
+  QStringList errors;
+  auto listening = player->errorStream().listen([&](const QString& error) { errors.append(error); });
+  auto video = component_->createVideoController(player);
+  std::unique_ptr<video_player::VideoView> view(video->createView());
+  view->resize(320, 180);
+  view->show();
+  player->open(server_->playlistUrl());
+  QVERIFY(player_tests::playsPast(*player, 500ms));
+  QCOMPARE(errors, QStringList{QStringLiteral("the video output cannot start: no OpenGL")});
+  QCOMPARE(video->framesDrawn(), 0u);
 }
 
 QTEST_MAIN(VideoPlayerTest)
