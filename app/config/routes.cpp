@@ -5,6 +5,8 @@
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
 #include "features/auth/presentation/screens/sign_in_screen.h"
 #include "features/auth/presentation/screens/sign_up_screen.h"
+#include "features/player/presentation/bindings/hls_player_binding.h"
+#include "features/player/presentation/screens/hls_player_screen.h"
 #include "features/splash/presentation/bindings/splash_binding.h"
 #include "features/splash/presentation/screens/splash_screen.h"
 
@@ -15,6 +17,7 @@ const std::vector<framework::Route>& getPages() {
       route<SplashScreen, SplashBinding>(Routes::splash),
       route<SignInScreen, SignInBinding>(Routes::signInScreen),
       route<SignUpScreen, SignUpBinding>(Routes::signUpScreen),
+      route<HlsPlayerScreen, HlsPlayerBinding>(Routes::videoPlayerScreen),
       route<PrivacyPolicyScreen>(Routes::privacyPolicyScreen),
   };
   return pages;
