@@ -31,7 +31,7 @@ class ExitButton : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    const qreal icon = width() * 0.6;
+    const qreal icon = width() * 0.8;
     paintPlayerIcon(painter, PlayerIcon::FullscreenExit,
                     QRectF(QPointF(width() - icon, height() - icon) / 2, QSizeF(icon, icon)),
                     isDown() ? QColor(220, 220, 220) : QColor(Qt::white));

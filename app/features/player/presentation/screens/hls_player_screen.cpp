@@ -53,9 +53,8 @@ void bindFont(QLabel* label, int size, bool bold = false) {
 QLabel* textLabel(const QString& text, const QColor& color, int size, bool bold = false) {
   auto* label = new QLabel(text);
   label->setTextFormat(Qt::PlainText);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color);
-  label->setPalette(palette);
+  // A style sheet, not the palette: a parent's style sheet (the sheet's entries) overrides that.
+  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
   bindFont(label, size, bold);
   return label;
 }
@@ -404,13 +403,17 @@ QWidget* HlsPlayerScreen::qualityOption(const QString& title, const QString& sub
                                  selected ? QStringLiteral("2px solid %1").arg(AppColors::teal.name())
                                           : QStringLiteral("1px solid rgba(255,255,255,30)")));
   auto* row = new QHBoxLayout(option);
-  row->setContentsMargins(16, 10, 16, 10);
+  row->setContentsMargins(16, 8, 16, 8);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   auto* name = textLabel(title, Qt::white, 16, selected);
   name->setObjectName(QStringLiteral("qualityName"));
   auto* detail = textLabel(subtitle, QColor(0x9E, 0x9E, 0x9E), 13);
-  for (QLabel* label : {name, detail}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  for (QLabel* label : {name, detail}) {
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // One column, whatever the script of the text.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+  }
   texts->addWidget(name);
   texts->addWidget(detail);
   row->addLayout(texts, 1);
@@ -419,7 +422,8 @@ QWidget* HlsPlayerScreen::qualityOption(const QString& title, const QString& sub
   mark->setObjectName(selected ? QStringLiteral("qualitySelected") : QStringLiteral("qualityOpen"));
   mark->setFixedSize(24, 24);
   row->addWidget(mark);
-  option->setMinimumHeight(name->sizeHint().height() + detail->sizeHint().height() + 24);
+  // A button sizes itself by its own text: the entry's height is that of its row.
+  option->setMinimumHeight(row->sizeHint().height());
   connect(option, &QPushButton::clicked, [] { framework::closeBottomSheet(); });
   return option;
 }
