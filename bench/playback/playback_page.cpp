@@ -43,13 +43,7 @@ int main(int argc, char** argv) {
   if (!api.start()) return 1;
   qputenv("TAMREL_API_BASE_URL", api.baseUrl().toUtf8());
 
-  for (const auto& [name, registerWith] :
-       {std::pair<const char*, void (*)(engine::PluginRegistrar*)>{plugins::kMediaLibs,
-                                                                    plugins::registerMediaLibs},
-        {plugins::kVideoOutput, plugins::registerVideoOutput}}) {
-    engine::DirectRegistrar registrar(name);
-    registerWith(&registrar);
-  }
+  video_player::registerDirectly();
 
   // The application's root, with the player page as its first page.
   using namespace framework;

@@ -22,6 +22,7 @@
 #include <framework/router.h>
 #include <plugins/registrations.h>
 #include <shared_preferences/shared_preferences.h>
+#include <video_player/video_player.h>
 
 #include <QApplication>
 #include <QDir>
@@ -52,17 +53,6 @@ QWidget* findOnPage(const QString& name) {
 void typeInto(const QString& field, const QString& text) {
   if (QWidget* box = findOnPage(field))
     if (auto* edit = box->findChild<QLineEdit*>()) QTest::keyClicks(edit, text);
-}
-
-// The real player and video output, as the host registers them.
-void registerPlayerComponents() {
-  for (const auto& [name, registerWith] :
-       {std::pair<const char*, void (*)(engine::PluginRegistrar*)>{plugins::kMediaLibs,
-                                                                    plugins::registerMediaLibs},
-        {plugins::kVideoOutput, plugins::registerVideoOutput}}) {
-    engine::DirectRegistrar registrar(name);
-    registerWith(&registrar);
-  }
 }
 
 // The player page on the demo lesson, as the lesson page will open it.
@@ -145,7 +135,7 @@ int main(int argc, char* argv[]) {
   window.setGeometry(0, 0, 1280, 720);
   layout->addWidget(createTamrel(&window));
   window.show();
-  registerPlayerComponents();
+  video_player::registerDirectly();
   if (lesson) {
     settle(900);
     openDemoLesson();

@@ -248,4 +248,9 @@ class VideoPlayer : public engine::Component {
   virtual std::uint64_t playersCreated() const = 0;
 };
 
+// Publishes the media library and the video output straight into the component registry, as the
+// host registers them, for programs that run without a host (tests, tools, benchmarks); returns
+// the video output.
+std::shared_ptr<VideoPlayer> registerDirectly();
+
 }  // namespace video_player

@@ -99,13 +99,7 @@ class HlsPlayerPlaybackTest : public QObject {
     folder_ = std::make_unique<QTemporaryDir>();
     testing::registerTestComponents(*folder_);
     // The real player and video output, as the host registers them.
-    for (const auto& [name, registerWith] :
-         {std::pair<const char*, void (*)(engine::PluginRegistrar*)>{plugins::kMediaLibs,
-                                                                      plugins::registerMediaLibs},
-          {plugins::kVideoOutput, plugins::registerVideoOutput}})
-      registerWith(testing::registrarFor(name));
-    video_ = engine::ComponentRegistry::instance().get<video_player::VideoPlayer>(
-        plugins::kVideoOutput);
+    video_ = video_player::registerDirectly();
     app_ = std::make_unique<testing::AppWindow>();
     QVERIFY(QTest::qWaitForWindowExposed(app_->window()));
     QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::signInScreen));
