@@ -256,6 +256,9 @@ void VideoPlayerTest::failuresReachTheErrorStream_data() {
   const QString closed = stopped.baseUrl();
   QTest::newRow("server not reachable") << closed + QStringLiteral("/hls/index.m3u8");
   QTest::newRow("playlist not found") << QStringLiteral("/hls/missing.m3u8");
+  // A signed address: its query never reaches an error text or a log line.
+  QTest::newRow("signed address not found")
+      << QStringLiteral("/hls/missing.m3u8?token=SIGNED-SECRET&expires=1");
   QTest::newRow("not a media file") << QStringLiteral("text");
   QTest::newRow("unknown scheme") << QStringLiteral("nosuchscheme://host/playlist.m3u8");
 }
@@ -271,10 +274,13 @@ void VideoPlayerTest::failuresReachTheErrorStream() {
     url = QUrl::fromLocalFile(file.fileName());
   }
   auto player = newPlayer();
-  QStringList errors;
+  QStringList errors, logs;
   auto s = player->errorStream().listen([&](const QString& error) { errors.append(error); });
+  auto l = player->logStream().listen(
+      [&](const video_player::LogEntry& entry) { logs.append(entry.toString()); });
   player->open(url);
   QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 20000);
+  QVERIFY(!(errors + logs).join('\n').contains(QStringLiteral("SIGNED-SECRET")));
   QVERIFY2(errors.first().startsWith(QStringLiteral("cannot play ")), qPrintable(errors.first()));
   QCOMPARE(player->state().playing, false);
   QCOMPARE(player->state().buffering, false);

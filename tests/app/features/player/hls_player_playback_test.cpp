@@ -20,6 +20,7 @@
 #include <video_player/video_player.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -150,6 +151,22 @@ class HlsPlayerPlaybackTest : public QObject {
       QVERIFY(samePlayback("resize"));
     }
     app_->window()->resize(1280, 720);
+    QVERIFY(rewind());
+
+    // A theme change and a change of the system's language keep the page and its video view.
+    const QPointer<QWidget> page = Router::instance().currentPage();
+    const QPointer<QWidget> view = app_->find<QWidget>("playerVideo");
+    QEvent theme(QEvent::ThemeChange);
+    QApplication::sendEvent(app_->find<QWidget>("appRoot"), &theme);
+    const QLocale previous;
+    for (const QLocale& language : {QLocale(QLocale::English, QLocale::UnitedStates), previous}) {
+      QLocale::setDefault(language);
+      QEvent change(QEvent::LocaleChange);
+      QApplication::sendEvent(app_->find<QWidget>("appRoot"), &change);
+      QVERIFY(samePlayback("theme and language"));
+    }
+    QCOMPARE(Router::instance().currentPage(), page.data());
+    QCOMPARE(app_->find<QWidget>("playerVideo"), view.data());
     QVERIFY(rewind());
 
     clickOnScreen(app_->find<QWidget>("fullscreenButton"));
