@@ -10,6 +10,7 @@
 // built, or here at start when it is missing), answered by "GetVideo" for kDemoLessonVideoId with
 // a playlist whose segments are addresses of this service.
 
+#include "course_art.h"
 #include "fake_hls_server.h"
 #include "fake_student_api.h"
 
@@ -103,6 +104,29 @@ int main(int argc, char* argv[]) {
     if (g_stopSignal.load() != 0) QCoreApplication::quit();
   });
   stopCheck.start(50);
+
+  // Every course image that is a path on the service is drawn on first request and kept.
+  for (const FakeCourse& course : api.data().courses) {
+    if (!course.image.startsWith(u'/')) continue;
+    api.setHandler("GET", course.image,
+                   [id = course.id, subject = course.subject, png = QByteArray()](
+                       const RecordedRequest&) mutable {
+                     if (png.isEmpty()) png = drawCourseImage(id, subject);
+                     CannedResponse answer;
+                     answer.body = png;
+                     answer.contentType = "image/png";
+                     return answer;
+                   });
+  }
+
+  // The application's download page, which the settings tab opens in the browser.
+  CannedResponse downloadPage;
+  downloadPage.contentType = "text/html; charset=utf-8";
+  downloadPage.body = QStringLiteral(
+      "<!doctype html><html lang=\"ar\" dir=\"rtl\"><meta charset=\"utf-8\">"
+      "<title>تحميل تطبيق Tamrel</title><h1>تحميل تطبيق Tamrel</h1>"
+      "<p>هذه صفحة التحميل في الخدمة التجريبية.</p></html>").toUtf8();
+  api.setResponse("GET", QStringLiteral("/downloads/app"), downloadPage);
 
   installDemoLesson(api);
 

@@ -26,8 +26,28 @@ struct SentWhatsAppMessage {
   QString password;  // the password the message carries
 };
 
+// A course of the service's catalogue. The image is an address, or a path on the service itself
+// ("/images/...") that the course answers turn into an address on the service.
+struct FakeCourse {
+  int id = 0;
+  QString name;
+  QString subject;
+  QString teacher;
+  QString image;
+  double price = 0;  // Jordanian dinars
+};
+
+// A student's place in a course.
+struct FakeEnrolment {
+  int courseId = 0;
+  int progress = 0;  // percent of the lessons watched
+};
+
 struct StudentApiData {
   QList<FakeStudent> students;
+  QList<FakeCourse> courses;
+  QHash<int, QList<FakeEnrolment>> enrolments;  // student id -> courses, in the service's order
+  QHash<int, QList<int>> favourites;            // student id -> favourite course ids, oldest first
   QHash<QString, int> accessTokens;  // issued access token -> student id
   QList<SentWhatsAppMessage> whatsAppMessages;
   // Lesson videos: the HLS playlist that "GetVideo" answers for each video GUID.
@@ -37,6 +57,7 @@ struct StudentApiData {
   FakeStudent* studentById(int id);
   FakeStudent* studentByPhone(const QString& phoneNumber);
   FakeStudent* studentForToken(const QString& accessToken);
+  FakeCourse* courseById(int id);
   // The student whose token the request carries as "Authorization: Bearer <token>"; nullptr when
   // the header is missing, malformed or names no issued token.
   FakeStudent* studentForRequest(const RecordedRequest& request);
@@ -54,3 +75,5 @@ inline constexpr char kDemoLessonVideoId[] = "3f6c2a8e-5b1d-4e7a-9c0f-7d2e8b4a1c
 
 // Fills the data set with the sample data of the demo run.
 void seedDemoData(StudentApiData& data);
+// The demo run's course catalogue, its students' courses and favourites (operations/courses.cpp).
+void seedDemoCourses(StudentApiData& data);
