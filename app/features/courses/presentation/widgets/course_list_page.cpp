@@ -4,6 +4,7 @@
 
 #include "core/utils/appstyles.h"
 #include "core/utils/assets.h"
+#include "core/widgets/background_view.h"
 #include "core/widgets/button.h"
 
 #include <framework/overlay_scroll_bar.h>
@@ -115,46 +116,6 @@ class SkeletonCards : public QWidget {
  private:
   QVariantAnimation* pulse_;
   double value_ = 0;
-};
-
-// ---- Background ---------------------------------------------------------------------------
-
-// The background image scaled to cover the page, scaled once per size rather than on every paint:
-// the list's cards are transparent around their corners, so each repaint of the list repaints the
-// background behind it. Opaque, so nothing behind the page is painted again.
-class CoverBackground : public QWidget {
- public:
-  CoverBackground() { setAttribute(Qt::WA_OpaquePaintEvent); }
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    if (cached_.size() != size() * devicePixelRatioF()) {
-      const QPixmap image = assetImage(QStringLiteral("assets/images/png/bg.png"));
-      cached_ = QPixmap(size() * devicePixelRatioF());
-      cached_.setDevicePixelRatio(devicePixelRatioF());
-      cached_.fill(AppColors::darkTeal);
-      if (!image.isNull()) {
-        QPainter painter(&cached_);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSize covered = image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawPixmap(QRect(QPoint((width() - covered.width()) / 2,
-                                        (height() - covered.height()) / 2),
-                                 covered),
-                           image);
-      }
-    }
-    QPainter painter(this);
-    painter.drawPixmap(event->rect(), cached_, QRectF(QPointF(event->rect().topLeft()) * devicePixelRatioF(),
-                                                      QSizeF(event->rect().size()) * devicePixelRatioF()));
-  }
-  void mousePressEvent(QMouseEvent* event) override {
-    // A click beside the text fields takes the keyboard focus away, as on every page.
-    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-    QWidget::mousePressEvent(event);
-  }
-
- private:
-  QPixmap cached_;
 };
 
 // ---- Header ---------------------------------------------------------------------------------
@@ -403,7 +364,7 @@ void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
   columnLayout->addWidget(search);
   columnLayout->addWidget(body, 1);
 
-  auto* background = new CoverBackground;
+  auto* background = new BackgroundView;
   auto* pageLayout = new QVBoxLayout(background);
   pageLayout->setContentsMargins(0, 0, 0, 0);
   pageLayout->setSpacing(0);
