@@ -125,6 +125,40 @@ class HlsPlayerPlaybackTest : public QObject {
     QVERIFY(save(app_->window(), QStringLiteral("player_page.png")));
   }
 
+  // The video area's bottom corners are rounded over the picture: the page's colour outside the
+  // rounding, the picture inside it.
+  void roundsTheVideoAreasBottomCorners() {
+    openLesson();
+    QVERIFY(playsOn());
+    auto* area = app_->find<QWidget>("videoArea");
+    const QColor page = app_->find<QWidget>("hlsPlayerScreen")->palette().color(QPalette::Window);
+    QTRY_VERIFY(pictureShare(onScreen(area)) > 0.4);
+    const QImage shown = onScreen(area);
+    const int bottom = shown.height() - 1, right = shown.width() - 1;
+    for (const QPoint corner : {QPoint(0, bottom), QPoint(right, bottom)})
+      QCOMPARE(QColor(shown.pixel(corner)), page);
+    // Away from the corners the picture (here under the view's controls bar) reaches the edge.
+    QVERIFY(QColor(shown.pixel(shown.width() / 2, bottom)) != page);
+  }
+
+  // While the playlist loads the spinner shows over the video area, and the load's error text
+  // when it failed: both drawn over the view's picture window.
+  void loadingAndErrorShowOverTheVideo() {
+    api_.hold(true);
+    openLesson(QStringLiteral("00000000-0000-0000-0000-000000000000"));
+    auto* spinner = app_->find<QWidget>("playerLoading");
+    QTRY_VERIFY(spinner->isVisible());
+    QTRY_VERIFY(pictureShare(onScreen(spinner)) > 0.02);
+    api_.hold(false);
+    api_.releaseHeld();
+    auto* error = app_->find<QLabel>("playerError");
+    QTRY_VERIFY(error->isVisible());
+    QCOMPARE(error->text(), QStringLiteral("الفيديو غير موجود أو تم حذفه."));
+    QTRY_VERIFY(pictureShare(onScreen(error)) > 0.05);
+    QVERIFY(!spinner->isVisible());
+    QVERIFY(save(app_->window(), QStringLiteral("player_error.png")));
+  }
+
   // Resizes and the full-screen page keep the same playback in the same engine instance.
   void resizesAndFullScreenKeepThePlayback() {
     openLesson();

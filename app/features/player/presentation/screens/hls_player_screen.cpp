@@ -192,8 +192,12 @@ QWidget* HlsPlayerScreen::buildVideoArea() {
     error->setMaximumWidth(scaledW(900));
   });
   stack->addWidget(status);
-
-  stack->addWidget(new BottomCorners);
+  auto* corners = new BottomCorners;
+  stack->addWidget(corners);
+  // The stack lowers every widget added after the first: the status and the corners go back
+  // above the video, where the video view draws them over its picture.
+  status->raise();
+  corners->raise();
   if (video_) {
     bind(video_, [this] { video_->setShades(videoShades(topBarHeight())); }, "shades");
   }
