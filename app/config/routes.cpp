@@ -15,6 +15,8 @@
 #include "features/dashboard/presentation/bindings/dashboard_binding.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/dashboard/presentation/screens/home_screen.h"
+#include "features/player/presentation/bindings/hls_player_binding.h"
+#include "features/player/presentation/screens/hls_player_screen.h"
 #include "features/settings/presentation/bindings/settings_binding.h"
 #include "features/settings/presentation/screens/settings_screen.h"
 #include "features/splash/presentation/bindings/splash_binding.h"
@@ -32,6 +34,7 @@ const std::vector<framework::Route>& getPages() {
       route<SettingsScreen, SettingsBinding>(Routes::settings),
       route<CoursesScreen, CoursesBinding>(Routes::coursesScreen),
       route<ChatScreen, ChatBinding>(Routes::chatWithTeacher),
+      route<HlsPlayerScreen, HlsPlayerBinding>(Routes::videoPlayerScreen),
       route<ContactUsScreen, SettingsBinding>(Routes::contactUsScreen),
       route<FaqScreen, FaqBinding>(Routes::faq),
       route<PrivacyPolicyScreen, SettingsBinding>(Routes::privacyPolicyScreen),
