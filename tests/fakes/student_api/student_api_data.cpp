@@ -58,4 +58,5 @@ void seedDemoData(StudentApiData& data) {
   data.students.append(FakeStudent{58, QStringLiteral("+962781234567"), QStringLiteral("123456"),
                                    QStringLiteral("سارة علي"), true});
   data.nextStudentId = std::max(data.nextStudentId, 59);
+  seedDemoProfiles(data);
 }

@@ -5,7 +5,9 @@
 // next student is added.
 
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 struct RecordedRequest;
@@ -25,8 +27,31 @@ struct SentWhatsAppMessage {
   QString password;  // the password the message carries
 };
 
+// One entry of a look-up list: a field of study, a country, a city (parent: its country) or an
+// area (parent: its city).
+struct FakeLookup {
+  int id = 0;
+  QString name;
+  int parentId = 0;
+};
+
+struct FakeLookups {
+  QList<FakeLookup> fields;
+  QList<FakeLookup> countries;
+  QList<FakeLookup> cities;
+  QList<FakeLookup> areas;
+};
+
+// What the service keeps of a student's profile.
+struct FakeProfile {
+  QJsonObject saved;                      // the last UpdateStudentProfile body, as it arrived
+  QList<QPair<int, QString>> services;    // ServicesId, ServicesName
+};
+
 struct StudentApiData {
   QList<FakeStudent> students;
+  FakeLookups lookups;
+  QHash<int, FakeProfile> profiles;  // student id -> profile; a student without one has none yet
   QHash<QString, int> accessTokens;  // issued access token -> student id
   QList<SentWhatsAppMessage> whatsAppMessages;
   int nextStudentId = 1;
@@ -47,3 +72,6 @@ struct StudentApiData {
 
 // Fills the data set with the sample data of the demo run.
 void seedDemoData(StudentApiData& data);
+// The demo's look-up lists (fields of study, countries with their cities and areas) and the
+// demo students' services.
+void seedDemoProfiles(StudentApiData& data);
