@@ -22,6 +22,6 @@ QWidget* createTamrel(QWidget* parent) {
 
   auto* root = new AppRoot(AppConfig{QStringLiteral("Tamrel"), QStringLiteral("GE_SS_Two")},
                            parent);
-  Router::instance().open(QStringLiteral("/"));
+  Router::instance().open(Routes::splash);
   return root;
 }

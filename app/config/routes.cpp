@@ -1,21 +1,21 @@
 #include "routes.h"
 
-#include "../features/auth/presentation/bindings/sign_in_binding.h"
-#include "../features/auth/presentation/bindings/sign_up_binding.h"
-#include "../features/auth/presentation/screens/privacypolicyscreen.h"
-#include "../features/auth/presentation/screens/sign_in_screen.h"
-#include "../features/auth/presentation/screens/sign_up_screen.h"
-#include "../features/splash/presentation/bindings/splash_binding.h"
-#include "../features/splash/presentation/screens/splash_screen.h"
+#include "features/auth/presentation/bindings/sign_in_binding.h"
+#include "features/auth/presentation/bindings/sign_up_binding.h"
+#include "features/auth/presentation/screens/privacy_policy_screen.h"
+#include "features/auth/presentation/screens/sign_in_screen.h"
+#include "features/auth/presentation/screens/sign_up_screen.h"
+#include "features/splash/presentation/bindings/splash_binding.h"
+#include "features/splash/presentation/screens/splash_screen.h"
+
+using framework::route;
 
 const std::vector<framework::Route>& getPages() {
   static const std::vector<framework::Route> pages{
-      {QStringLiteral("/"), [] { return new SplashScreen; }, SplashBinding::dependencies},
-      {QStringLiteral("/signInScreen"), [] { return new SignInScreen; },
-       SignInBinding::dependencies},
-      {QStringLiteral("/signUpScreen"), [] { return new SignUpScreen; },
-       SignUpBinding::dependencies},
-      {QStringLiteral("/Privacypolicyscreen"), [] { return new Privacypolicyscreen; }, {}},
+      route<SplashScreen, SplashBinding>(Routes::splash),
+      route<SignInScreen, SignInBinding>(Routes::signInScreen),
+      route<SignUpScreen, SignUpBinding>(Routes::signUpScreen),
+      route<PrivacyPolicyScreen>(Routes::privacyPolicyScreen),
   };
   return pages;
 }

@@ -55,18 +55,29 @@ void AppRoot::resizeEvent(QResizeEvent* event) {
   ScreenScaler::setSize(event->size());
 }
 
+namespace {
+Observable<int>& themeCounter() {
+  static auto* counter = new Observable<int>(0);
+  return *counter;
+}
+}  // namespace
+
+const Observable<int>& AppRoot::themeChanges() { return themeCounter(); }
+
 void AppRoot::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) {
-    // The system's language changed: the texts follow it and every page is built again.
+    // The system's language changed: keyed texts and directions follow the new locale where they
+    // are bound to it; the pages and what the student typed stay.
     Translations::setLocale(LocaleId::fromQLocale(QLocale()));
-    Router::instance().rebuildAll();
   }
   QWidget::changeEvent(event);
 }
 
 bool AppRoot::event(QEvent* event) {
-  if (event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationPaletteChange)
-    Router::instance().rebuildAll();
+  if (event->type() == QEvent::ThemeChange || event->type() == QEvent::ApplicationPaletteChange) {
+    // Widgets repaint with the new palette by themselves; bindings that set colours run again.
+    themeCounter().set(themeCounter().peek() + 1);
+  }
   return QWidget::event(event);
 }
 

@@ -1,4 +1,4 @@
-#include <framework/reactive_region.h>
+#include <framework/controller.h>
 #include <framework/overlays.h>
 #include <framework/router.h>
 #include <framework/task.h>
@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <deque>
+#include <map>
 #include <vector>
 
 namespace framework {
@@ -34,9 +35,14 @@ class ModalLayer : public QWidget {
     setAttribute(Qt::WA_StyledBackground, false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    content_ = new ReactiveRegion(std::move(build));
+    // The content is built once and lives as long as the layer; what it shows follows the
+    // observables it binds to.
+    content_ = new QWidget;
     content_->setObjectName(kind == Kind::Dialog ? QStringLiteral("dialog")
                                                  : QStringLiteral("bottomSheet"));
+    auto* inner = new QVBoxLayout(content_);
+    inner->setContentsMargins(0, 0, 0, 0);
+    if (QWidget* built = build ? build() : nullptr) inner->addWidget(built);
     if (kind == Kind::Dialog) {
       layout->addWidget(content_, 0, Qt::AlignCenter);
     } else {
@@ -72,18 +78,19 @@ class ModalLayer : public QWidget {
   Kind kind_;
   QColor barrier_;
   bool dismissible_;
-  ReactiveRegion* content_;
+  QWidget* content_;
 };
 
 struct OpenLayer {
   QPointer<ModalLayer> layer;
   int pageId;
   Completer<QVariant> result;
+  QMetaObject::Connection ownerClosed;
 };
 
-class SnackbarView : public QWidget {
+class NotificationBarView : public QWidget {
  public:
-  SnackbarView(QWidget* host, const ShownNotificationBar& bar, const NotificationBarOptions& options)
+  NotificationBarView(QWidget* host, const ShownNotificationBar& bar, const NotificationBarOptions& options)
       : QWidget(host), position_(bar.position) {
     setObjectName(QStringLiteral("notificationBar"));
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
@@ -135,13 +142,21 @@ class SnackbarView : public QWidget {
   QColor background_;
 };
 
+struct QueuedBar {
+  ShownNotificationBar bar;
+  NotificationBarOptions options;
+  QPointer<Controller> owner;
+  bool owned = false;  // asked for by a controller (which may be gone by now)
+};
+
 struct State {
   QPointer<QWidget> host;
   std::vector<OpenLayer> layers;
-  std::deque<std::pair<ShownNotificationBar, NotificationBarOptions>> queue;
-  QPointer<SnackbarView> bar;
+  std::deque<QueuedBar> queue;
+  QPointer<NotificationBarView> bar;
   std::optional<ShownNotificationBar> current;
-  QList<ShownNotificationBar> history;
+  // The listeners of NotificationBars::listen, told of each bar accepted.
+  Listeners<ShownNotificationBar> accepted;
   QTimer* timer = nullptr;
   QObject* resizeWatcher = nullptr;
 };
@@ -152,9 +167,13 @@ State& state() {
   return *instance;
 }
 
-void showNextSnackbar();
+void showNextBar();
 
-void finishSnackbar() {
+bool ownerClosed(const QPointer<Controller>& owner, bool owned) {
+  return owned && (!owner || owner->isClosed());
+}
+
+void finishBar() {
   auto& s = state();
   if (s.bar) {
     s.bar->hide();
@@ -162,22 +181,26 @@ void finishSnackbar() {
   }
   s.bar = nullptr;
   s.current.reset();
-  showNextSnackbar();
+  showNextBar();
 }
 
-void showNextSnackbar() {
+void showNextBar() {
   auto& s = state();
-  if (s.current || s.queue.empty()) return;
-  auto [bar, options] = s.queue.front();
+  if (s.current) return;
+  // Bars whose controller closed while they waited are dropped.
+  while (!s.queue.empty() && ownerClosed(s.queue.front().owner, s.queue.front().owned))
+    s.queue.pop_front();
+  if (s.queue.empty()) return;
+  QueuedBar next = std::move(s.queue.front());
   s.queue.pop_front();
-  s.current = bar;
-  if (s.host) s.bar = new SnackbarView(s.host, bar, options);
+  s.current = next.bar;
+  if (s.host) s.bar = new NotificationBarView(s.host, next.bar, next.options);
   if (!s.timer) {
     s.timer = new QTimer;
     s.timer->setSingleShot(true);
-    QObject::connect(s.timer, &QTimer::timeout, [] { finishSnackbar(); });
+    QObject::connect(s.timer, &QTimer::timeout, [] { finishBar(); });
   }
-  s.timer->start(bar.durationMs);
+  s.timer->start(next.bar.durationMs);
 }
 
 // Keeps the layers and the bar over the whole host when it is resized.
@@ -200,6 +223,7 @@ void closeLayer(std::size_t index, const QVariant& result) {
   auto& layers = state().layers;
   OpenLayer open = layers[index];
   layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(index));
+  QObject::disconnect(open.ownerClosed);
   if (open.layer) {
     open.layer->hide();
     open.layer->deleteLater();
@@ -214,19 +238,27 @@ std::optional<std::size_t> topmost(Kind kind) {
   return std::nullopt;
 }
 
+void closeLayerOf(const QPointer<ModalLayer>& layer, const QVariant& result) {
+  auto& layers = state().layers;
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    if (layers[i].layer == layer) return closeLayer(i, result);
+}
+
 QCoro::Task<QVariant> openLayer(Kind kind, std::function<QWidget*()> build, QColor barrier,
                                 bool dismissible, QColor sheetBackground) {
   auto& s = state();
-  if (!s.host) co_return QVariant();
+  Controller* owner = Controller::active();
+  // Nothing opens for a controller that has closed, nor without a window to open in.
+  if (!s.host || (owner && owner->isClosed())) co_return QVariant();
   auto* layer = new ModalLayer(s.host, kind, barrier, dismissible, std::move(build),
                                sheetBackground);
-  OpenLayer open{layer, Router::instance().currentPageId(), {}};
+  OpenLayer open{layer, Router::instance().currentPageId(), {}, {}};
   QPointer<ModalLayer> guard(layer);
-  layer->onBarrierClick = [guard] {
-    auto& layers = state().layers;
-    for (std::size_t i = 0; i < layers.size(); ++i)
-      if (layers[i].layer == guard) return closeLayer(i, QVariant());
-  };
+  layer->onBarrierClick = [guard] { closeLayerOf(guard, QVariant()); };
+  if (owner) {
+    open.ownerClosed = QObject::connect(owner, &Controller::closed, layer,
+                                        [guard] { closeLayerOf(guard, QVariant()); });
+  }
   auto result = open.result;
   s.layers.push_back(std::move(open));
   if (s.bar) s.bar->raise();
@@ -245,21 +277,28 @@ void setOverlayHost(QWidget* host) {
 
 QWidget* overlayHost() { return state().host; }
 
-void showNotificationBar(const QString& title, const QString& message, NotificationBarOptions options) {
-  ShownNotificationBar bar{title, message, options.position, options.durationMs};
-  state().history.append(bar);
-  state().queue.emplace_back(bar, options);
-  showNextSnackbar();
+void showNotificationBar(const QString& title, const QString& message,
+                         NotificationBarOptions options) {
+  Controller* owner = Controller::active();
+  if (owner && owner->isClosed()) return;
+  auto& s = state();
+  s.queue.push_back({ShownNotificationBar{title, message, options.position, options.durationMs},
+                     options, owner, owner != nullptr});
+  s.accepted.tell(s.queue.back().bar);
+  showNextBar();
 }
 
 std::optional<ShownNotificationBar> NotificationBars::current() { return state().current; }
 
-QList<ShownNotificationBar> NotificationBars::history() { return state().history; }
+int NotificationBars::queued() { return static_cast<int>(state().queue.size()); }
+
+Subscription NotificationBars::listen(std::function<void(const ShownNotificationBar&)> listener) {
+  return state().accepted.add(std::move(listener));
+}
 
 void NotificationBars::clear() {
   auto& s = state();
   s.queue.clear();
-  s.history.clear();
   if (s.timer) s.timer->stop();
   if (s.bar) {
     s.bar->hide();

@@ -33,7 +33,7 @@ State& state() {
 
 void destroy(Entry& entry) {
   if (!entry.instance.pointer) return;
-  if (Controller* controller = entry.instance.controller) controller->onClose();
+  if (Controller* controller = entry.instance.controller) controller->close();
   entry.instance.destroy();
   entry.instance = {};
 }
@@ -44,11 +44,11 @@ void destroy(Entry& entry) {
 void Registry::start(Controller* controller) {
   if (!controller || controller->initialized_) return;
   controller->initialized_ = true;
-  controller->onInit();
-  QPointer<Controller> guard(controller);
-  Frames::onNextFrame([guard] {
-    if (guard && !guard->isClosed()) guard->onReady();
-  });
+  {
+    Controller::ActiveScope scope(controller);
+    controller->onInit();
+  }
+  Frames::onNextFrame(controller->whileOpen([controller] { controller->onReady(); }));
 }
 
 void* Registry::addErased(const QString& key, Erased instance, bool permanent) {
@@ -103,7 +103,6 @@ bool Registry::removeKey(const QString& key, bool force) {
   if (it->second.permanent && !force) return false;
   Entry entry = std::move(it->second);
   entries.erase(it);
-  if (entry.instance.controller) entry.instance.controller->closed_ = true;
   destroy(entry);
   return true;
 }

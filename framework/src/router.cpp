@@ -1,10 +1,7 @@
 #include <framework/frames.h>
-#include <framework/reactive_region.h>
 #include <framework/overlays.h>
 #include <framework/registry.h>
 #include <framework/router.h>
-#include <framework/screen_scaler.h>
-#include <framework/translations.h>
 
 #include <QDebug>
 #include <QStackedWidget>
@@ -96,16 +93,14 @@ void Router::pushEntry(std::unique_ptr<Entry> entry, const std::function<void()>
     Registry::OwnerScope scope(id);
     binding();
   }
-  // The page is a rebuilding region: it follows the language and the view's size, and what its
-  // screen registers while it is built belongs to the page.
-  auto factory = raw->factory;
-  auto* view = new ReactiveRegion([id, factory]() -> QWidget* {
-    (void)Translations::localeName().value();
-    (void)ScreenScaler::size().value();
+  // The screen is built once; what it registers while it is built belongs to the page.
+  QWidget* view = nullptr;
+  {
     Registry::OwnerScope scope(id);
-    return factory ? factory() : nullptr;
-  });
-  view->setObjectName(QStringLiteral("page:") + raw->route);
+    view = raw->factory ? raw->factory() : nullptr;
+  }
+  if (!view) view = new QWidget;
+  view->setProperty("route", raw->route);
   raw->widget = view;
   if (host_) host_->addWidget(view);
   showTop();
@@ -162,11 +157,6 @@ int Router::currentPageId() const { return stack_.empty() ? 0 : stack_.back()->i
 
 QWidget* Router::currentPage() const {
   return stack_.empty() ? nullptr : stack_.back()->widget.data();
-}
-
-void Router::rebuildAll() {
-  for (const auto& entry : stack_)
-    if (auto* view = qobject_cast<ReactiveRegion*>(entry->widget.data())) view->markNeedsBuild();
 }
 
 void Router::reset() {

@@ -12,6 +12,8 @@ namespace {
 QCoro::Task<> runDetached(QCoro::Task<> task, QString what) {
   try {
     co_await std::move(task);
+  } catch (const ControllerClosed&) {
+    // The controller closed while the task waited: a normal end.
   } catch (const std::exception& error) {
     qWarning().noquote() << "unhandled error in" << (what.isEmpty() ? "a task" : what) << ":"
                          << error.what();

@@ -65,7 +65,10 @@ void Translations::setFallbackLocale(std::optional<LocaleId> locale) {
   state().fallback = std::move(locale);
 }
 
-std::optional<LocaleId> Translations::locale() { return state().locale; }
+std::optional<LocaleId> Translations::locale() {
+  (void)state().localeName.value();  // a binding that reads the locale follows it
+  return state().locale;
+}
 
 QString Translations::tr(const QString& key) {
   (void)state().localeName.value();

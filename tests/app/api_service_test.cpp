@@ -13,6 +13,7 @@
 #include <framework/controller.h>
 #include <framework/overlays.h>
 #include <framework/registry.h>
+#include <framework/task.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,10 +40,8 @@ class Fetcher : public framework::Controller {
  public:
   explicit Fetcher(QString url) : url_(std::move(url)) {}
   void onInit() override { framework::spawn(fetch()); }
-  QCoro::Task<> fetch() {
-    auto alive = this->alive();
+  framework::ControllerTask<> fetch() {
     const ApiResponse response = co_await ApiService::get(url_);
-    if (!alive) co_return;
     body = response.body();
   }
   QString url_;
@@ -245,14 +244,14 @@ class ApiServiceTest : public QObject {
     QFETCH(bool, shown);
     checkStatus("x", status);
     if (shown) {
-      QCOMPARE(framework::NotificationBars::history().size(), 1);
-      const auto bar = framework::NotificationBars::history().first();
+      QCOMPARE(testing::shownBars().size(), 1);
+      const auto bar = testing::shownBars().first();
       QCOMPARE(bar.title, QString("تنبيه"));
       QCOMPARE(bar.message, QString("x"));
       QCOMPARE(bar.position, framework::BarPosition::Bottom);
       QCOMPARE(bar.durationMs, 3000);
     } else {
-      QVERIFY(framework::NotificationBars::history().isEmpty());
+      QVERIFY(testing::shownBars().isEmpty());
       QVERIFY(gLog.contains("Some thing Went Wrong"));
     }
   }

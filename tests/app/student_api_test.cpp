@@ -325,7 +325,7 @@ class StudentApiTest : public QObject {
     host.show();
     framework::setOverlayHost(&host);
     checkStatus(message, 400);
-    QCOMPARE(framework::NotificationBars::history().last().message, shown);
+    QCOMPARE(testing::shownBars().last().message, shown);
     QLabel* label = nullptr;
     QTRY_VERIFY((label = host.findChild<QLabel*>("notificationBarMessage")));
     QCOMPARE(label->textFormat(), Qt::PlainText);

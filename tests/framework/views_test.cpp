@@ -1,6 +1,6 @@
-// Rebuilding views keep what the student typed, the focus and the scroll position; the scaler's
-// rules; translation look-up; notification bars one at a time; a change of the system language
-// rebuilds the pages in the new language.
+// Retained pages through resizes, theme, palette and language changes; reactive regions and
+// bindings; the scaler's rules; translation look-up; the queue of notification bars; bottom sheets
+// and the date picker.
 
 #include "test_support.h"
 
@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -28,57 +29,6 @@ class ViewsTest : public QObject {
 
  private slots:
   void init() { testing::resetApplicationState(); }
-
-  void rebuildKeepsTypedTextFocusCursorAndScroll() {
-    Observable<int> counter(0);
-    TextFieldModel text;
-    ScrollController scroll;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* region = reactiveRegion([&]() -> QWidget* {
-      auto* panel = new QWidget;
-      auto* column = new QVBoxLayout(panel);
-      auto* label = new QLabel(QString::number(counter()));
-      label->setObjectName("count");
-      auto* field = new QLineEdit;
-      field->setObjectName("field");
-      text.attach(field);
-      auto* area = new QScrollArea;
-      area->setObjectName("list");
-      area->setFixedHeight(100);
-      auto* tall = new QWidget;
-      tall->setMinimumHeight(2000);
-      area->setWidget(tall);
-      scroll.attach(area);
-      column->addWidget(label);
-      column->addWidget(field);
-      column->addWidget(area);
-      return panel;
-    });
-    layout->addWidget(region);
-    window.resize(300, 400);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-
-    auto* field = window.findChild<QLineEdit*>("field");
-    field->setFocus();
-    QTest::keyClicks(field, "0791234567");
-    QTest::keyClick(field, Qt::Key_Left);
-    QTest::keyClick(field, Qt::Key_Left);
-    window.findChild<QScrollArea*>("list")->verticalScrollBar()->setValue(500);
-    QCOMPARE(scroll.offset(), 500);
-
-    counter.set(1);
-    QTRY_COMPARE(region->buildCount(), 2);
-    QCOMPARE(window.findChild<QLabel*>("count")->text(), QString("1"));
-    auto* rebuilt = window.findChild<QLineEdit*>("field");
-    QVERIFY(rebuilt != field || region->buildCount() == 2);
-    QCOMPARE(rebuilt->text(), QString("0791234567"));
-    QCOMPARE(rebuilt->cursorPosition(), 8);
-    QTRY_VERIFY(rebuilt->hasFocus());
-    QTRY_COMPARE(window.findChild<QScrollArea*>("list")->verticalScrollBar()->value(), 500);
-  }
 
   void severalChangesMakeOneRebuildAndUnreadValuesNone() {
     Observable<int> read(0);
@@ -154,24 +104,6 @@ class ViewsTest : public QObject {
     QCOMPARE(framework::tr(key), text);
   }
 
-  void notificationBarsShowOneAtATimeInOrder() {
-    QWidget host;
-    host.resize(600, 400);
-    setOverlayHost(&host);
-    NotificationBarOptions quick;
-    quick.durationMs = 30;
-    showNotificationBar("one", "first", quick);
-    quick.position = BarPosition::Bottom;
-    showNotificationBar("two", "second", quick);
-    QCOMPARE(NotificationBars::current()->title, QString("one"));
-    QCOMPARE(host.findChildren<QWidget*>("notificationBar").size(), 1);
-    QTRY_COMPARE(NotificationBars::current() ? NotificationBars::current()->title : QString(), QString("two"));
-    QCOMPARE(NotificationBars::current()->position, BarPosition::Bottom);
-    QTRY_VERIFY(!NotificationBars::current());
-    QCOMPARE(NotificationBars::history().size(), 2);
-    setOverlayHost(nullptr);
-  }
-
   void bottomSheetsAndTheDatePickerAreAwaited() {
     QWidget host;
     host.resize(600, 400);
@@ -206,28 +138,114 @@ class ViewsTest : public QObject {
     setOverlayHost(nullptr);
   }
 
-  void systemLanguageChangeRebuildsPagesInTheNewLanguage() {
+  // A change of the system language updates keyed texts and directions in place: the same
+  // widgets keep the typed text, the focus, the cursor and the scroll position.
+  void aLanguageChangeUpdatesTextsAndDirectionInPlace() {
     Translations::clearTables();
     Translations::addTables({{"en", {{"hello", "Hello"}}}, {"ar", {{"hello", "مرحبا"}}}});
     Translations::setLocale(LocaleId{"ar", {}});
     Translations::setFallbackLocale(LocaleId{"ar", {}});
     Router::instance().setPages({{"/", [] {
-                                    auto* label = new QLabel(framework::tr("hello"));
+                                    auto* page = new QWidget;
+                                    bind(page, [page] {
+                                      const bool arabic = Translations::locale()->language == "ar";
+                                      page->setLayoutDirection(arabic ? Qt::RightToLeft
+                                                                      : Qt::LeftToRight);
+                                    });
+                                    auto* column = new QVBoxLayout(page);
+                                    auto* label = new QLabel;
                                     label->setObjectName("greeting");
-                                    return label;
+                                    bind(label, [label] { label->setText(framework::tr("hello")); });
+                                    auto* field = new QLineEdit;
+                                    field->setObjectName("field");
+                                    auto* area = new QScrollArea;
+                                    area->setObjectName("list");
+                                    area->setFixedHeight(100);
+                                    auto* tall = new QWidget;
+                                    tall->setMinimumHeight(2000);
+                                    area->setWidget(tall);
+                                    column->addWidget(label);
+                                    column->addWidget(field);
+                                    column->addWidget(area);
+                                    return page;
                                   },
                                   {}}});
     AppRoot root(AppConfig{"t", {}});
     root.resize(640, 480);
+    root.show();
+    QApplication::setActiveWindow(&root);
+    QVERIFY(QTest::qWaitForWindowActive(&root));
     Router::instance().open("/");
+    auto* page = Router::instance().currentPage();
+    auto* field = root.findChild<QLineEdit*>("field");
+    auto* area = root.findChild<QScrollArea*>("list");
     QCOMPARE(root.findChild<QLabel*>("greeting")->text(), QString("مرحبا"));
+    QCOMPARE(page->layoutDirection(), Qt::RightToLeft);
+    field->setFocus();
+    QTest::keyClicks(field, "0791234567");
+    QTest::keyClick(field, Qt::Key_Home);
+    area->verticalScrollBar()->setValue(500);
+
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QEvent change(QEvent::LocaleChange);
     QApplication::sendEvent(&root, &change);
-    QTRY_COMPARE(root.findChild<QLabel*>("greeting")->text(), QString("Hello"));
+    QCoreApplication::processEvents();
+    QCOMPARE(root.findChild<QLabel*>("greeting")->text(), QString("Hello"));
     QCOMPARE(Translations::locale()->name(), QString("en_US"));
+    QCOMPARE(page->layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(Router::instance().currentPage(), page);
+    QCOMPARE(root.findChild<QLineEdit*>("field"), field);
+    QCOMPARE(field->text(), QString("0791234567"));
+    QCOMPARE(field->cursorPosition(), 0);
+    QVERIFY(field->hasFocus());
+    QCOMPARE(area->verticalScrollBar()->value(), 500);
     QLocale::setDefault(previous);
+    Translations::setLocale(LocaleId{"ar", {}});
+    Router::instance().reset();
+  }
+
+  // Notification bars: one at a time in the order asked for; a bar asked for by a closed
+  // controller never shows, one whose controller closes while it waits is dropped; nothing of a
+  // bar is kept once it has gone.
+  void notificationBarQueue() {
+    QWidget host;
+    host.resize(600, 400);
+    setOverlayHost(&host);
+    QList<QString> accepted;
+    Subscription log = NotificationBars::listen(
+        [&accepted](const ShownNotificationBar& bar) { accepted << bar.title; });
+    NotificationBarOptions quick;
+    quick.durationMs = 30;
+    QString message = QString("released ") + QString::number(QRandomGenerator::global()->generate());
+    showNotificationBar("one", message, quick);
+    quick.position = BarPosition::Bottom;
+    showNotificationBar("two", "second", quick);
+    Controller owner;
+    {
+      Controller::ActiveScope scope(&owner);
+      showNotificationBar("three", "of a controller", quick);
+    }
+    QCOMPARE(NotificationBars::current()->title, QString("one"));
+    QCOMPARE(NotificationBars::queued(), 2);
+    QCOMPARE(host.findChildren<QWidget*>("notificationBar").size(), 1);
+    QVERIFY(!message.isDetached());  // the bar on screen holds the text
+
+    owner.close();  // "three" is dropped before its turn
+    {
+      Controller::ActiveScope scope(&owner);
+      showNotificationBar("four", "asked for after the close", quick);
+    }
+    QTRY_COMPARE(NotificationBars::current() ? NotificationBars::current()->title : QString(),
+                 QString("two"));
+    QCOMPARE(NotificationBars::current()->position, BarPosition::Bottom);
+    QTRY_VERIFY(!NotificationBars::current());
+    QCOMPARE(NotificationBars::queued(), 0);
+    QCOMPARE(accepted, QList<QString>({"one", "two", "three"}));
+    testing::resetApplicationState();  // the tests' own log of bars lets go too
+    QVERIFY(message.isDetached());     // released
+    QCOMPARE(host.findChildren<QWidget*>("notificationBar").size(), 0);
+    setOverlayHost(nullptr);
   }
 };
 

@@ -178,8 +178,24 @@ void run(QCoro::Task<> task) {
   }(std::move(task)));
 }
 
+namespace {
+QList<framework::ShownNotificationBar>& barLog() {
+  static QList<framework::ShownNotificationBar> log;
+  static framework::Subscription recorder = framework::NotificationBars::listen(
+      [](const framework::ShownNotificationBar& bar) { log.append(bar); });
+  return log;
+}
+}  // namespace
+
+QList<framework::ShownNotificationBar> shownBars() { return barLog(); }
+
+void run(framework::ControllerTask<> task) {
+  run([](framework::ControllerTask<> t) -> QCoro::Task<> { co_await t; }(std::move(task)));
+}
+
 void resetApplicationState() {
   framework::resetOverlays();
+  barLog().clear();
   framework::Router::instance().reset();
   framework::Registry::reset();
   SharedPref::resetForTesting();

@@ -6,6 +6,8 @@
 #include <connectivity/connectivity.h>
 #include <engine/components.h>
 #include <firebase_core/firebase_core.h>
+#include <framework/controller_task.h>
+#include <framework/overlays.h>
 #include <media_libs/media_libs.h>
 #include <window_control/window_control.h>
 
@@ -104,8 +106,12 @@ class AppWindow {
 // A left click in the middle of the widget.
 void click(QWidget* widget);
 
-// Forgets every registration, page, overlay, session global and opened store.
+// Forgets every registration, page, overlay, shown notification bar, session global and opened
+// store.
 void resetApplicationState();
+
+// The notification bars that came on screen since the last resetApplicationState, in order.
+QList<framework::ShownNotificationBar> shownBars();
 
 // Runs the task on a nested event loop until it completes and returns its result, or throws what
 // it threw.
@@ -131,5 +137,13 @@ T run(QCoro::Task<T> task) {
 }
 
 void run(QCoro::Task<> task);
+
+// The same for a controller's task.
+template <class T>
+T run(framework::ControllerTask<T> task) {
+  return run([](framework::ControllerTask<T> t) -> QCoro::Task<T> { co_return co_await t; }(
+      std::move(task)));
+}
+void run(framework::ControllerTask<> task);
 
 }  // namespace testing

@@ -6,7 +6,7 @@
 #include "core/services/local/shared_pref.h"
 #include "core/utils/assets.h"
 #include "core/utils/const.h"
-#include "features/auth/presentation/screens/privacypolicyscreen.h"
+#include "features/auth/presentation/screens/privacy_policy_screen.h"
 #include "features/splash/presentation/controllers/splash_controller.h"
 #include "tamrel.h"
 
@@ -86,19 +86,26 @@ int main(int argc, char* argv[]) {
 
   // The connection-lost dialog over the splash screen.
   if (framework::Registry::isRegistered<SplashController>()) {
-    framework::Registry::find<SplashController>()->_showConnectionLostDialog();
+    framework::Registry::find<SplashController>()->showConnectionLostDialog();
     settle(250);
     ok &= shoot(out, "02-splash-connection-lost");
     framework::closeDialog();
   }
 
-  framework::Router::instance().clearAndOpen(QStringLiteral("/signInScreen"));
+  framework::Router::instance().clearAndOpen(Routes::signInScreen);
   settle(500);
   typeInto("phoneField", "79123");
   settle(200);
   ok &= shoot(out, "03-sign-in");
+  // The same page, kept while the window shrinks to its minimum: the typed number and its error
+  // stay, the lengths follow the window.
+  window.resize(1024, 600);
+  settle(300);
+  ok &= shoot(out, "03b-sign-in-1024x600");
+  window.resize(1280, 720);
+  settle(200);
 
-  framework::Router::instance().open(QStringLiteral("/signUpScreen"));
+  framework::Router::instance().open(Routes::signUpScreen);
   settle(400);
   typeInto("phoneField", "0781234599");
   settle(200);

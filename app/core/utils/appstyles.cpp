@@ -1,5 +1,6 @@
 #include "appstyles.h"
 
+#include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
 
 #include <QGraphicsDropShadowEffect>
@@ -38,18 +39,27 @@ QFont TextStyle::font() const {
 }
 
 void TextStyle::applyTo(QLabel* label) const {
-  label->setFont(font());
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, color);
   palette.setColor(QPalette::Text, color);
   label->setPalette(palette);
-  if (shadow) {
-    auto* effect = new QGraphicsDropShadowEffect(label);
-    effect->setColor(shadow->color);
-    effect->setOffset(shadow->offset);
-    effect->setBlurRadius(shadow->blur * 2);
-    label->setGraphicsEffect(effect);
-  }
+  // The font and the shadow follow the view's size for as long as the label lives.
+  framework::bind(
+      label,
+      [label, style = *this] {
+        label->setFont(style.font());
+        if (!style.shadow) return;
+        auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(label->graphicsEffect());
+        if (!effect) {
+          effect = new QGraphicsDropShadowEffect(label);
+          label->setGraphicsEffect(effect);
+        }
+        effect->setColor(style.shadow->color);
+        effect->setOffset(ScreenScaler::scaledWidth(style.shadow->offset.x()),
+                          ScreenScaler::scaledHeight(style.shadow->offset.y()));
+        effect->setBlurRadius(ScreenScaler::scaledRadius(style.shadow->blur) * 2);
+      },
+      "textStyle");
 }
 
 BoxDecoration AppStyles::chip() {

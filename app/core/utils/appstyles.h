@@ -46,7 +46,8 @@ struct TextStyle {
   TextStyle withColor(const QColor& c) const;
   // The font at the scaled size.
   QFont font() const;
-  // Sets font, colour and (when the style has one) the text shadow on a label.
+  // Sets colour, font and (when the style has one) the text shadow on a label; the font and the
+  // shadow keep following the view's size. Applying another style replaces this one.
   void applyTo(QLabel* label) const;
 };
 

@@ -39,28 +39,28 @@ QCoro::Task<QString> DeviceId::uniqueIdentifier() {
   if (!gFingerprint.isEmpty()) co_return QString(gFingerprint);
   gDeadline = QDeadlineTimer(gTimeoutMs);
   gTimeOutLogged = false;
-  const QString board = co_await _winBaseBoardID();
-  const QString processor = co_await _winProcessorID();
-  const QString disk = co_await _winDiskDrive();
-  const QString os = co_await _winOSVersion();
+  const QString board = co_await winBaseBoardID();
+  const QString processor = co_await winProcessorID();
+  const QString disk = co_await winDiskDrive();
+  const QString os = co_await winOSVersion();
   const QByteArray joined = (board + processor + disk + os).toUtf8();
   gFingerprint = QString::fromLatin1(
       QCryptographicHash::hash(joined, QCryptographicHash::Md5).toHex());
   co_return QString(gFingerprint);
 }
 
-QCoro::Task<QString> DeviceId::_winBaseBoardID() {
-  return _fetchWinID({"baseboard", "get", "serialnumber"});
+QCoro::Task<QString> DeviceId::winBaseBoardID() {
+  return fetchWinID({"baseboard", "get", "serialnumber"});
 }
-QCoro::Task<QString> DeviceId::_winProcessorID() {
-  return _fetchWinID({"cpu", "get", "processorid"});
+QCoro::Task<QString> DeviceId::winProcessorID() {
+  return fetchWinID({"cpu", "get", "processorid"});
 }
-QCoro::Task<QString> DeviceId::_winDiskDrive() {
-  return _fetchWinID({"diskdrive", "get", "serialnumber"});
+QCoro::Task<QString> DeviceId::winDiskDrive() {
+  return fetchWinID({"diskdrive", "get", "serialnumber"});
 }
-QCoro::Task<QString> DeviceId::_winOSVersion() { return _fetchWinID({"os", "get", "version"}); }
+QCoro::Task<QString> DeviceId::winOSVersion() { return fetchWinID({"os", "get", "version"}); }
 
-QCoro::Task<QString> DeviceId::_fetchWinID(QStringList arguments) {
+QCoro::Task<QString> DeviceId::fetchWinID(QStringList arguments) {
   if (gDeadline.hasExpired()) {
     logTimeOut();
     co_return QString();

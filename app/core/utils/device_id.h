@@ -23,9 +23,9 @@ class DeviceId {
   static void setTimeoutForTesting(int milliseconds);
 
  private:
-  static QCoro::Task<QString> _fetchWinID(QStringList arguments);
-  static QCoro::Task<QString> _winBaseBoardID();
-  static QCoro::Task<QString> _winProcessorID();
-  static QCoro::Task<QString> _winDiskDrive();
-  static QCoro::Task<QString> _winOSVersion();
+  static QCoro::Task<QString> fetchWinID(QStringList arguments);
+  static QCoro::Task<QString> winBaseBoardID();
+  static QCoro::Task<QString> winProcessorID();
+  static QCoro::Task<QString> winDiskDrive();
+  static QCoro::Task<QString> winOSVersion();
 };

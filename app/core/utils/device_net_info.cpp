@@ -71,9 +71,9 @@ QCoro::Task<QString> DeviceNetInfo::getDeviceId() {
 }
 
 QCoro::Task<QString> DeviceNetInfo::getIpAddress() {
-  const QString wifi = _wifiIpv4();
+  const QString wifi = wifiIpv4();
   if (!wifi.isEmpty()) co_return wifi;
-  const QString publicAddress = co_await _publicIp();
+  const QString publicAddress = co_await publicIp();
   if (!publicAddress.isEmpty()) co_return publicAddress;
   const QString local = DeviceHelpers::firstLocalIpv4();
   if (!local.isEmpty()) co_return local;
@@ -84,7 +84,7 @@ void DeviceNetInfo::setEchoTimeoutForTesting(int milliseconds) {
   gEchoTimeoutMs = milliseconds > 0 ? milliseconds : kEchoTimeoutMs;
 }
 
-QString DeviceNetInfo::_wifiIpv4() {
+QString DeviceNetInfo::wifiIpv4() {
   try {
     for (const LocalNetworkInterface& entry : DeviceHelpers::networkInterfaces()) {
       if (entry.type != QNetworkInterface::Wifi ||
@@ -105,7 +105,7 @@ QString DeviceNetInfo::_wifiIpv4() {
   return QString();
 }
 
-QCoro::Task<QString> DeviceNetInfo::_publicIp() {
+QCoro::Task<QString> DeviceNetInfo::publicIp() {
   // A client and a connection of its own, closed when the lookup ends. Nothing is logged.
   QNetworkAccessManager client;
   QNetworkRequest request{QUrl(tamrel::ipEchoUrl())};

@@ -26,6 +26,6 @@ class DeviceNetInfo {
   static void setEchoTimeoutForTesting(int milliseconds);
 
  private:
-  static QString _wifiIpv4();
-  static QCoro::Task<QString> _publicIp();
+  static QString wifiIpv4();
+  static QCoro::Task<QString> publicIp();
 };

@@ -1,6 +1,6 @@
 #include "phone_util.h"
 
-QString PhoneUtil::_trimAndNormalizeRaw(const QString& text) {
+QString PhoneUtil::trimAndNormalizeRaw(const QString& text) {
   QString normalized;
   const QString trimmed = text.trimmed();
   normalized.reserve(trimmed.size());
@@ -12,7 +12,7 @@ QString PhoneUtil::_trimAndNormalizeRaw(const QString& text) {
 }
 
 QString PhoneUtil::toJordanE164(const QString& text) {
-  QString s = _trimAndNormalizeRaw(text);
+  QString s = trimAndNormalizeRaw(text);
   if (s.isEmpty()) return QString();
   // "00" is the international call prefix written out.
   if (s.startsWith(u"00")) s = u'+' + s.mid(2);
@@ -38,4 +38,29 @@ QString PhoneUtil::toWhatsAppNumber(const QString& text) {
     if (c >= u'0' && c <= u'9') digits.append(c);
   }
   return digits;
+}
+
+std::optional<QString> PhoneUtil::validateMobile(const std::optional<QString>& text) {
+  QString digits = onlyDigits(text.value_or(QString()));
+  if (digits.isEmpty()) return QStringLiteral("أدخل رقم الهاتف");
+  while (digits.startsWith(u'0')) digits.remove(0, 1);
+  if (digits.size() != 9) return QStringLiteral("رقم الهاتف يجب أن يتكوّن من 9 أرقام");
+  if (!digits.startsWith(u'7')) return QStringLiteral("رقم الموبايل غير صحيح");
+  return std::nullopt;
+}
+
+QString PhoneUtil::onlyDigits(const QString& text) {
+  QString digits;
+  for (const QChar c : text)
+    if (c >= u'0' && c <= u'9') digits.append(c);
+  return digits;
+}
+
+QString PhoneUtil::toE164(const QString& phone, const QString& dialCode) {
+  const QString code = QString(dialCode).remove(u'+');
+  QString digits = onlyDigits(phone);
+  if (digits.startsWith(u"00")) digits.remove(0, 2);
+  while (digits.startsWith(u'0')) digits.remove(0, 1);
+  if (!code.isEmpty() && digits.startsWith(code)) digits.remove(0, code.size());
+  return u'+' + code + digits;
 }

@@ -14,8 +14,30 @@ Button::Button(Options options, QWidget* parent) : QWidget(parent), options_(std
   setAttribute(Qt::WA_TranslucentBackground);
 }
 
+void Button::setText(const QString& text) {
+  if (text == options_.text) return;
+  options_.text = text;
+  setAccessibleName(text);
+  update();
+}
+
+void Button::setExtent(double width, double height, double radius) {
+  options_.width = width;
+  options_.height = height;
+  options_.radius = radius;
+  setFixedSize(qRound(width), qRound(height));
+  update();
+}
+
+void Button::setOpacity(double opacity) {
+  if (qFuzzyCompare(opacity, opacity_)) return;
+  opacity_ = opacity;
+  update();
+}
+
 void Button::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  painter.setOpacity(opacity_);
   BoxDecoration decoration;
   decoration.fill = options_.color;
   decoration.radius = options_.radius;

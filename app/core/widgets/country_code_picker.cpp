@@ -3,21 +3,22 @@
 #include "main_text_field.h"
 #include "text_widgets.h"
 
-#include <framework/reactive_region.h>
+#include <framework/list_view.h>
 #include <framework/overlays.h>
+#include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
 #include <framework/task.h>
 
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyledItemDelegate>
-#include <QStringListModel>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
 
 framework::Observable<CountryCode>& mainCountryCode() {
   static auto* value = new framework::Observable<CountryCode>(jordanCountryCode());
@@ -85,28 +86,29 @@ class DownArrow : public QWidget {
   }
 };
 
+// Every row of the picker, in list order; a search hides the rows it does not show.
+const framework::ObservableList<CountryCode>& allCountryRows() {
+  static auto* rows = new framework::ObservableList<CountryCode>(
+      std::vector<CountryCode>(countryCodes().begin(), countryCodes().end()));
+  return *rows;
+}
+
 // The rows of the picker: flag, English name (cut with an ellipsis), calling code, divider.
-class CountryRowDelegate : public QStyledItemDelegate {
+class CountryRowDelegate : public framework::ListDelegate<CountryCode> {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  using ListDelegate::ListDelegate;
 
-  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-    return {200, 52};
-  }
+  int rowHeight(const CountryCode&, int, const QStyleOptionViewItem&) const override { return 52; }
 
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    const auto& rows = myCountryCodeMethod().rows().peek();
-    if (index.row() >= rows.size()) return;
-    const CountryCode& row = rows.at(index.row());
-    painter->save();
+  void paintRow(QPainter& painter, const CountryCode& row,
+                const QStyleOptionViewItem& option) const override {
     const QRect r = option.rect.adjusted(12, 0, -12, 0);
     const bool rtl = option.direction == Qt::RightToLeft;
     QFont flagFont = option.font;
     flagFont.setPixelSize(24);
     QFont textFont = option.font;
     textFont.setPixelSize(16);
-    painter->setPen(Qt::black);
+    painter.setPen(Qt::black);
     const QFontMetrics metrics(textFont);
     const int codeWidth = metrics.horizontalAdvance(row.dialCode) + 8;
     const int flagWidth = 40;
@@ -116,15 +118,14 @@ class CountryRowDelegate : public QStyledItemDelegate {
                                  flagRect.left() - codeRect.right() - 16, r.height() - 1)
                          : QRect(flagRect.right() + 8, r.top(),
                                  codeRect.left() - flagRect.right() - 16, r.height() - 1);
-    painter->setFont(flagFont);
-    painter->drawText(flagRect, Qt::AlignVCenter | Qt::AlignLeading, row.flag);
-    painter->setFont(textFont);
-    painter->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeading,
-                      metrics.elidedText(row.englishName(), Qt::ElideRight, nameRect.width()));
-    painter->drawText(codeRect, Qt::AlignVCenter | Qt::AlignTrailing, row.dialCode);
-    painter->setPen(QColor(0, 0, 0, 30));
-    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-    painter->restore();
+    painter.setFont(flagFont);
+    painter.drawText(flagRect, Qt::AlignVCenter | Qt::AlignLeading, row.flag);
+    painter.setFont(textFont);
+    painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeading,
+                     metrics.elidedText(row.englishName(), Qt::ElideRight, nameRect.width()));
+    painter.drawText(codeRect, Qt::AlignVCenter | Qt::AlignTrailing, row.dialCode);
+    painter.setPen(QColor(0, 0, 0, 30));
+    painter.drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
   }
 };
 
@@ -135,27 +136,24 @@ CallCountryCodeIcon::CallCountryCodeIcon(QWidget* parent) : QWidget(parent) {
   setCursor(Qt::PointingHandCursor);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(framework::reactiveRegion([]() -> QWidget* {
-    const CountryCode& country = mainCountryCode()();
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
-    line->addWidget(myCountryCodeMethod().flagWidget(country));
-    auto* code = new Headline5(country.dialCode);
-    code->setObjectName(QStringLiteral("dialCode"));
-    code->setLayoutDirection(Qt::LeftToRight);
-    line->addWidget(code);
-    line->addWidget(new DownArrow);
-    auto* separator = new QWidget;
-    separator->setFixedSize(1, 28);
-    separator->setAutoFillBackground(true);
-    QPalette palette = separator->palette();
-    palette.setColor(QPalette::Window, QColor(0, 0, 0, 90));
-    separator->setPalette(palette);
-    line->addWidget(separator);
-    return row;
-  }));
+  layout->setSpacing(4);
+  // The flag and the calling code follow the chosen country.
+  auto* flag = qobject_cast<QLabel*>(myCountryCodeMethod().flagWidget(mainCountryCode().peek()));
+  framework::bind(flag, [flag] { flag->setText(mainCountryCode()().flag); });
+  layout->addWidget(flag);
+  auto* code = new Headline5(mainCountryCode().peek().dialCode);
+  code->setObjectName(QStringLiteral("dialCode"));
+  code->setLayoutDirection(Qt::LeftToRight);
+  framework::bind(code, [code] { code->setText(mainCountryCode()().dialCode); });
+  layout->addWidget(code);
+  layout->addWidget(new DownArrow);
+  auto* separator = new QWidget;
+  separator->setFixedSize(1, 28);
+  separator->setAutoFillBackground(true);
+  QPalette palette = separator->palette();
+  palette.setColor(QPalette::Window, QColor(0, 0, 0, 90));
+  separator->setPalette(palette);
+  layout->addWidget(separator);
 }
 
 void CallCountryCodeIcon::mouseReleaseEvent(QMouseEvent* event) {
@@ -187,25 +185,33 @@ VelCountryCodeWidget::VelCountryCodeWidget(QWidget* parent) : QWidget(parent) {
   field->setObjectName(QStringLiteral("countrySearch"));
   column->addWidget(field);
 
-  auto* list = new QListView;
+  auto* list = framework::listView(allCountryRows(), new CountryRowDelegate);
   list->setObjectName(QStringLiteral("countryList"));
-  list->setFrameShape(QFrame::NoFrame);
-  list->setUniformItemSizes(true);
-  list->setItemDelegate(new CountryRowDelegate(list));
-  auto* model = new QStringListModel(list);
-  list->setModel(model);
-  auto fill = [model] {
-    QStringList names;
-    for (const CountryCode& row : myCountryCodeMethod().rows().peek()) names << row.englishName();
-    model->setStringList(names);
-  };
-  fill();
-  framework::bind(list, [fill] {
-    (void)myCountryCodeMethod().rows()();
-    fill();
+  list->setEstimatedRowHeight(52);
+  list->viewport()->setAutoFillBackground(false);
+  // The rows shown now are those of the search, in list order: the others are hidden.
+  framework::bind(list, [list] {
+    const QList<CountryCode>& shown = myCountryCodeMethod().rows()();
+    if (shown.size() == static_cast<int>(allCountryRows().peek().size())) {
+      list->setRowFilter({});
+      return;
+    }
+    auto visible = std::make_shared<std::vector<bool>>(allCountryRows().peek().size(), false);
+    qsizetype next = 0;
+    for (std::size_t row = 0; row < visible->size() && next < shown.size(); ++row) {
+      if (allCountryRows().peek()[row].isoCode == shown.at(next).isoCode) {
+        (*visible)[row] = true;
+        ++next;
+      }
+    }
+    list->setRowFilter([visible](int row) { return (*visible)[static_cast<std::size_t>(row)]; });
   });
-  connect(list, &QListView::clicked, this,
-          [](const QModelIndex& index) { myCountryCodeMethod().setCountryCode(index.row()); });
+  connect(list, &QAbstractItemView::clicked, this, [list](const QModelIndex& index) {
+    int shownIndex = 0;
+    for (int row = 0; row < index.row(); ++row)
+      if (!list->isRowHidden(row)) ++shownIndex;
+    myCountryCodeMethod().setCountryCode(shownIndex);
+  });
   column->addWidget(list, 1);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 using framework::ScreenScaler;
 
@@ -61,4 +62,17 @@ BoxDecoration DecoratedBox::scaled(const BoxDecoration& design) {
 void DecoratedBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paint(painter, QRectF(rect()), scaled(decoration_));
+}
+
+QVBoxLayout* cardColumn(QWidget* owner, const BoxDecoration& design, int minimumWidth,
+                        const QMargins& padding) {
+  auto* outer = new QVBoxLayout(owner);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* box = new DecoratedBox(design);
+  box->setMinimumWidth(minimumWidth);
+  outer->addWidget(box);
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(padding);
+  column->setSpacing(12);
+  return column;
 }

@@ -2,7 +2,10 @@
 
 #include "../utils/appstyles.h"
 
+#include <QMargins>
 #include <QWidget>
+
+class QVBoxLayout;
 
 // A box painted with a decoration: fill, border, rounded corners (or a circle) and soft shadows.
 // Lengths are design lengths, scaled when painted. Children are laid out inside the box.
@@ -25,3 +28,8 @@ class DecoratedBox : public QWidget {
  private:
   BoxDecoration decoration_;
 };
+
+// Fills `owner` with one box of `design` (a dialog's card), at least `minimumWidth` wide, and
+// returns the column inside it, with `padding` around its content.
+QVBoxLayout* cardColumn(QWidget* owner, const BoxDecoration& design, int minimumWidth,
+                        const QMargins& padding);

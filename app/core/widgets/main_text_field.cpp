@@ -1,5 +1,6 @@
 #include "main_text_field.h"
 
+#include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
 
 #include <QEvent>
@@ -38,7 +39,7 @@ MainTextField::MainTextField(Options options, QWidget* parent)
   frame->setObjectName(QStringLiteral("fieldFrame"));
   frame->paintFrame = [this](QPainter& painter, const QRectF& rect) {
     painter.setRenderHint(QPainter::Antialiasing);
-    const double radius = 12;
+    const double radius = framework::ScreenScaler::scaledRadius(12);
     QColor border = QColor(0, 0, 0, 51);  // enabled: black at 20 %
     double borderWidth = 1.2;
     if (hasError_) {
@@ -69,9 +70,11 @@ MainTextField::MainTextField(Options options, QWidget* parent)
   edit_->setPlaceholderText(options_.hintText);
   edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
   edit_->setStyleSheet(QStringLiteral("background: transparent;"));
-  QFont font = edit_->font();
-  font.setPixelSize(16);
-  edit_->setFont(font);
+  framework::bind(edit_, [this] {
+    QFont font = edit_->font();
+    font.setPixelSize(std::max(1, qRound(framework::ScreenScaler::scaledFont(16))));
+    edit_->setFont(font);
+  });
   edit_->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
   if (options_.obscureText) edit_->setEchoMode(QLineEdit::Password);
   for (const InputFormatter& formatter : options_.inputFormatters) {
@@ -113,6 +116,16 @@ bool MainTextField::validate() {
 }
 
 QString MainTextField::errorText() const { return hasError_ ? error_->text() : QString(); }
+
+void MainTextField::setHintText(const QString& hint) {
+  options_.hintText = hint;
+  edit_->setPlaceholderText(hint);
+}
+
+void MainTextField::setObscureText(bool obscure) {
+  options_.obscureText = obscure;
+  edit_->setEchoMode(obscure ? QLineEdit::Password : QLineEdit::Normal);
+}
 
 void MainTextField::showError(const std::optional<QString>& error) {
   hasError_ = error.has_value();

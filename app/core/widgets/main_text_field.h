@@ -26,7 +26,8 @@ struct InputFormatter {
 
 // A form text field with the application's borders and fill: one line of text at size 16, an
 // optional prefix view and suffix button, its error (up to four lines) under it. Outline borders
-// with corner radius 12: grey when enabled, white when focused, red with an error.
+// with corner radius 12: grey when enabled, white when focused, red with an error. Sizes follow the
+// view's size; the field, its text and its error live as long as the page.
 class MainTextField : public framework::FormField {
   Q_OBJECT
 
@@ -55,6 +56,8 @@ class MainTextField : public framework::FormField {
   bool validate() override;
   QLineEdit* lineEdit() const { return edit_; }
   QString errorText() const;
+  void setHintText(const QString& hint);
+  void setObscureText(bool obscure);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -32,13 +32,14 @@ void TextWidget::paintEvent(QPaintEvent*) {
   painter.setPen(palette().color(QPalette::WindowText));
   const QRect area = contentsRect();
   const QFontMetrics metrics(font());
+  const QString full = text();
   if (options_.maxLines <= 1) {
-    const QString shown = metrics.elidedText(options_.text, Qt::ElideRight, area.width());
+    const QString shown = metrics.elidedText(full, Qt::ElideRight, area.width());
     painter.drawText(area, static_cast<int>(alignment()) | Qt::TextSingleLine, shown);
     return;
   }
   // Several lines: lay the text out and cut the last visible line with an ellipsis.
-  QTextLayout layout(options_.text, font());
+  QTextLayout layout(full, font());
   QTextOption option(alignment());
   option.setWrapMode(QTextOption::WordWrap);
   option.setTextDirection(layoutDirection());
@@ -49,16 +50,16 @@ void TextWidget::paintEvent(QPaintEvent*) {
     QTextLine line = layout.createLine();
     if (!line.isValid()) break;
     line.setLineWidth(area.width());
-    QString text = options_.text.mid(line.textStart(), line.textLength());
-    if (i == options_.maxLines - 1 && line.textStart() + line.textLength() < options_.text.size())
-      text = metrics.elidedText(options_.text.mid(line.textStart()), Qt::ElideRight, area.width());
-    lines << text.trimmed();
+    QString part = full.mid(line.textStart(), line.textLength());
+    if (i == options_.maxLines - 1 && line.textStart() + line.textLength() < full.size())
+      part = metrics.elidedText(full.mid(line.textStart()), Qt::ElideRight, area.width());
+    lines << part.trimmed();
   }
   layout.endLayout();
   int y = area.top();
-  for (const QString& text : lines) {
+  for (const QString& line : lines) {
     painter.drawText(QRect(area.left(), y, area.width(), metrics.height()),
-                     static_cast<int>(alignment()) | Qt::TextSingleLine, text);
+                     static_cast<int>(alignment()) | Qt::TextSingleLine, line);
     y += metrics.height();
   }
 }

@@ -18,7 +18,8 @@ class TextWidget : public QLabel {
     QMargins padding;
   };
   explicit TextWidget(Options options, QWidget* parent = nullptr);
-  QString fullText() const { return options_.text; }
+  // The whole text (what is painted may be cut short); QLabel::setText changes it.
+  QString fullText() const { return text(); }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 

@@ -2,7 +2,10 @@
 
 // The root of the application's view: the page stack of the router with the overlay layer above
 // it. It feeds the screen scaler with its size, follows a change of the system language (switching
-// the translation locale and rebuilding every page) and holds the theme.
+// the translation locale, which every keyed text and direction bound to it follows) and holds the
+// theme. None of these changes builds a page again.
+
+#include <framework/observable.h>
 
 #include <QWidget>
 
@@ -25,6 +28,8 @@ class AppRoot : public QWidget {
   QStackedWidget* pageHost() const { return pages_; }
   // Whether the system asks for a dark appearance.
   static bool systemPrefersDark();
+  // Counts the theme and palette changes: a binding that reads it sets its colours again.
+  static const Observable<int>& themeChanges();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

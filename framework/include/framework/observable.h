@@ -1,7 +1,7 @@
 #pragma once
 
-// Observable values. A view that reads an observable inside a rebuilding region (ReactiveRegion) is rebuilt
-// when the value changes; `listen` gives a plain callback subscription.
+// Observable values. A binding (bind) or a reactive region that reads an observable follows its
+// changes; `listen` gives a plain callback subscription.
 
 #include <QtGlobal>
 
@@ -16,16 +16,17 @@ namespace framework {
 
 class ObservableBase;
 
-// Cancels its listener when destroyed or when cancel() is called; safe to outlive the observable.
+// Something to stop: a listener, a watch of a platform component, a timer. It is stopped when
+// the subscription is destroyed, reassigned or cancelled, whichever comes first, and only once.
 class Subscription {
  public:
   Subscription() = default;
-  Subscription(Subscription&& other) noexcept { *this = std::move(other); }
+  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+  Subscription(Subscription&& other) noexcept : cancel_(std::exchange(other.cancel_, {})) {}
   Subscription& operator=(Subscription&& other) noexcept {
     if (this != &other) {
       cancel();
-      state_ = std::move(other.state_);
-      id_ = std::exchange(other.id_, 0);
+      cancel_ = std::exchange(other.cancel_, {});
     }
     return *this;
   }
@@ -33,18 +34,56 @@ class Subscription {
   Subscription& operator=(const Subscription&) = delete;
   ~Subscription() { cancel(); }
 
-  void cancel();
-  bool isActive() const { return !state_.expired() && id_ != 0; }
+  void cancel() {
+    if (auto cancel = std::exchange(cancel_, {})) cancel();
+  }
+  bool isActive() const { return static_cast<bool>(cancel_); }
 
  private:
-  friend class ObservableBase;
-  struct State;
-  Subscription(std::weak_ptr<void> state, quint64 id) : state_(std::move(state)), id_(id) {}
-  std::weak_ptr<void> state_;
-  quint64 id_ = 0;
+  std::function<void()> cancel_;
 };
 
-// Records the observables read while it is the current tracker (one per rebuilding region).
+// A set of callbacks told of something, each added with a Subscription that removes it. Telling
+// is safe while callbacks add or remove others (or the set itself goes away): it works on a
+// snapshot and skips the ones removed meanwhile.
+template <class... Args>
+class Listeners {
+ public:
+  using Callback = std::function<void(const Args&...)>;
+
+  Listeners() : state_(std::make_shared<State>()) {}
+
+  Subscription add(Callback callback) const {
+    const quint64 id = state_->nextId++;
+    state_->callbacks.emplace(id, std::move(callback));
+    std::weak_ptr<State> state = state_;
+    return Subscription([state, id] {
+      if (auto alive = state.lock()) alive->callbacks.erase(id);
+    });
+  }
+
+  void tell(const Args&... args) const {
+    auto state = state_;
+    std::vector<quint64> ids;
+    ids.reserve(state->callbacks.size());
+    for (const auto& [id, callback] : state->callbacks) ids.push_back(id);
+    for (quint64 id : ids) {
+      auto it = state->callbacks.find(id);
+      if (it == state->callbacks.end()) continue;
+      auto callback = it->second;
+      callback(args...);
+    }
+  }
+
+ private:
+  struct State {
+    quint64 nextId = 1;
+    std::map<quint64, Callback> callbacks;
+  };
+  std::shared_ptr<State> state_;
+};
+
+// Records the observables read while it is the current tracker (one per binding or region).
 class DependencyTracker {
  public:
   DependencyTracker();
@@ -75,25 +114,22 @@ class UntrackedScope {
 
 class ObservableBase {
  public:
-  ObservableBase();
-  virtual ~ObservableBase();
+  ObservableBase() = default;
+  virtual ~ObservableBase() = default;
   ObservableBase(const ObservableBase&) = delete;
   ObservableBase& operator=(const ObservableBase&) = delete;
 
-  Subscription listen(std::function<void()> listener) const;
+  Subscription listen(std::function<void()> listener) const {
+    return listeners_.add(std::move(listener));
+  }
   // Tells every listener that the value changed.
-  void notify() const;
+  void notify() const { listeners_.tell(); }
 
  protected:
   void reportRead() const { DependencyTracker::reportRead(this); }
 
  private:
-  struct Listeners {
-    quint64 nextId = 1;
-    std::map<quint64, std::function<void()>> callbacks;
-  };
-  friend class Subscription;
-  std::shared_ptr<Listeners> listeners_;
+  Listeners<> listeners_;
 };
 
 template <class T>
@@ -102,7 +138,7 @@ class Observable : public ObservableBase {
   Observable() = default;
   explicit Observable(T value) : value_(std::move(value)) {}
 
-  // The value; inside a rebuilding region the read becomes a dependency.
+  // The value; inside a binding or a reactive region the read becomes a dependency.
   const T& value() const {
     reportRead();
     return value_;

@@ -2,13 +2,17 @@
 
 // What shows above the pages: notification bars (one at a time, in the order asked for), modal
 // dialogs, bottom sheets and the date picker. Dialogs and sheets belong to the page that was on top
-// when they opened and close with it; their result is awaited as a task.
+// when they opened, and to the active controller (Controller::active()) that asked for them; they
+// close with either. Whatever a closed controller asks for is not shown. Their result is awaited
+// as a task.
 
 #include <QColor>
 #include <QDate>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+
+#include <framework/observable.h>
 
 #include <QCoro/QCoroTask>
 
@@ -26,8 +30,11 @@ struct NotificationBarOptions {
   QColor textColor = Qt::white;
 };
 
-// Queues a notification bar with a title and a message.
-void showNotificationBar(const QString& title, const QString& message, NotificationBarOptions options = {});
+// Queues a notification bar with a title and a message. A bar asked for by a controller that has
+// closed before its turn comes is dropped; a bar on screen stays for its duration. Nothing of a
+// bar is kept once it has gone.
+void showNotificationBar(const QString& title, const QString& message,
+                         NotificationBarOptions options = {});
 
 struct ShownNotificationBar {
   QString title;
@@ -40,8 +47,11 @@ class NotificationBars {
  public:
   // The bar on screen now, if any.
   static std::optional<ShownNotificationBar> current();
-  // Every bar shown since the last clear (for the application's tests and logs).
-  static QList<ShownNotificationBar> history();
+  // How many bars wait for their turn.
+  static int queued();
+  // Tells `listener` of every bar as it is accepted into the queue (tests, logs); a bar whose
+  // controller closes before its turn is dropped from the queue afterwards.
+  static Subscription listen(std::function<void(const ShownNotificationBar&)> listener);
   // Removes the bar on screen and every queued one.
   static void clear();
 };
@@ -51,9 +61,9 @@ struct DialogOptions {
   bool dismissible = true;  // a click on the barrier closes the dialog
 };
 
-// Shows a modal dialog whose content `build` creates (and creates again when the page is
-// rebuilt); completes with the value it was closed with (an invalid value when it was dismissed or
-// its page went away).
+// Shows a modal dialog whose content `build` creates; completes with the value it was closed with
+// (an invalid value when it was dismissed, its page or its controller went away, or it was not
+// shown because its controller had closed).
 QCoro::Task<QVariant> showDialog(std::function<QWidget*()> build, DialogOptions options = {});
 bool isDialogOpen();
 // Closes the dialog on top without touching the pages.

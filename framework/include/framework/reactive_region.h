@@ -1,9 +1,16 @@
 #pragma once
 
-// Rebuilding regions: an ReactiveRegion builds its content with a builder and builds it again whenever an
-// observable that the builder read changes. Rebuilds are deferred to the event loop (never inside
-// the change or inside an event of the old content) and keep the keyboard focus, the cursor of the
-// focused field and the scroll positions of named scroll areas.
+// Widgets that follow observables.
+//
+// bind(widget, apply): `apply` sets properties of a long-lived widget from observables (a text, a
+// visibility, a scaled length, a direction); it runs now and again whenever something it read
+// changes, for as long as the widget lives. This is how pages follow the window's size, the
+// language and their controller's state without being built again.
+//
+// ReactiveRegion: for the rare place whose structure really changes (a button that becomes a
+// spinner). It builds its content with a builder and builds it again, on the next turn of the
+// event loop, whenever an observable the builder read changes. What it builds is thrown away on
+// each change, so state the student sees belongs in a controller, not in a region.
 
 #include <framework/observable.h>
 
@@ -25,7 +32,7 @@ class ReactiveRegion : public QWidget {
 
   // Schedules a rebuild on the event loop (several requests make one rebuild).
   void markNeedsBuild();
-  // Rebuilds now; used by the framework when a rebuild is due anyway.
+  // Rebuilds now.
   void rebuild();
   QWidget* content() const { return content_; }
   int buildCount() const { return buildCount_; }
@@ -38,11 +45,12 @@ class ReactiveRegion : public QWidget {
   int buildCount_ = 0;
 };
 
-// Creates an ReactiveRegion; reads of observables inside `builder` become its dependencies.
+// Creates a ReactiveRegion; reads of observables inside `builder` become its dependencies.
 ReactiveRegion* reactiveRegion(ReactiveRegion::Builder builder, QWidget* parent = nullptr);
 
-// Binds one widget property to observables: `apply` runs now and after every change of what it
-// read, for as long as `widget` lives.
-void bind(QWidget* widget, std::function<void()> apply);
+// Binds properties of `widget` to observables: `apply` runs now and after every change of what
+// it read, for as long as `widget` lives. Binding again under the same non-empty `slot` replaces
+// the earlier binding of that slot (a style applied twice keeps one binding).
+void bind(QWidget* widget, std::function<void()> apply, const char* slot = nullptr);
 
 }  // namespace framework

@@ -1,8 +1,10 @@
 #pragma once
 
 // Named routes with bindings. The router keeps a stack of pages; opening a route runs its binding
-// (registrations then belong to the new page), builds its screen and shows it on top. Removing a
-// page closes its overlays and disposes the registrations its binding and screen made.
+// (registrations then belong to the new page), builds its screen once and shows it on top. A page
+// lives as long as its route: resizes, theme and language changes reach it through its bindings,
+// never by building it again. Removing a page closes the registrations its binding and screen
+// made (and with them their dialogs and sheets), closes its overlays and deletes it.
 
 #include <framework/observable.h>
 
@@ -15,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class QStackedWidget;
@@ -27,6 +30,16 @@ struct Route {
   std::function<QWidget*()> page;
   std::function<void()> binding;  // may be empty
 };
+
+// The short form of a route table row: the name, the screen class (built with no arguments) and
+// the binding class, whose static dependencies() registers the screen's controllers:
+//   framework::route<SignInScreen, SignInBinding>(Routes::signInScreen)
+template <class Screen, class Binding = void>
+Route route(const QString& name) {
+  Route row{name, [] { return static_cast<QWidget*>(new Screen); }, {}};
+  if constexpr (!std::is_void_v<Binding>) row.binding = &Binding::dependencies;
+  return row;
+}
 
 class Router : public QObject {
   Q_OBJECT
@@ -63,8 +76,6 @@ class Router : public QObject {
   bool isOpening(const QString& name) const { return opening_.contains(name); }
   QWidget* currentPage() const;
 
-  // Builds every page again (after a change of language).
-  void rebuildAll();
   // Removes every page without opening another one (end of the run, tests).
   void reset();
 

@@ -2,8 +2,8 @@
 
 // Scaling of design lengths against a 1280 x 720 design: with W and H the view's logical width and
 // height, a width w becomes w*W/1280, a height h becomes h*max(H,700)/720, a radius r becomes
-// r*min(W/1280, max(H,700)/720) and a font size s becomes s*W/1280. Reads inside a rebuilding
-// region make the region follow a change of the view's size.
+// r*min(W/1280, max(H,700)/720) and a font size s becomes s*W/1280. A binding that reads a scaled
+// length follows a change of the view's size.
 
 #include <framework/observable.h>
 

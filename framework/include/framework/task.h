@@ -1,12 +1,12 @@
 #pragma once
 
-// Asynchronous work on the UI thread: detached tasks that never let an exception escape, a guard
-// that tells a resumed coroutine whether its object still exists, and a one-shot completion that a
-// coroutine can await.
+// Asynchronous work on the UI thread: detached tasks that never let an exception escape, and a
+// one-shot completion that a coroutine can await. A controller's own actions are ControllerTasks
+// (controller_task.h).
+
+#include <framework/controller_task.h>
 
 #include <QCoro/QCoroTask>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <coroutine>
@@ -17,34 +17,21 @@
 namespace framework {
 
 // Runs a task to its end without awaiting it. An exception that leaves the task is logged with
-// `what` and goes no further.
+// `what` and goes no further; a controller task that ended because its controller closed ends
+// quietly.
 void spawn(QCoro::Task<> task, QString what = {});
 
-// The same for a task with a result, which is dropped.
+// The same for a task with a result, which is dropped, and for a controller's task.
 template <class T>
 void spawn(QCoro::Task<T> task, QString what = {}) {
   spawn([](QCoro::Task<T> t) -> QCoro::Task<> { co_await std::move(t); }(std::move(task)),
         std::move(what));
 }
-
-// Taken before a co_await by code that runs inside an object; after the co_await, the guard is
-// false when the object was destroyed (or, for a controller, closed) in the meantime, and the code
-// must then return without touching it.
 template <class T>
-class Guard {
- public:
-  explicit Guard(T* object) : object_(object) {}
-  explicit operator bool() const { return alive(); }
-  bool alive() const {
-    if (!object_) return false;
-    if constexpr (requires(const T& t) { t.isClosed(); }) return !object_->isClosed();
-    return true;
-  }
-  T* get() const { return object_.data(); }
-
- private:
-  QPointer<T> object_;
-};
+void spawn(ControllerTask<T> task, QString what = {}) {
+  spawn([](ControllerTask<T> t) -> QCoro::Task<> { co_await t; }(std::move(task)),
+        std::move(what));
+}
 
 // A value that is set once and awaited by at most one coroutine. The awaiting coroutine resumes
 // inside complete().

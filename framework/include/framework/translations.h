@@ -30,11 +30,12 @@ class Translations {
   static void clearTables();
   static void setLocale(std::optional<LocaleId> locale);
   static void setFallbackLocale(std::optional<LocaleId> locale);
+  // The locale; inside a binding the read makes it follow a change of locale.
   static std::optional<LocaleId> locale();
 
   // The text of `key`: the locale's "language_country" table, then its "language" table, then the
   // same two of the fallback locale; the key itself when none holds it (or no locale is set).
-  // Inside a rebuilding region the read makes the region follow a change of locale.
+  // Inside a binding the read makes it follow a change of locale.
   static QString tr(const QString& key);
 
   // Changes when the locale changes.

@@ -1,33 +1,77 @@
 #include <media_libs/media_libs.h>
+#include <media_libs/mpv_api.h>
 #include <plugins/registrations.h>
 #include <tamrel/build_settings.h>
 
 #include <QLibrary>
+#include <QStringList>
 
 namespace media_libs {
 namespace {
 
-class QtMediaLibraries final : public MediaLibraries {
+// The one copy of the library in the process, loaded at most once and never unloaded: players
+// keep calling into it until the process ends.
+class MpvLibrary {
  public:
-  void ensureInitialized() override {
-    if (library_.isLoaded()) return;
-    // The library ships beside the program or comes from the system's library folders.
+  static MpvLibrary& instance() {
+    static MpvLibrary library;
+    return library;
+  }
+
+  const MpvApi& load() {
+    if (loaded_) return api_;
     library_.setFileName(tamrel::mpvLibrary());
     library_.setLoadHints(QLibrary::PreventUnloadHint);
     if (!library_.load()) {
-      throw MediaLibraryMissing(
-          QString("a required media library is missing: %1 (%2)")
-              .arg(tamrel::mpvLibrary(), library_.errorString())
-              .toStdString());
+      throw MediaLibraryMissing(QString("a required media library is missing: %1 (%2)")
+                                    .arg(tamrel::mpvLibrary(), library_.errorString())
+                                    .toStdString());
     }
+    MpvApi api;
+    QStringList missing;
+#define TAMREL_MPV_RESOLVE(member, symbol)                                          \
+  api.member = reinterpret_cast<decltype(api.member)>(library_.resolve(#symbol));   \
+  if (!api.member) missing.append(QStringLiteral(#symbol));
+    TAMREL_MPV_FUNCTIONS(TAMREL_MPV_RESOLVE)
+#undef TAMREL_MPV_RESOLVE
+    if (!missing.isEmpty()) {
+      throw MediaLibraryMissing(QString("the media library %1 lacks %2")
+                                    .arg(library_.fileName(), missing.join(", "))
+                                    .toStdString());
+    }
+    // Within one major version the client interface only grows.
+    const unsigned long version = api.clientApiVersion();
+    if ((version >> 16) != (MPV_CLIENT_API_VERSION >> 16)) {
+      throw MediaLibraryMissing(QString("the media library %1 has client interface %2.%3, not %4.x")
+                                    .arg(library_.fileName())
+                                    .arg(version >> 16)
+                                    .arg(version & 0xffff)
+                                    .arg(MPV_CLIENT_API_VERSION >> 16)
+                                    .toStdString());
+    }
+    api_ = api;
+    loaded_ = true;
+    return api_;
   }
-  bool isInitialized() const override { return library_.isLoaded(); }
+
+  bool isLoaded() const { return loaded_; }
 
  private:
   QLibrary library_;
+  MpvApi api_;
+  bool loaded_ = false;
+};
+
+class QtMediaLibraries final : public MediaLibraries {
+ public:
+  void ensureInitialized() override { MpvLibrary::instance().load(); }
+  bool isInitialized() const override { return MpvLibrary::instance().isLoaded(); }
 };
 
 }  // namespace
+
+const MpvApi& mpvApi() { return MpvLibrary::instance().load(); }
+
 }  // namespace media_libs
 
 void plugins::registerMediaLibs(engine::PluginRegistrar* registrar) {

@@ -1,6 +1,6 @@
 // Components whose native halves come with the features that use them (the chat's Firestore and
-// Firebase Authentication bridges, the video output and URL launching). Until then
-// each is published as an empty component in its place in the registration order.
+// Firebase Authentication bridges and URL launching). Until then each is published as an empty
+// component in its place in the registration order.
 
 #include <engine/engine.h>
 #include <plugins/registrations.h>
@@ -20,10 +20,6 @@ void plugins::registerFirestore(engine::PluginRegistrar* registrar) {
 
 void plugins::registerFirebaseAuth(engine::PluginRegistrar* registrar) {
   registrar->publish(std::make_shared<Pending<3>>());
-}
-
-void plugins::registerVideoOutput(engine::PluginRegistrar* registrar) {
-  registrar->publish(std::make_shared<Pending<4>>());
 }
 
 void plugins::registerUrlLauncher(engine::PluginRegistrar* registrar) {

@@ -89,8 +89,8 @@ class SharedViewsTest : public QObject {
     const auto result = SignInController::phoneValidator(typed);
     QCOMPARE(result.value_or(QString()), error);
     QCOMPARE(SignUpController::phoneValidator(typed), result);
-    QCOMPARE(SignInController::_toE164(typed, "+962"), international);
-    QCOMPARE(SignUpController::_normalizeE164(typed, "+962"), international);
+    QCOMPARE(SignInController::toE164(typed, "+962"), international);
+    QCOMPARE(SignUpController::normalizeE164(typed, "+962"), international);
     QCOMPARE(SignInController::phoneValidator(std::nullopt), std::optional<QString>("أدخل رقم الهاتف"));
   }
 };

@@ -31,7 +31,7 @@ bool SharedPref::isSecretKey(const QString& key) {
   return std::find(kSecretKeys.begin(), kSecretKeys.end(), key) != kSecretKeys.end();
 }
 
-QCoro::Task<> SharedPref::_ensure() {
+QCoro::Task<> SharedPref::ensure() {
   if (store().preferences) co_return;
   auto preferences = engine::ComponentRegistry::instance().get<shared_preferences::Preferences>(
       plugins::kSharedPreferences);
@@ -45,7 +45,7 @@ QCoro::Task<> SharedPref::_ensure() {
   store().preferences = std::move(preferences);
 }
 
-QCoro::Task<> SharedPref::init() { co_await _ensure(); }
+QCoro::Task<> SharedPref::init() { co_await ensure(); }
 
 std::optional<QString> SharedPref::getString(const QString& key) {
   const Store& s = store();
@@ -58,7 +58,7 @@ std::optional<QString> SharedPref::getString(const QString& key) {
 }
 
 QCoro::Task<> SharedPref::setString(const QString& key, const QString& value) {
-  co_await _ensure();
+  co_await ensure();
   auto preferences = store().preferences;
   if (isSecretKey(key)) {
     store().secrets.insert(key, value);
@@ -71,7 +71,7 @@ QCoro::Task<> SharedPref::setString(const QString& key, const QString& value) {
 QCoro::Task<> SharedPref::deleteString() { co_await remove(SessionKeys::authToken); }
 
 QCoro::Task<> SharedPref::remove(const QString& key) {
-  co_await _ensure();
+  co_await ensure();
   auto preferences = store().preferences;
   if (isSecretKey(key)) {
     store().secrets.remove(key);

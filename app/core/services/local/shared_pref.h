@@ -29,5 +29,5 @@ class SharedPref {
   static void resetForTesting();
 
  private:
-  static QCoro::Task<> _ensure();
+  static QCoro::Task<> ensure();
 };

@@ -287,7 +287,7 @@ class AuthRepoTest : public QObject {
                                                : std::nullopt);
     }
 
-    const QList<framework::ShownNotificationBar> bars = framework::NotificationBars::history();
+    const QList<framework::ShownNotificationBar> bars = testing::shownBars();
     QCOMPARE(bars.size(), bar.isNull() ? 0 : 1);
     if (!bar.isNull()) {
       QCOMPARE(bars.first().title, QString("تنبيه"));
@@ -470,7 +470,7 @@ def")"), failed);
       QCOMPARE(testing::run(AuthRepo().signUp("d", "i", "+962790000002")), result);
     }
     // Sign-up shows nothing itself.
-    QVERIFY(framework::NotificationBars::history().isEmpty());
+    QVERIFY(testing::shownBars().isEmpty());
   }
 
   void sendOtp_data() {
@@ -512,7 +512,7 @@ def")"), failed);
                          {"Accept", "*/*"},
                          {"Authorization", "Bearer old-session"}}));
     QVERIFY(requests.first().body.isEmpty());
-    QVERIFY(framework::NotificationBars::history().isEmpty());
+    QVERIFY(testing::shownBars().isEmpty());
   }
 
   void noAnswerReachesTheCallerUnchanged_data() {
@@ -532,7 +532,7 @@ def")"), failed);
     QVERIFY2(error.contains("refused", Qt::CaseInsensitive), qPrintable(error));
     QCOMPARE(currentToken, QString("old-session"));
     for (const QString& key : kLoginKeys) QCOMPARE(SharedPref::getString(key), std::nullopt);
-    QVERIFY(framework::NotificationBars::history().isEmpty());
+    QVERIFY(testing::shownBars().isEmpty());
   }
 
  private:

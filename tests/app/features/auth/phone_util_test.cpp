@@ -23,7 +23,7 @@ class PhoneUtilTest : public QObject {
   void trimAndNormalizeRaw() {
     QFETCH(QString, input);
     QFETCH(QString, expected);
-    QCOMPARE(PhoneUtil::_trimAndNormalizeRaw(input), expected);
+    QCOMPARE(PhoneUtil::trimAndNormalizeRaw(input), expected);
   }
 
   void internationalAndWhatsApp_data() {

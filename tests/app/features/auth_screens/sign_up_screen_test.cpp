@@ -3,18 +3,24 @@
 
 #include "test_support.h"
 
+#include "config/routes.h"
+#include "core/widgets/button.h"
 #include "core/widgets/main_text_field.h"
 #include "fake_student_api.h"
+#include "features/auth/presentation/controllers/sign_up_controller.h"
 
+#include <framework/controller_task.h>
 #include <framework/overlays.h>
 #include <framework/router.h>
 #include <framework/translations.h>
 
 #include <QCheckBox>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using framework::Router;
@@ -50,7 +56,7 @@ class SignUpScreenTest : public QObject {
 
   void withoutTheAgreementTheButtonIsDimmedAndAsksForIt() {
     type("0781234599");
-    QVERIFY(sendButton()->graphicsEffect());
+    QCOMPARE(sendButton()->opacity(), 0.4);
     click(sendButton());
     QTRY_VERIFY(framework::isDialogOpen());
     QCOMPARE(app_->find<QLabel>("policyDialogTitle")->text(), QString("تنبيه"));
@@ -72,7 +78,7 @@ class SignUpScreenTest : public QObject {
   void signingUpShowsTheMessageThenTheSignInScreen() {
     type("0781234599");
     agree();
-    QTRY_VERIFY(!sendButton()->graphicsEffect());
+    QCOMPARE(sendButton()->opacity(), 1.0);
     click(sendButton());
     QTRY_VERIFY(app_->find<QWidget>("msgDialog"));
     QCOMPARE(app_->find<QLabel>("msgDialogTitle")->text(), QString("تم"));
@@ -163,8 +169,104 @@ class SignUpScreenTest : public QObject {
     framework::Translations::setLocale(framework::LocaleId{"ar", {}});
   }
 
+  // The checkbox, "أوافق على" and the link read right to left in Arabic, left to right in English.
+  void theAgreementRowFollowsTheReadingDirection() {
+    auto x = [this](const char* name) {
+      auto* widget = app_->find<QWidget>(name);
+      return widget->mapTo(app_->window(), QPoint(0, 0)).x();
+    };
+    QVERIFY(x("agreeCheckBox") > x("agreeText"));
+    QVERIFY(x("agreeText") > x("policyLink"));
+    framework::Translations::setLocale(framework::LocaleId{"en", "US"});
+    QCoreApplication::processEvents();
+    app_->find<QWidget>("agreementRow")->layout()->activate();
+    QVERIFY(x("agreeCheckBox") < x("agreeText"));
+    QVERIFY(x("agreeText") < x("policyLink"));
+    QCOMPARE(app_->find<QLabel>("agreeText")->text(), QString("I Agree To"));
+    framework::Translations::setLocale(framework::LocaleId{"ar", {}});
+  }
+
+  // A page that needs to scroll keeps its layout where it was: the scroll bar floats over it.
+  void aScrollBarDoesNotMoveThePage() {
+    auto cardX = [this] {
+      QCoreApplication::processEvents();
+      return app_->find<QWidget>("formCard")->mapTo(app_->window(), QPoint(0, 0)).x();
+    };
+    const int roomy = cardX();
+    auto* scroll = app_->find<QScrollArea>("formScroll");
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    app_->window()->resize(1280, 420);
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(cardX(), roomy);
+    auto* floating = scroll->findChild<QScrollBar*>("overlayScrollBar");
+    QVERIFY(floating && floating->isVisible());
+    QVERIFY(!scroll->verticalScrollBar()->isVisible());
+    // It scrolls the page as the page's own bar would.
+    floating->setValue(floating->maximum());
+    QCOMPARE(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
+  }
+
+  // The sign-up controller is closed (the student goes back) just when one of the flow's awaits
+  // completes, for each await in turn, on the way to success and to a refusal: nothing after it
+  // runs, so no dialog stays, no page opens and no further request is sent.
+  void closingDuringEachAwaitLeavesNoTrace_data() {
+    QTest::addColumn<QString>("number");
+    QTest::newRow("created") << "0781234597";
+    QTest::newRow("refused") << "0791234567";
+  }
+  void closingDuringEachAwaitLeavesNoTrace() {
+    QFETCH(QString, number);
+    int covered = 0;
+    for (int closeAt = 1;; ++closeAt) {
+      Router::instance().clearAndOpen(Routes::signInScreen);
+      QTRY_VERIFY(!Router::instance().isOpening(Routes::signInScreen));
+      Router::instance().open(Routes::signUpScreen);
+      QTRY_VERIFY(app_->find<QWidget>("signUpScreen"));
+      QWidget* below = nullptr;
+      type(number);
+      agree();
+      int resumes = 0;
+      int requestsAtClose = -1;
+      framework::setControllerResumeObserver([&](framework::Controller* controller) {
+        if (!qobject_cast<SignUpController*>(controller) || ++resumes != closeAt) return;
+        requestsAtClose = static_cast<int>(api_.requests().size());
+        Router::instance().back();
+        below = Router::instance().currentPage();
+      });
+      click(sendButton());
+      // Without a close the flow ends in a dialog: closing it lets the flow go on.
+      QTRY_VERIFY(requestsAtClose >= 0 || framework::isDialogOpen());
+      if (requestsAtClose < 0) {
+        click(app_->find<QPushButton>("msgDialogOk"));
+        QTRY_VERIFY(requestsAtClose >= 0 || !framework::isDialogOpen());
+      }
+      QTest::qWait(30);
+      framework::setControllerResumeObserver({});
+      if (requestsAtClose < 0) break;  // every await has had its turn
+      covered = closeAt;
+      QCOMPARE(Router::instance().routeNames(), QStringList({Routes::signInScreen}));
+      QCOMPARE(Router::instance().currentPage(), below);
+      QVERIFY(!framework::isDialogOpen());
+      QCOMPARE(static_cast<int>(api_.requests().size()), requestsAtClose);
+    }
+    // The device id, the address, the request and the message dialog.
+    QCOMPARE(covered, 4);
+  }
+
+  // Going back while the message dialog is open takes the dialog away with the page.
+  void theMessageDialogGoesWithItsPage() {
+    type("0781234596");
+    agree();
+    click(sendButton());
+    QTRY_VERIFY(app_->find<QWidget>("msgDialog"));
+    Router::instance().back();
+    QVERIFY(!framework::isDialogOpen());
+    QTest::qWait(30);
+    QCOMPARE(Router::instance().routeNames(), QStringList({Routes::signInScreen}));
+  }
+
  private:
-  QWidget* sendButton() { return app_->find<QWidget>("sendButton"); }
+  Button* sendButton() { return app_->find<Button>("sendButton"); }
   void agree() { app_->find<QCheckBox>("agreeCheckBox")->setChecked(true); }
   void type(const QString& text) { app_->type("phoneField", text); }
 

@@ -83,10 +83,10 @@ class SplashTest : public QObject {
   void routingRunsOnce() {
     SplashController controller;
     testing::AppWindow app;
-    controller._routeBySession();
+    controller.routeBySession();
     QVERIFY(controller.routed());
     const int depth = Router::instance().depth();
-    controller._routeBySession();
+    controller.routeBySession();
     QCOMPARE(Router::instance().depth(), depth);
   }
 
@@ -105,7 +105,7 @@ class SplashTest : public QObject {
   void whatCountsAsOnline() {
     QFETCH(Kinds, kinds);
     QFETCH(bool, online);
-    QCOMPARE(SplashController::_isConnected(kinds), online);
+    QCOMPARE(SplashController::isConnected(kinds), online);
   }
 
   void interfaceKinds_data() {
@@ -144,7 +144,7 @@ class SplashTest : public QObject {
     fakeConnectivity()->kinds = kinds;
     testing::AppWindow app;
     QTRY_VERIFY(Router::instance().currentRoute() != "/");
-    const auto bars = framework::NotificationBars::history();
+    const auto bars = testing::shownBars();
     QCOMPARE(bars.size(), shown ? 1 : 0);
     if (shown) {
       QCOMPARE(bars.first().title, QString("مشكلة في الاتصال"));
@@ -167,7 +167,7 @@ class SplashTest : public QObject {
     connectivity->change({ConnectionKind::None});
     QVERIFY(framework::isDialogOpen());
     QVERIFY(app.find<QWidget>("connectionLostDialog"));
-    QCOMPARE(framework::NotificationBars::history().size(), 1);
+    QCOMPARE(testing::shownBars().size(), 1);
     QCOMPARE(app.find<QLabel>("whoopsText")->text(), QString("عذراََ"));
 
     connectivity->change({ConnectionKind::Wifi});
@@ -179,7 +179,7 @@ class SplashTest : public QObject {
     auto* retry = app.find<QWidget>("retryButton");
     QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());
     QVERIFY(!framework::isDialogOpen());
-    QTRY_COMPARE(framework::NotificationBars::history().size(), 3);
+    QTRY_COMPARE(testing::shownBars().size(), 3);
   }
 
   void leavingTheSplashStopsTheWatch() {

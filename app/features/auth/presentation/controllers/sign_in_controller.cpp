@@ -1,5 +1,6 @@
 #include "sign_in_controller.h"
 
+#include "config/routes.h"
 #include "core/errors/app_error.h"
 #include "core/services/local/session_service.h"
 #include "core/services/push/push_service.h"
@@ -28,28 +29,13 @@ SignInController::SignInController()
       passwordController(new framework::TextFieldModel(this)) {}
 
 std::optional<QString> SignInController::phoneValidator(const std::optional<QString>& text) {
-  QString digits = _onlyDigits(text.value_or(QString()));
-  if (digits.isEmpty()) return QStringLiteral("أدخل رقم الهاتف");
-  while (digits.startsWith('0')) digits.remove(0, 1);
-  if (digits.size() != 9) return QStringLiteral("رقم الهاتف يجب أن يتكوّن من 9 أرقام");
-  if (!digits.startsWith('7')) return QStringLiteral("رقم الموبايل غير صحيح");
-  return std::nullopt;
+  return PhoneUtil::validateMobile(text);
 }
 
-QString SignInController::_onlyDigits(const QString& text) {
-  QString digits;
-  for (const QChar c : text)
-    if (c >= '0' && c <= '9') digits.append(c);
-  return digits;
-}
+QString SignInController::onlyDigits(const QString& text) { return PhoneUtil::onlyDigits(text); }
 
-QString SignInController::_toE164(const QString& phone, const QString& dialCode) {
-  const QString code = QString(dialCode).remove('+');
-  QString digits = _onlyDigits(phone);
-  if (digits.startsWith(QStringLiteral("00"))) digits.remove(0, 2);
-  while (digits.startsWith('0')) digits.remove(0, 1);
-  if (!code.isEmpty() && digits.startsWith(code)) digits.remove(0, code.size());
-  return "+" + code + digits;
+QString SignInController::toE164(const QString& phone, const QString& dialCode) {
+  return PhoneUtil::toE164(phone, dialCode);
 }
 
 bool SignInController::changeSecureText() {
@@ -57,11 +43,10 @@ bool SignInController::changeSecureText() {
   return isSecure.peek();
 }
 
-QCoro::Task<> SignInController::onLoginTap() {
+framework::ControllerTask<> SignInController::onLoginTap() {
   if (isLoading.peek()) co_return;
   if (!formKey->validate()) co_return;
-  auto alive = this->alive();
-  const QString phone = _toE164(phoneController->text(), countryDialCode.peek());
+  const QString phone = toE164(phoneController->text(), countryDialCode.peek());
   const QString password = passwordController->text().trimmed();
   isLoading.set(true);
   try {
@@ -91,26 +76,25 @@ QCoro::Task<> SignInController::onLoginTap() {
     } else {
       qDebug().noquote() << "✅ Saved userId=" + QString::number(*id);
     }
-    framework::Router::instance().clearAndOpen(QStringLiteral("/dashboardScreen"));
+    framework::Router::instance().clearAndOpen(Routes::dashboardScreen);
   } catch (const std::exception& error) {
     notifyBottom(QStringLiteral("خطأ"), errorText(error));
   }
-  if (alive) isLoading.set(false);
+  isLoading.set(false);
 }
 
-QCoro::Task<> SignInController::sendOtpFromLoginPhone() {
+framework::ControllerTask<> SignInController::sendOtpFromLoginPhone() {
   if (isLoading.peek()) co_return;
   if (const auto error = phoneValidator(phoneController->text())) {
     notifyBottom(QStringLiteral("تنبيه"), *error);
     co_return;
   }
-  const QString e164 = _toE164(phoneController->text(), countryDialCode.peek());
+  const QString e164 = toE164(phoneController->text(), countryDialCode.peek());
   const QString whatsApp = PhoneUtil::toWhatsAppNumber(e164);
   if (whatsApp.size() < 10) {
     notifyBottom(QStringLiteral("خطأ"), QStringLiteral("صيغة رقم الهاتف غير صحيحة لإرسال واتساب"));
     co_return;
   }
-  auto alive = this->alive();
   isLoading.set(true);
   try {
     co_await AuthRepo::sendOtp(whatsApp);
@@ -119,5 +103,5 @@ QCoro::Task<> SignInController::sendOtpFromLoginPhone() {
   } catch (const std::exception& error) {
     notifyBottom(QStringLiteral("خطأ"), errorText(error));
   }
-  if (alive) isLoading.set(false);
+  isLoading.set(false);
 }

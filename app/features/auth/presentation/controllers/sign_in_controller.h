@@ -1,11 +1,10 @@
 #pragma once
 
 #include <framework/controller.h>
+#include <framework/controller_task.h>
 #include <framework/forms.h>
 #include <framework/observable.h>
 #include <framework/text_controllers.h>
-
-#include <QCoro/QCoroTask>
 
 #include <optional>
 
@@ -24,14 +23,13 @@ class SignInController : public framework::Controller {
   framework::Observable<bool> isLoading{false};
   framework::Observable<QString> countryDialCode{QStringLiteral("+962")};
 
-  // The rule of the telephone fields (sign-in and sign-up): a Jordanian mobile number of nine
-  // digits starting with 7, leading zeros aside.
+  // The telephone rule of PhoneUtil, as the field's validator.
   static std::optional<QString> phoneValidator(const std::optional<QString>& text);
-  static QString _onlyDigits(const QString& text);
+  static QString onlyDigits(const QString& text);
   // The international form: "+" + the calling code + the national digits.
-  static QString _toE164(const QString& phone, const QString& dialCode);
+  static QString toE164(const QString& phone, const QString& dialCode);
 
   bool changeSecureText();
-  QCoro::Task<> onLoginTap();
-  QCoro::Task<> sendOtpFromLoginPhone();
+  framework::ControllerTask<> onLoginTap();
+  framework::ControllerTask<> sendOtpFromLoginPhone();
 };

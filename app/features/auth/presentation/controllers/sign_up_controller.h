@@ -1,6 +1,7 @@
 #pragma once
 
 #include <framework/controller.h>
+#include <framework/controller_task.h>
 #include <framework/forms.h>
 #include <framework/observable.h>
 #include <framework/text_controllers.h>
@@ -19,6 +20,8 @@ class SignUpController : public framework::Controller {
  public:
   SignUpController();
 
+  // The repository the sign-up route registered; it is disposed with the route, after this
+  // controller.
   AuthRepo* authRepo;
   framework::FormHandle* formKey;
   framework::TextFieldModel* phoneController;
@@ -27,13 +30,10 @@ class SignUpController : public framework::Controller {
   framework::Observable<QString> countryDialCode{QStringLiteral("+962")};
 
   static std::optional<QString> phoneValidator(const std::optional<QString>& text);
-  static QString _normalizeE164(const QString& phone, const QString& dialCode);
+  static QString normalizeE164(const QString& phone, const QString& dialCode);
 
-  QCoro::Task<> onSendTap();
+  framework::ControllerTask<> onSendTap();
   // The message dialog titled "تم" or "خطأ"; completes when the student closes it.
-  static QCoro::Task<> _showInfo(QString message);
-  static QCoro::Task<> _showError(QString message);
+  static QCoro::Task<> showInfo(QString message);
+  static QCoro::Task<> showError(QString message);
 };
-
-// The dialog that asks the student to accept the usage policy first.
-void showpolicydialog();

@@ -2,21 +2,37 @@
 
 #include "core/utils/appstyles.h"
 #include "core/utils/assets.h"
-#include "../controllers/sign_in_controller.h"
+#include "core/utils/phone_util.h"
 #include "core/widgets/background_view.h"
 #include "core/widgets/button.h"
 #include "core/widgets/country_code_picker.h"
 #include "core/widgets/decorated_box.h"
 
+#include <framework/overlay_scroll_bar.h>
+#include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
 #include <framework/translations.h>
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using framework::bind;
 using framework::ScreenScaler;
+
+namespace {
+int scaledHeight(double design) { return qRound(ScreenScaler::scaledHeight(design)); }
+int scaledWidth(double design) { return qRound(ScreenScaler::scaledWidth(design)); }
+}  // namespace
+
+TextSource keyed(const QString& key) {
+  return [key] { return framework::tr(key); };
+}
+
+void bindSpacing(QWidget* owner, QBoxLayout* layout, double designSpacing) {
+  bind(owner, [layout, designSpacing] { layout->setSpacing(scaledHeight(designSpacing)); },
+       "spacing");
+}
 
 QWidget* authPage(QWidget* cardContent, QWidget* belowCard) {
   auto* page = new BackgroundView;
@@ -28,23 +44,28 @@ QWidget* authPage(QWidget* cardContent, QWidget* belowCard) {
   scroll->setWidgetResizable(true);
   scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
                                        "{ background: transparent; }"));
+  framework::OverlayScrollBar::attach(scroll, QColor(255, 255, 255, 115));
   pageLayout->addWidget(scroll);
 
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, qRound(ScreenScaler::scaledHeight(24)), 0, qRound(ScreenScaler::scaledHeight(24)));
-  column->setSpacing(qRound(ScreenScaler::scaledHeight(14)));
   column->setAlignment(Qt::AlignHCenter);
+  bind(content, [column] {
+    column->setContentsMargins(0, scaledHeight(24), 0, scaledHeight(24));
+    column->setSpacing(scaledHeight(14));
+  });
 
   // The logo, aspect ratio 2.5.
   auto* logo = new QLabel;
   logo->setObjectName(QStringLiteral("logo"));
-  const int logoWidth = qRound(ScreenScaler::scaledWidth(360));
-  const QSize logoSize(logoWidth, qRound(logoWidth / 2.5));
-  logo->setFixedSize(logoSize);
-  logo->setPixmap(assetImage(QStringLiteral("assets/images/png/tamrel.png"))
-                      .scaled(logoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   logo->setAlignment(Qt::AlignCenter);
+  bind(logo, [logo] {
+    const int logoWidth = scaledWidth(360);
+    const QSize logoSize(logoWidth, qRound(logoWidth / 2.5));
+    logo->setFixedSize(logoSize);
+    logo->setPixmap(assetImage(QStringLiteral("assets/images/png/tamrel.png"))
+                        .scaled(logoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  });
   column->addWidget(logo, 0, Qt::AlignHCenter);
 
   BoxDecoration translucent;
@@ -54,10 +75,12 @@ QWidget* authPage(QWidget* cardContent, QWidget* belowCard) {
   translucent.radius = 20;
   auto* card = new DecoratedBox(translucent);
   card->setObjectName(QStringLiteral("formCard"));
-  card->setFixedWidth(qRound(ScreenScaler::width() * 0.85));
   auto* cardLayout = new QVBoxLayout(card);
-  const int inset = qRound(ScreenScaler::scaledWidth(32));
-  cardLayout->setContentsMargins(inset, qRound(ScreenScaler::scaledHeight(24)), inset, qRound(ScreenScaler::scaledHeight(28)));
+  bind(card, [card, cardLayout] {
+    card->setFixedWidth(qRound(ScreenScaler::width() * 0.85));
+    const int inset = scaledWidth(32);
+    cardLayout->setContentsMargins(inset, scaledHeight(24), inset, scaledHeight(28));
+  });
   cardLayout->addWidget(cardContent);
   column->addWidget(card, 0, Qt::AlignHCenter);
   column->addWidget(belowCard, 0, Qt::AlignHCenter);
@@ -66,51 +89,49 @@ QWidget* authPage(QWidget* cardContent, QWidget* belowCard) {
   return page;
 }
 
-QLabel* authTitle(const QString& text) {
-  auto* title = new QLabel(text);
+QLabel* authTitle(TextSource text) {
+  auto* title = new QLabel;
   title->setObjectName(QStringLiteral("title"));
   title->setAlignment(Qt::AlignCenter);
   AppTextTheme::textStyle32().applyTo(title);
+  bind(title, [title, text] { title->setText(text()); });
   return title;
 }
 
-QLabel* authNote(const QString& text) {
-  auto* note = new QLabel(text);
+QLabel* authNote(TextSource text) {
+  auto* note = new QLabel;
   note->setAlignment(Qt::AlignCenter);
   AppTextTheme::textStyle16().applyTo(note);
+  bind(note, [note, text] { note->setText(text()); });
   return note;
 }
 
 MainTextField* telephoneField(framework::TextFieldModel* controller, KeyboardType keyboard) {
   MainTextField::Options phone;
   phone.controller = controller;
-  phone.hintText = framework::tr(QStringLiteral("phone_number"));
   phone.keyboardType = keyboard;
-  phone.validator = [](const QString& text) { return SignInController::phoneValidator(text); };
+  phone.validator = [](const QString& text) { return PhoneUtil::validateMobile(text); };
   phone.prefix = new CallCountryCodeIcon;
   phone.inputFormatters = {InputFormatter::digits(), InputFormatter::lengthLimit(10)};
   phone.fillColor = QColor(255, 255, 255, 230);
   phone.autovalidateMode = AutovalidateMode::OnUserInteraction;
   auto* field = new MainTextField(phone);
   field->setObjectName(QStringLiteral("phoneField"));
+  bind(field, [field] { field->setHintText(framework::tr(QStringLiteral("phone_number"))); });
   return field;
 }
 
-Button* authButton(const QString& objectName, const QString& text, double widthFraction,
-                   const QColor& color, std::function<void()> onTap, double opacity) {
+Button* authButton(const QString& objectName, TextSource text, double widthFraction,
+                   const QColor& color, std::function<void()> onTap) {
   Button::Options options;
-  options.width = ScreenScaler::width() * widthFraction;
-  options.height = ScreenScaler::height() * 0.06;
   options.color = color;
-  options.text = text;
-  options.radius = ScreenScaler::scaledRadius(10);
   options.onTap = std::move(onTap);
   auto* button = new Button(options);
   button->setObjectName(objectName);
-  if (opacity < 1.0) {
-    auto* dim = new QGraphicsOpacityEffect(button);
-    dim->setOpacity(opacity);
-    button->setGraphicsEffect(dim);
-  }
+  bind(button, [button, widthFraction] {
+    button->setExtent(ScreenScaler::width() * widthFraction, ScreenScaler::height() * 0.06,
+                      ScreenScaler::scaledRadius(10));
+  });
+  bind(button, [button, text] { button->setText(text()); });
   return button;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QString>
-
 #include "core/widgets/main_text_field.h"
 
 #include <QColor>
+#include <QString>
 
 #include <functional>
 
@@ -14,18 +13,27 @@ class Button;
 
 // The frame the sign-in and sign-up pages share: the full-window background, a scrolling column
 // with the logo, a translucent card (85 % of the window's width) holding the form, and what stands
-// under the card.
+// under the card. Every length follows the window's size; the scroll bar floats over the page.
 QWidget* authPage(QWidget* cardContent, QWidget* belowCard);
+
+// A text that follows what `text` reads (a keyed text follows the language).
+using TextSource = std::function<QString()>;
+// The text of a translation key.
+TextSource keyed(const QString& key);
+
 // The card's title in AppTextTheme::textStyle32.
-QLabel* authTitle(const QString& text);
+QLabel* authTitle(TextSource text);
 // A centred white line of text under the card.
-QLabel* authNote(const QString& text);
+QLabel* authNote(TextSource text);
 
 // The telephone field of sign-in and sign-up: the country-code prefix, digits only and at most 10
 // of them, checked with the telephone rule as the student types.
 MainTextField* telephoneField(framework::TextFieldModel* controller, KeyboardType keyboard);
 
 // A button of the account pages: `widthFraction` of the window's width, 6 % of its height,
-// radius 10, dimmed to `opacity` when that is below 1.
-Button* authButton(const QString& objectName, const QString& text, double widthFraction,
-                   const QColor& color, std::function<void()> onTap, double opacity = 1.0);
+// radius 10.
+Button* authButton(const QString& objectName, TextSource text, double widthFraction,
+                   const QColor& color, std::function<void()> onTap);
+
+// Lays a column out with a spacing of `designSpacing` design pixels (scaled as heights).
+void bindSpacing(QWidget* owner, class QBoxLayout* layout, double designSpacing);

@@ -2,11 +2,13 @@
 
 #include "../controllers/sign_up_controller.h"
 #include "auth_layout.h"
-#include "privacypolicyscreen.h"
+#include "policy_dialog.h"
+#include "privacy_policy_screen.h"
 
+#include "config/routes.h"
 #include "core/utils/appstyles.h"
+#include "core/utils/is_arabic.h"
 #include "core/widgets/button.h"
-#include "core/widgets/country_code_picker.h"
 #include "core/widgets/main_text_field.h"
 
 #include <framework/reactive_region.h>
@@ -21,18 +23,22 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using framework::bind;
 using framework::ScreenScaler;
 
 namespace {
 
 QWidget* phoneField(SignUpController* c) {
   auto* field = telephoneField(c->phoneController, KeyboardType::Number);
-  field->setFixedWidth(qRound(ScreenScaler::width() * 0.7));
+  bind(field, [field] { field->setFixedWidth(qRound(ScreenScaler::width() * 0.7)); });
   return field;
 }
 
+// The checkbox, "أوافق على" and the policy link, in the reading order of the language.
 QWidget* agreementRow(SignUpController* c) {
   auto* row = new QWidget;
+  row->setObjectName(QStringLiteral("agreementRow"));
+  bind(row, [row] { row->setLayoutDirection(isArabic() ? Qt::RightToLeft : Qt::LeftToRight); });
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(6);
@@ -40,16 +46,22 @@ QWidget* agreementRow(SignUpController* c) {
   auto* box = new QCheckBox;
   box->setObjectName(QStringLiteral("agreeCheckBox"));
   box->setCursor(Qt::PointingHandCursor);
-  framework::bind(box, [c, box] { box->setChecked(c->isAgreed()); });
+  bind(box, [c, box] { box->setChecked(c->isAgreed()); });
   QObject::connect(box, &QCheckBox::toggled, c, [c](bool on) { c->isAgreed.set(on); });
   line->addWidget(box);
-  auto* agree = new QLabel(framework::tr(QStringLiteral("agree_to")));
+  auto* agree = new QLabel;
+  agree->setObjectName(QStringLiteral("agreeText"));
   AppTextTheme::textStyle16().applyTo(agree);
+  bind(agree, [agree] { agree->setText(framework::tr(QStringLiteral("agree_to"))); });
   line->addWidget(agree);
-  auto* link = new QLabel(QStringLiteral("<a href=\"policy\" style=\"color:white;\">%1</a>")
-                              .arg(framework::tr(QStringLiteral("policy_privacy")).toHtmlEscaped()));
+  auto* link = new QLabel;
   link->setObjectName(QStringLiteral("policyLink"));
+  link->setTextFormat(Qt::RichText);
   AppTextTheme::textStyle16().applyTo(link);
+  bind(link, [link] {
+    link->setText(QStringLiteral("<a href=\"policy\" style=\"color:white;\">%1</a>")
+                      .arg(framework::tr(QStringLiteral("policy_privacy")).toHtmlEscaped()));
+  });
   link->setCursor(Qt::PointingHandCursor);
   link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
   QObject::connect(link, &QLabel::linkActivated, [] { openPrivacyPolicyPage(); });
@@ -58,24 +70,25 @@ QWidget* agreementRow(SignUpController* c) {
   return row;
 }
 
-QWidget* sendButton(SignUpController* c) {
-  return framework::reactiveRegion([c]() -> QWidget* {
-    const bool agreed = c->isAgreed();
-    const bool loading = c->isLoading();
-    return authButton(
-        QStringLiteral("sendButton"),
-        loading ? QStringLiteral("جاري الإرسال...")
-                : framework::tr(QStringLiteral("send_the_code_via_whats_app")),
-        0.7, AppColors::darkTeal,
-        [c] {
-          if (!c->isAgreed.peek()) {
-            showpolicydialog();
-          } else if (!c->isLoading.peek()) {
-            framework::spawn(c->onSendTap(), QStringLiteral("sign-up"));
-          }
-        },
-        !agreed || loading ? 0.4 : 1.0);
+Button* sendButton(SignUpController* c) {
+  auto* button = authButton(
+      QStringLiteral("sendButton"),
+      [c] {
+        return c->isLoading() ? QStringLiteral("جاري الإرسال...")
+                              : framework::tr(QStringLiteral("send_the_code_via_whats_app"));
+      },
+      0.7, AppColors::darkTeal,
+      [c] {
+        if (!c->isAgreed.peek()) {
+          showpolicydialog();
+        } else if (!c->isLoading.peek()) {
+          framework::spawn(c->onSendTap(), QStringLiteral("sign-up"));
+        }
+      });
+  bind(button, [c, button] {
+    button->setOpacity(c->isAgreed() && !c->isLoading() ? 1.0 : 0.4);
   });
+  return button;
 }
 
 }  // namespace
@@ -87,8 +100,8 @@ SignUpScreen::SignUpScreen(QWidget* parent) : QWidget(parent) {
   auto* form = new QWidget;
   auto* fields = new QVBoxLayout(form);
   fields->setContentsMargins(0, 0, 0, 0);
-  fields->setSpacing(qRound(ScreenScaler::scaledHeight(16)));
-  fields->addWidget(authTitle(framework::tr(QStringLiteral("sign_up"))));
+  bindSpacing(form, fields, 16);
+  fields->addWidget(authTitle(keyed(QStringLiteral("sign_up"))));
   fields->addWidget(phoneField(c), 0, Qt::AlignHCenter);
   fields->addWidget(agreementRow(c));
   fields->addWidget(sendButton(c), 0, Qt::AlignHCenter);
@@ -97,14 +110,11 @@ SignUpScreen::SignUpScreen(QWidget* parent) : QWidget(parent) {
   auto* below = new QWidget;
   auto* column = new QVBoxLayout(below);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(qRound(ScreenScaler::scaledHeight(10)));
-  column->addWidget(authNote(framework::tr(QStringLiteral("do_you_have_an_account"))));
-  column->addWidget(authButton(QStringLiteral("signInButton"),
-                               framework::tr(QStringLiteral("log_in")), 0.5, AppColors::darkTeal,
-                               [] {
-                                 framework::Router::instance().open(
-                                     QStringLiteral("/signInScreen"));
-                               }),
+  bindSpacing(below, column, 10);
+  column->addWidget(authNote(keyed(QStringLiteral("do_you_have_an_account"))));
+  column->addWidget(authButton(QStringLiteral("signInButton"), keyed(QStringLiteral("log_in")), 0.5,
+                               AppColors::darkTeal,
+                               [] { framework::Router::instance().open(Routes::signInScreen); }),
                     0, Qt::AlignHCenter);
 
   auto* layout = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "../screens/connection_lost_dialog.h"
 
+#include "config/routes.h"
 #include "core/errors/app_errors.h"
 #include "core/services/local/session_service.h"
 #include "core/utils/onboarding_stage.h"
@@ -19,17 +20,14 @@
 using framework::Router;
 
 void SplashController::onInit() {
-  if (Router::instance().currentRoute() != QStringLiteral("/")) return;
-  framework::spawn(_checkNetwork(), QStringLiteral("the network check"));
-  framework::spawn(_checkPermissionAndRoute(), QStringLiteral("session routing"));
+  if (Router::instance().currentRoute() != Routes::splash) return;
+  framework::spawn(checkNetwork(), QStringLiteral("the network check"));
+  framework::spawn(checkPermissionAndRoute(), QStringLiteral("session routing"));
 }
 
-void SplashController::onClose() {
-  if (connectivity_ && subscription_) connectivity_->cancel(subscription_);
-  subscription_ = 0;
-}
+void SplashController::onClose() { connectivitySubscription_.cancel(); }
 
-bool SplashController::_isConnected(const connectivity::Kinds& kinds) {
+bool SplashController::isConnected(const connectivity::Kinds& kinds) {
   for (connectivity::ConnectionKind kind : kinds)
     if (kind != connectivity::ConnectionKind::None) return true;
   return false;
@@ -39,39 +37,36 @@ void SplashController::showOfflineNotification() {
   framework::showNotificationBar(AppErrors::connectionIssue(), AppErrors::checkNetwork());
 }
 
-QCoro::Task<> SplashController::_checkNetwork() {
-  auto alive = this->alive();
+framework::ControllerTask<> SplashController::checkNetwork() {
   if (!connectivity_) {
     connectivity_ = engine::ComponentRegistry::instance().get<connectivity::Connectivity>(
         plugins::kConnectivity);
   }
-  auto service = connectivity_;
-  const connectivity::Kinds kinds = co_await service->checkConnectivity();
-  if (!alive) co_return;
-  if (!_isConnected(kinds)) showOfflineNotification();
+  const connectivity::Kinds kinds = co_await connectivity_->checkConnectivity();
+  if (!isConnected(kinds)) showOfflineNotification();
 
-  // One watch at a time: watching again replaces the watch held before.
-  if (subscription_) connectivity_->cancel(subscription_);
-  subscription_ = connectivity_->listen([this](const connectivity::Kinds& changed) {
-    if (_isConnected(changed)) {
+  // One watch at a time: the new subscription replaces (and so cancels) the one held before.
+  const auto service = connectivity_;
+  const int id = service->listen(whileOpen([this](const connectivity::Kinds& changed) {
+    if (isConnected(changed)) {
       if (framework::isDialogOpen()) framework::closeDialog();
     } else {
       showOfflineNotification();
-      _showConnectionLostDialog();
+      showConnectionLostDialog();
     }
-  });
+  }));
+  connectivitySubscription_ = framework::Subscription([service, id] { service->cancel(id); });
 }
 
-void SplashController::_showConnectionLostDialog() {
+void SplashController::showConnectionLostDialog() {
   if (framework::isDialogOpen()) return;
   framework::DialogOptions options;
   options.barrier = Qt::transparent;
-  QPointer<SplashController> self(this);
+  auto retry = whileOpen([this] { framework::spawn(checkNetwork(), "the network check"); });
   framework::spawn(framework::showDialog(
-                       [self] {
-                         return new ConnectionLostDialog([self] {
-                           if (self && !self->isClosed())
-                             framework::spawn(self->_checkNetwork(), "the network check");
+                       [retry] {
+                         return new ConnectionLostDialog([retry] {
+                           retry();
                            framework::closeDialog();
                          });
                        },
@@ -79,27 +74,25 @@ void SplashController::_showConnectionLostDialog() {
                    QStringLiteral("the connection-lost dialog"));
 }
 
-QCoro::Task<> SplashController::_checkPermissionAndRoute() {
-  auto alive = this->alive();
+framework::ControllerTask<> SplashController::checkPermissionAndRoute() {
   co_await QCoro::sleepFor(std::chrono::milliseconds(600));
-  if (!alive) co_return;
-  _routeBySession();
+  routeBySession();
 }
 
-void SplashController::_routeBySession() {
+void SplashController::routeBySession() {
   if (routed_) return;
   if (SessionService::storedAuthToken().trimmed().isEmpty()) {
     routed_ = true;
-    Router::instance().clearAndOpen(QStringLiteral("/signInScreen"));
+    Router::instance().clearAndOpen(Routes::signInScreen);
     return;
   }
   routed_ = true;
   const qint64 id = SessionService::storedUserId();
   if (id > 0) {
     if (SessionService::storedStage(id) == OnboardingStage::profile) {
-      Router::instance().clearAndOpen(QStringLiteral("/UpdateMyFile"), {{"force", true}});
+      Router::instance().clearAndOpen(Routes::updateMyFile, {{"force", true}});
       return;
     }
   }
-  Router::instance().clearAndOpen(QStringLiteral("/dashboardScreen"));
+  Router::instance().clearAndOpen(Routes::dashboardScreen);
 }

@@ -2,8 +2,8 @@
 
 #include <connectivity/connectivity.h>
 #include <framework/controller.h>
-
-#include <QCoro/QCoroTask>
+#include <framework/controller_task.h>
+#include <framework/observable.h>
 
 #include <memory>
 
@@ -18,19 +18,20 @@ class SplashController : public framework::Controller {
 
   // Online when any connection is active (Wi-Fi, mobile, wired, VPN, ...); offline only without
   // any connection.
-  static bool _isConnected(const connectivity::Kinds& kinds);
+  static bool isConnected(const connectivity::Kinds& kinds);
 
   bool routed() const { return routed_; }
 
-  QCoro::Task<> _checkNetwork();
-  void _showConnectionLostDialog();
-  QCoro::Task<> _checkPermissionAndRoute();
-  void _routeBySession();
+  framework::ControllerTask<> checkNetwork();
+  void showConnectionLostDialog();
+  framework::ControllerTask<> checkPermissionAndRoute();
+  void routeBySession();
 
  private:
   void showOfflineNotification();
 
   bool routed_ = false;
   std::shared_ptr<connectivity::Connectivity> connectivity_;
-  int subscription_ = 0;
+  // The watch on connectivity changes; watching again replaces it, closing cancels it.
+  framework::Subscription connectivitySubscription_;
 };

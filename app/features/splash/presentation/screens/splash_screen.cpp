@@ -1,6 +1,6 @@
 #include "splash_screen.h"
 
-#include "../../../../core/utils/assets.h"
+#include "core/utils/assets.h"
 #include "../controllers/splash_controller.h"
 
 #include <framework/registry.h>

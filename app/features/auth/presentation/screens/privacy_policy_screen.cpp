@@ -1,41 +1,49 @@
-#include "privacypolicyscreen.h"
+#include "privacy_policy_screen.h"
 
 #include "core/utils/appstyles.h"
 #include "core/utils/assets.h"
 #include "core/widgets/decorated_box.h"
 
+#include <framework/overlay_scroll_bar.h>
+#include <framework/reactive_region.h>
 #include <framework/router.h>
 #include <framework/screen_scaler.h>
 #include <framework/translations.h>
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using framework::bind;
 using framework::ScreenScaler;
 
-Bullet::Bullet(const QString& text, QWidget* parent) : QWidget(parent) {
+
+Bullet::Bullet(const QString& key, QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   auto* mark = new QLabel(QStringLiteral("•  "));
-  auto* label = new QLabel(text);
+  auto* label = new QLabel;
   label->setObjectName(QStringLiteral("bulletText"));
   label->setWordWrap(true);
+  bind(label, [label, key] { label->setText(framework::tr(key)); });
   for (QLabel* part : {mark, label}) {
     QPalette palette = part->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     part->setPalette(palette);
-    QFont font = part->font();
-    font.setPixelSize(qRound(ScreenScaler::scaledFont(17)));
-    part->setFont(font);
+    bind(part, [part] {
+      QFont font = part->font();
+      font.setPixelSize(std::max(1, qRound(ScreenScaler::scaledFont(17))));
+      part->setFont(font);
+    });
   }
   row->addWidget(mark, 0, Qt::AlignTop);
   row->addWidget(label, 1);
 }
 
-Privacypolicyscreen::Privacypolicyscreen(QWidget* parent) : QWidget(parent) {
+PrivacyPolicyScreen::PrivacyPolicyScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("privacyPolicyScreen"));
   setLayoutDirection(Qt::RightToLeft);
   setAutoFillBackground(true);
@@ -49,6 +57,7 @@ Privacypolicyscreen::Privacypolicyscreen(QWidget* parent) : QWidget(parent) {
   scroll->setObjectName(QStringLiteral("policyScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  framework::OverlayScrollBar::attach(scroll, QColor(0x2F, 0x98, 0xAC, 150));
   layout->addWidget(scroll);
 
   auto* content = new QWidget;
@@ -63,11 +72,11 @@ Privacypolicyscreen::Privacypolicyscreen(QWidget* parent) : QWidget(parent) {
   logo->setAlignment(Qt::AlignCenter);
   column->addWidget(logo, 0, Qt::AlignHCenter);
 
-  auto* title = new QLabel(framework::tr(QStringLiteral("policy_title")));
+  auto* title = new QLabel;
   title->setObjectName(QStringLiteral("policyTitle"));
   title->setAlignment(Qt::AlignCenter);
-  TextStyle titleStyle{AppColors::teal, QStringLiteral("GE_SS_Two"), 24, 700, 1.2, {}};
-  titleStyle.applyTo(title);
+  TextStyle{AppColors::teal, QStringLiteral("GE_SS_Two"), 24, 700, 1.2, {}}.applyTo(title);
+  bind(title, [title] { title->setText(framework::tr(QStringLiteral("policy_title"))); });
   column->addWidget(title);
 
   BoxDecoration tealBox;
@@ -75,18 +84,20 @@ Privacypolicyscreen::Privacypolicyscreen(QWidget* parent) : QWidget(parent) {
   tealBox.radius = 16;
   auto* box = new DecoratedBox(tealBox);
   box->setObjectName(QStringLiteral("policyPoints"));
-  box->setMaximumWidth(qRound(ScreenScaler::scaledWidth(900)));
+  bind(box, [box] { box->setMaximumWidth(qRound(ScreenScaler::scaledWidth(900))); });
   auto* points = new QVBoxLayout(box);
   points->setContentsMargins(24, 20, 24, 20);
   points->setSpacing(10);
-  for (int i = 1; i <= 11; ++i) points->addWidget(new Bullet(framework::tr(QStringLiteral("point%1").arg(i))));
+  for (int i = 1; i <= 11; ++i) points->addWidget(new Bullet(QStringLiteral("point%1").arg(i)));
   column->addWidget(box);
 
-  auto* back = new QPushButton(framework::tr(QStringLiteral("back")));
+  auto* back = new QPushButton;
   back->setObjectName(QStringLiteral("policyBack"));
   back->setFlat(true);
   back->setCursor(Qt::PointingHandCursor);
-  back->setStyleSheet(QStringLiteral("QPushButton { color: #2F98AC; font-size: 18px; border: none; }"));
+  back->setStyleSheet(
+      QStringLiteral("QPushButton { color: #2F98AC; font-size: 18px; border: none; }"));
+  bind(back, [back] { back->setText(framework::tr(QStringLiteral("back"))); });
   connect(back, &QPushButton::clicked, [] { framework::Router::instance().back(); });
   column->addWidget(back, 0, Qt::AlignHCenter);
   column->addStretch(1);
@@ -94,5 +105,5 @@ Privacypolicyscreen::Privacypolicyscreen(QWidget* parent) : QWidget(parent) {
 }
 
 void openPrivacyPolicyPage() {
-  framework::Router::instance().push([] { return new Privacypolicyscreen; });
+  framework::Router::instance().push([] { return new PrivacyPolicyScreen; });
 }

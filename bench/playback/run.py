@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Playback benchmark: CPU seconds (user + system, every thread) to play the same 60 s HLS stream,
+served on 127.0.0.1, by the program's video output (bench_playback_view: the player page's video
+view in a window) and by the mpv program with the same options, each drawing into a window of the
+same size on the same display, alternately in one run.
+
+usage: run.py BUILD_DIR [RUNS]   (run it under a display, e.g. xvfb-run -a)
+"""
+import functools
+import http.server
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import threading
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+SECONDS = 60
+STREAM_SIZE = "640x360"
+WINDOW = (1280, 252)  # the player page's video area: the window's width, 35% of 720
+
+# The options the program's player starts its engine with (plugins/video_player), for mpv.
+SHARED_OPTIONS = [
+    "--no-config", "--hwdec=no", "--gpu-hwdec-interop=no", "--load-scripts=no", "--ytdl=no",
+    "--osc=no", "--input-default-bindings=no", "--input-vo-keyboard=no",
+    "--demuxer-lavf-o=protocol_whitelist=[file,http,https,tcp,tls,crypto,data]",
+    "--scale=bilinear", "--dscale=bilinear", "--cscale=bilinear", "--dither-depth=no",
+    "--correct-downscaling=no", "--linear-downscaling=no", "--sigmoid-upscaling=no",
+    "--background=#000000", "--ao=null", "--panscan=1.0",
+]
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(folder):
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def cpu_seconds(command):
+    """Runs the command to its end; its CPU time and its exit code."""
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    errors = process.stderr.read().decode(errors="replace")
+    if process.returncode != 0:
+        raise SystemExit(f"{command[0]} failed ({process.returncode}): {errors}")
+    return usage.ru_utime + usage.ru_stime
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 1
+    mpv = shutil.which("mpv")
+    if not mpv:
+        raise SystemExit("the mpv program is missing (scripts/setup installs it)")
+    stream = os.path.join(build, "bench-media", f"hls-{SECONDS}s-{STREAM_SIZE}")
+    subprocess.run([os.path.join(ROOT, "tests/fakes/hls/make_hls_stream.sh"), stream,
+                    str(SECONDS), STREAM_SIZE], check=True)
+    server = serve(stream)
+    url = f"http://127.0.0.1:{server.server_address[1]}/index.m3u8"
+    width, height = WINDOW
+    programs = {
+        "tamrel video view": [os.path.join(build, "bench_playback_view"), url, str(width),
+                              str(height)],
+        # --gpu-sw: mpv refuses a software OpenGL (as on Xvfb) unless told to take it.
+        "mpv program": [mpv, *SHARED_OPTIONS, "--vo=gpu", "--gpu-sw", "--keep-open=no",
+                        "--really-quiet",
+                        f"--geometry={width}x{height}", "--no-border", url],
+    }
+    results = {name: [] for name in programs}
+    for _ in range(runs):  # alternately, so both see the same machine
+        for name, command in programs.items():
+            results[name].append(cpu_seconds(command))
+    server.shutdown()
+
+    print(f"{SECONDS} s of a {STREAM_SIZE} HLS stream in a {width}x{height} window")
+    print(f"{'player':<20}{'CPU seconds (median)':>24}{'runs':>8}")
+    medians = {}
+    for name, samples in results.items():
+        medians[name] = statistics.median(samples)
+        print(f"{name:<20}{medians[name]:>24.2f}{len(samples):>8}")
+    ratio = medians["tamrel video view"] / medians["mpv program"]
+    print(f"ratio tamrel / mpv: {ratio:.2f}x (goal: at most 1.15x)")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,231 @@
+#pragma once
+
+// The media player and its video output, over libmpv: what the application calls to play a
+// lesson. The component published under plugins::kVideoOutput creates players and their video
+// outputs; everything here is used on the UI thread only.
+//
+//   auto component = registry.get<video_player::VideoPlayer>(plugins::kVideoOutput);
+//   auto player = component->createPlayer();
+//   auto video = component->createVideoController(player);
+//   layout->addWidget(video->createView({.fit = video_player::VideoFit::Cover}));
+//   player->open(QUrl::fromLocalFile(path));   // starts playing
+//
+// A player sends what happens to it through streams; a listener is kept while the Subscription
+// that listen() returned lives. Disposing the player stops playback at once, releases the media
+// engine's instance and ends every stream.
+
+#include <engine/engine.h>
+
+#include <QColor>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace video_player {
+
+using Milliseconds = std::chrono::milliseconds;
+
+// Ends one listener when destroyed or cancelled; it may outlive its stream.
+class Subscription {
+ public:
+  Subscription() = default;
+  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+  Subscription(Subscription&& other) noexcept : cancel_(std::exchange(other.cancel_, {})) {}
+  Subscription& operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+      cancel();
+      cancel_ = std::exchange(other.cancel_, {});
+    }
+    return *this;
+  }
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  ~Subscription() { cancel(); }
+
+  void cancel() {
+    if (auto cancel = std::exchange(cancel_, {})) cancel();
+  }
+
+ private:
+  std::function<void()> cancel_;
+};
+
+// The events of one kind that a player sends, in order, on the UI thread.
+template <class T>
+class Stream {
+ public:
+  Stream() = default;
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+
+  Subscription listen(std::function<void(const T&)> listener) {
+    const std::uint64_t id = listeners_->nextId++;
+    listeners_->callbacks.emplace(id, std::move(listener));
+    return Subscription([weak = std::weak_ptr<Listeners>(listeners_), id] {
+      if (auto listeners = weak.lock()) listeners->callbacks.erase(id);
+    });
+  }
+
+  // Sends a value to every listener; a listener may cancel itself or others, or end the stream.
+  void add(const T& value) {
+    const std::shared_ptr<Listeners> listeners = listeners_;
+    const std::uint64_t last = listeners->nextId;
+    for (auto it = listeners->callbacks.begin(); it != listeners->callbacks.end();) {
+      const std::uint64_t id = it->first;
+      if (id >= last) break;  // added by a listener during this event
+      const auto callback = it->second;
+      callback(value);
+      it = listeners->callbacks.upper_bound(id);
+    }
+  }
+
+  // Drops every listener; their subscriptions become empty.
+  void close() { listeners_->callbacks.clear(); }
+  bool hasListeners() const { return !listeners_->callbacks.empty(); }
+
+ private:
+  struct Listeners {
+    std::uint64_t nextId = 1;
+    std::map<std::uint64_t, std::function<void(const T&)>> callbacks;
+  };
+  std::shared_ptr<Listeners> listeners_ = std::make_shared<Listeners>();
+};
+
+// One line of the media engine's own log.
+struct LogEntry {
+  QString prefix;  // the engine's module ("ffmpeg", "cplayer", ...)
+  QString level;   // "fatal", "error", "warn", "info", ...
+  QString text;    // without the final line break
+  QString toString() const { return QStringLiteral("[%1] %2: %3").arg(prefix, level, text); }
+};
+
+// What the player knows now; each field follows the stream of the same name.
+struct PlayerState {
+  bool playing = false;      // a file is loaded and its playback runs (not paused, not at the end)
+  bool buffering = false;    // waiting for data before playback can go on
+  bool completed = false;    // playback reached the end of the file
+  Milliseconds position{0};  // the current playback position
+  Milliseconds duration{0};  // the file's duration; 0 while unknown
+  double rate = 1.0;         // the playback rate
+};
+
+struct PlayerConfiguration {
+  // The media engine's log lines at this level and above reach the log stream ("no" for none).
+  QString logLevel = QStringLiteral("warn");
+  // The audio output (empty: the engine's own choice; "null" plays without a sound device).
+  QString audioOutput;
+  // The instance's name in the engine's log lines.
+  QString title = QStringLiteral("tamrel");
+};
+
+class Player {
+ public:
+  virtual ~Player() = default;
+
+  // Opens a media item (a local file URL, an http(s) URL) in place of the current one. With
+  // `play` the playback starts as soon as the item is loaded, else it waits paused. A failure to
+  // open arrives on the error stream.
+  virtual void open(const QUrl& media, bool play = true) = 0;
+  virtual void play() = 0;
+  virtual void pause() = 0;
+  virtual void playOrPause() = 0;
+  // Seeks to a position from the start of the item (exact seek).
+  virtual void seek(Milliseconds position) = 0;
+  virtual void setRate(double rate) = 0;
+  // Stops playback at once and releases the media engine's instance; every stream ends. A second
+  // call does nothing, and every other call after it is ignored.
+  virtual void dispose() = 0;
+  virtual bool isDisposed() const = 0;
+
+  virtual const PlayerState& state() const = 0;
+
+  virtual Stream<bool>& playingStream() = 0;
+  virtual Stream<bool>& bufferingStream() = 0;
+  virtual Stream<bool>& completedStream() = 0;
+  virtual Stream<Milliseconds>& positionStream() = 0;
+  virtual Stream<Milliseconds>& durationStream() = 0;
+  virtual Stream<double>& rateStream() = 0;
+  virtual Stream<LogEntry>& logStream() = 0;
+  // Texts of failures: an item that cannot be opened or played, a command the engine refused.
+  virtual Stream<QString>& errorStream() = 0;
+
+  // Identifies the media engine's instance of this player (unique in the process).
+  virtual std::uint64_t instanceId() const = 0;
+};
+
+enum class VideoFit {
+  Contain,  // the whole picture, with bars where the shapes differ
+  Cover,    // the whole view filled, the picture's overflow cut off
+};
+
+struct VideoViewOptions {
+  VideoFit fit = VideoFit::Contain;
+  QColor fill = Qt::black;  // shown where the picture does not reach
+  // The view's own desktop playback controls (play and pause, position, seek bar, full screen);
+  // they show while the mouse moves over the view or the player is paused.
+  bool controls = true;
+  // What the controls' full-screen button and keys do; empty: the view's window enters and
+  // leaves full screen (VideoPlayer::enterFullscreen and exitFullscreen).
+  std::function<void()> onEnterFullscreen;
+  std::function<void()> onExitFullscreen;
+};
+
+class VideoController;
+
+// A place that shows a video output. Several views may show one output; the output draws in the
+// view shown last, and moves back to another view when that one is hidden or destroyed.
+class VideoView : public QWidget {
+ public:
+  using QWidget::QWidget;
+  virtual VideoController& controller() const = 0;
+  virtual const VideoViewOptions& options() const = 0;
+  // True while the output draws in this view.
+  virtual bool isDrawing() const = 0;
+};
+
+// The video output of one player: one render context, drawn in whichever of its views shows.
+class VideoController {
+ public:
+  virtual ~VideoController() = default;
+  virtual const std::shared_ptr<Player>& player() const = 0;
+  // A new view of this output; owned by its parent (or by the caller without one).
+  virtual VideoView* createView(const VideoViewOptions& options = {},
+                                QWidget* parent = nullptr) = 0;
+  // The view the output draws in now; null when none is shown.
+  virtual VideoView* currentView() const = 0;
+  // Frames drawn so far, and render contexts created so far (one, unless the output had to
+  // start over in another top-level window).
+  virtual std::uint64_t framesDrawn() const = 0;
+  virtual int renderContextsCreated() const = 0;
+};
+
+// The component: creates players and video outputs, and takes windows to full screen.
+class VideoPlayer : public engine::Component {
+ public:
+  // Throws media_libs::MediaLibraryMissing when the media library cannot be loaded.
+  virtual std::shared_ptr<Player> createPlayer(const PlayerConfiguration& configuration = {}) = 0;
+  // The video output of a player of this component; a player has one, so a second call gives
+  // the output that still exists. Until one of its views is shown the player plays its sound
+  // without decoding the picture. Throws std::invalid_argument for another kind of player.
+  virtual std::shared_ptr<VideoController> createVideoController(
+      std::shared_ptr<Player> player) = 0;
+
+  // The window that holds `widget` enters or leaves full screen; leaving restores the state it
+  // had before (maximised or normal).
+  virtual void enterFullscreen(QWidget* widget) = 0;
+  virtual void exitFullscreen(QWidget* widget) = 0;
+  virtual bool isFullscreen(const QWidget* widget) const = 0;
+
+  // Media engine instances alive now, and created since the start of the process.
+  virtual int livePlayers() const = 0;
+  virtual std::uint64_t playersCreated() const = 0;
+};
+
+}  // namespace video_player

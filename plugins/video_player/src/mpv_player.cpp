@@ -1,0 +1,403 @@
+#include "mpv_player.h"
+
+#include "display_awake.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QMetaObject>
+
+#include <clocale>
+#include <cmath>
+#include <stdexcept>
+
+namespace video_player {
+namespace {
+
+// Reply ids of the observed properties; requests count up from 1000.
+enum Observed : std::uint64_t {
+  kPause = 1,
+  kTimePos,
+  kDuration,
+  kSpeed,
+  kPausedForCache,
+  kSeeking,
+  kEofReached,
+};
+
+std::atomic<int> gLive{0};
+std::atomic<std::uint64_t> gCreated{0};
+
+Milliseconds fromSeconds(double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0) return Milliseconds(0);
+  return Milliseconds(std::llround(seconds * 1000.0));
+}
+
+QByteArray seconds(Milliseconds value) {
+  // Always a dot as the decimal separator, whatever the locale.
+  return QByteArray::number(double(value.count()) / 1000.0, 'f', 3);
+}
+
+// The options every instance starts with.
+struct Option {
+  const char* name;
+  QByteArray value;
+};
+
+std::vector<Option> optionsFor(const PlayerConfiguration& configuration) {
+  std::vector<Option> options = {
+      // Drawn through the render API into the application's own views.
+      // Drawn through the render API into the application's own views once one of them has a
+      // render context; until then the picture goes nowhere (without a render context the
+      // render API's output would fail and the engine give up the item's video track).
+      {"vo", "null"},
+      {"hwdec", "no"},
+      {"gpu-hwdec-interop", "no"},
+      // Nothing from the user's mpv configuration, no scripts, no site resolvers run for an
+      // address, no built-in key bindings or on-screen controller.
+      {"config", "no"},
+      {"load-scripts", "no"},
+      {"ytdl", "no"},
+      {"osc", "no"},
+      {"input-default-bindings", "no"},
+      {"input-vo-keyboard", "no"},
+      {"terminal", "no"},
+      // An item that ends stays loaded on its last frame, so it can be sought and replayed.
+      {"keep-open", "yes"},
+      {"idle", "yes"},
+      // Segments named by http addresses inside a playlist opened from a local file.
+      {"demuxer-lavf-o", "protocol_whitelist=[file,http,https,tcp,tls,crypto,data]"},
+      // Plain bilinear scaling: lessons are drawn at low filter quality.
+      {"scale", "bilinear"},
+      {"dscale", "bilinear"},
+      {"cscale", "bilinear"},
+      {"dither-depth", "no"},
+      {"correct-downscaling", "no"},
+      {"linear-downscaling", "no"},
+      {"sigmoid-upscaling", "no"},
+      {"background", "#000000"},
+  };
+  if (!configuration.audioOutput.isEmpty())
+    options.push_back({"ao", configuration.audioOutput.toUtf8()});
+  if (!configuration.title.isEmpty())
+    options.push_back({"title", configuration.title.toUtf8()});
+  return options;
+}
+
+}  // namespace
+
+std::shared_ptr<MpvPlayer> MpvPlayer::create(const PlayerConfiguration& configuration) {
+  const media_libs::MpvApi& api = media_libs::mpvApi();
+  // The engine parses numbers with the C library, so it refuses to start under a locale whose
+  // decimal separator is not a dot; Qt set the user's locale when the application started.
+  std::setlocale(LC_NUMERIC, "C");
+  mpv_handle* handle = api.create();
+  if (!handle) throw std::runtime_error("the media engine could not create an instance");
+
+  for (const Option& option : optionsFor(configuration)) {
+    const int error = api.setOptionString(handle, option.name, option.value.constData());
+    if (error < 0) {
+      qDebug().noquote() << QStringLiteral("media engine option %1=%2 refused: %3")
+                                .arg(QString::fromLatin1(option.name),
+                                     QString::fromUtf8(option.value),
+                                     QString::fromUtf8(api.errorString(error)));
+    }
+  }
+  if (const int error = api.initialize(handle); error < 0) {
+    api.terminateDestroy(handle);
+    throw std::runtime_error(std::string("the media engine could not start: ") +
+                             api.errorString(error));
+  }
+
+  std::shared_ptr<MpvPlayer> player(new MpvPlayer(api, handle));
+  const QByteArray level = configuration.logLevel.toUtf8();
+  api.requestLogMessages(handle, level.isEmpty() ? "no" : level.constData());
+  api.observeProperty(handle, kPause, "pause", MPV_FORMAT_FLAG);
+  api.observeProperty(handle, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+  api.observeProperty(handle, kDuration, "duration", MPV_FORMAT_DOUBLE);
+  api.observeProperty(handle, kSpeed, "speed", MPV_FORMAT_DOUBLE);
+  api.observeProperty(handle, kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+  api.observeProperty(handle, kSeeking, "seeking", MPV_FORMAT_FLAG);
+  api.observeProperty(handle, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+  // The engine's threads only wake the UI thread up; its events are taken there.
+  api.setWakeupCallback(
+      handle, [](void* self) { static_cast<MpvPlayer*>(self)->scheduleDrain(); }, player.get());
+  return player;
+}
+
+MpvPlayer::MpvPlayer(const media_libs::MpvApi& api, mpv_handle* handle)
+    : api_(api), handle_(handle), instanceId_(++gCreated) {
+  ++gLive;
+}
+
+MpvPlayer::~MpvPlayer() { dispose(); }
+
+int MpvPlayer::liveInstances() { return gLive; }
+std::uint64_t MpvPlayer::instancesCreated() { return gCreated; }
+
+void MpvPlayer::scheduleDrain() {
+  // Called on the engine's threads. One queued drain takes every event waiting by then.
+  if (drainQueued_.exchange(true)) return;
+  QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection);
+}
+
+void MpvPlayer::drain() {
+  drainQueued_ = false;
+  // A listener may drop the last reference to this player.
+  const std::shared_ptr<MpvPlayer> keep = shared_from_this();
+  while (handle_) {
+    const mpv_event* event = api_.waitEvent(handle_, 0);
+    if (!event || event->event_id == MPV_EVENT_NONE) break;
+    handle(*event);
+  }
+}
+
+void MpvPlayer::handle(const mpv_event& event) {
+  switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE:
+      onProperty(*static_cast<const mpv_event_property*>(event.data), event.reply_userdata);
+      break;
+    case MPV_EVENT_LOG_MESSAGE: {
+      const auto* message = static_cast<const mpv_event_log_message*>(event.data);
+      QString text = QString::fromUtf8(message->text);
+      if (text.endsWith('\n')) text.chop(1);
+      log_.add({QString::fromUtf8(message->prefix), QString::fromUtf8(message->level), text});
+      break;
+    }
+    case MPV_EVENT_START_FILE:
+      loading_ = true;
+      loaded_ = false;
+      updateDerived();
+      break;
+    case MPV_EVENT_FILE_LOADED:
+      loaded_ = true;
+      if (pendingSeek_) seek(*std::exchange(pendingSeek_, std::nullopt));
+      updateDerived();
+      break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+      loading_ = false;
+      updateDerived();
+      break;
+    case MPV_EVENT_END_FILE: {
+      const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+      loading_ = false;
+      loaded_ = false;
+      pendingSeek_.reset();
+      updateDerived();
+      if (end->reason == MPV_END_FILE_REASON_ERROR) {
+        error_.add(QStringLiteral("cannot play %1: %2")
+                       .arg(media_.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery),
+                            QString::fromUtf8(api_.errorString(end->error))));
+      }
+      break;
+    }
+    case MPV_EVENT_COMMAND_REPLY:
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+      replyArrived(event.reply_userdata, event.error);
+      break;
+    default:
+      break;
+  }
+}
+
+namespace {
+
+// Stores a new value and sends it on its stream, when it differs from the one stored.
+template <class T>
+void change(T& stored, T value, Stream<T>& stream) {
+  if (value == stored) return;
+  stored = value;
+  stream.add(value);
+}
+
+}  // namespace
+
+void MpvPlayer::onProperty(const mpv_event_property& property, std::uint64_t id) {
+  const bool has = property.format != MPV_FORMAT_NONE && property.data;
+  const auto flag = [&] { return has && *static_cast<const int*>(property.data) != 0; };
+  const auto number = [&] { return has ? *static_cast<const double*>(property.data) : 0.0; };
+  switch (id) {
+    case kPause: paused_ = flag(); break;
+    case kPausedForCache: pausedForCache_ = flag(); break;
+    case kSeeking: seeking_ = flag(); break;
+    case kEofReached: eofReached_ = flag(); break;
+    // Unknown between items: the position starts over.
+    case kTimePos: return change(state_.position, fromSeconds(number()), position_);
+    case kDuration: return change(state_.duration, fromSeconds(number()), duration_);
+    case kSpeed: return change(state_.rate, has ? number() : 1.0, rate_);
+    default: return;
+  }
+  updateDerived();
+}
+
+void MpvPlayer::updateDerived() {
+  const bool playing = loaded_ && !paused_ && !eofReached_;
+  const bool buffering = loading_ || pausedForCache_ || (loaded_ && seeking_);
+  const bool completed = loaded_ && eofReached_;
+  // Each change is stored before any is sent, so every listener reads one consistent state.
+  const bool playingChanged = std::exchange(state_.playing, playing) != playing;
+  const bool bufferingChanged = std::exchange(state_.buffering, buffering) != buffering;
+  const bool completedChanged = std::exchange(state_.completed, completed) != completed;
+  if (playingChanged) DisplayAwake::instance().hold(this, playing);
+  if (playingChanged) playing_.add(playing);
+  if (bufferingChanged) buffering_.add(buffering);
+  if (completedChanged) completed_.add(completed);
+}
+
+std::uint64_t MpvPlayer::expectReply(QString what) {
+  const std::uint64_t id = nextReply_++;
+  replies_.insert(id, std::move(what));
+  return id;
+}
+
+void MpvPlayer::replyArrived(std::uint64_t id, int error) {
+  const QString what = replies_.take(id);
+  if (error < 0 && !what.isEmpty()) {
+    error_.add(QStringLiteral("%1 failed: %2").arg(what, QString::fromUtf8(api_.errorString(error))));
+  }
+}
+
+void MpvPlayer::command(std::vector<QByteArray> arguments, QString what) {
+  if (!handle_) return;
+  std::vector<const char*> argv;
+  for (const QByteArray& argument : arguments) argv.push_back(argument.constData());
+  argv.push_back(nullptr);
+  const std::uint64_t id = expectReply(what);
+  if (const int error = api_.commandAsync(handle_, id, argv.data()); error < 0) {
+    replyArrived(id, error);
+  }
+}
+
+void MpvPlayer::setFlag(const char* name, bool value, QString what) {
+  if (!handle_) return;
+  int flag = value ? 1 : 0;
+  const std::uint64_t id = expectReply(std::move(what));
+  if (const int error = api_.setPropertyAsync(handle_, id, name, MPV_FORMAT_FLAG, &flag);
+      error < 0) {
+    replyArrived(id, error);
+  }
+}
+
+void MpvPlayer::setProperty(const char* name, double value) {
+  if (!handle_) return;
+  const std::uint64_t id = expectReply(QStringLiteral("setting %1").arg(QLatin1String(name)));
+  if (const int error = api_.setPropertyAsync(handle_, id, name, MPV_FORMAT_DOUBLE, &value);
+      error < 0) {
+    replyArrived(id, error);
+  }
+}
+
+void MpvPlayer::open(const QUrl& media, bool play) {
+  if (!handle_) return;
+  media_ = media;
+  pendingSeek_.reset();
+  if (videoOutputExpected_ && !videoOutputReady_) {
+    // The item waits for its video output to be able to draw (until a view of it shows).
+    deferredOpen_ = {media, play};
+    loading_ = true;
+    updateDerived();
+    return;
+  }
+  load(play, {});
+}
+
+void MpvPlayer::load(bool play, std::optional<Milliseconds> start) {
+  // A local file by its path; anything else by its address as the server must receive it.
+  const QByteArray target = media_.isLocalFile() ? QFile::encodeName(media_.toLocalFile())
+                                                 : media_.toEncoded();
+  // Paused or not as an option of the item itself: a pause that the engine makes as the item
+  // before it ends (it keeps ended items open, paused) cannot overtake it.
+  QByteArray options = play ? "pause=no" : "pause=yes";
+  if (start) options += ",start=" + seconds(*start);
+  command({"loadfile", target, "replace", options},
+          QStringLiteral("opening %1")
+              .arg(media_.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+}
+
+void MpvPlayer::play() {
+  // At the end of an item, playing starts it over.
+  if (state_.completed) seek(Milliseconds(0));
+  setFlag("pause", false, QStringLiteral("playing"));
+}
+
+void MpvPlayer::pause() { setFlag("pause", true, QStringLiteral("pausing")); }
+
+void MpvPlayer::playOrPause() {
+  if (state_.playing) {
+    pause();
+  } else {
+    play();
+  }
+}
+
+void MpvPlayer::seek(Milliseconds position) {
+  if (!handle_) return;
+  if (position < Milliseconds(0)) position = Milliseconds(0);
+  // Nothing to seek in yet: the seek waits for the item being opened.
+  if (!loaded_) {
+    if (loading_) pendingSeek_ = position;
+    return;
+  }
+  command({"seek", seconds(position), "absolute+exact"}, QStringLiteral("seeking"));
+}
+
+void MpvPlayer::setRate(double rate) {
+  if (!(rate > 0) || !std::isfinite(rate)) return;
+  setProperty("speed", rate);
+}
+
+void MpvPlayer::expectVideoOutput(bool expect) {
+  videoOutputExpected_ = expect;
+  if (!expect) openDeferred();
+}
+
+void MpvPlayer::openDeferred() {
+  if (auto deferred = std::exchange(deferredOpen_, std::nullopt))
+    open(deferred->first, deferred->second);
+}
+
+void MpvPlayer::setVideoOutputReady(bool ready) {
+  if (!handle_) return;
+  videoOutputReady_ = ready;
+  const char* output = ready ? "libmpv" : "null";
+  api_.setPropertyAsync(handle_, expectReply({}), "vo", MPV_FORMAT_STRING, &output);
+  if (!ready) {
+    // The engine ends an item whose render context goes while it plays its picture: it is
+    // opened again, where it was and as it was, once a render context is back.
+    if (loaded_ || loading_) lostItem_ = {state_.position, state_.playing || loading_};
+    return;
+  }
+  if (auto lost = std::exchange(lostItem_, std::nullopt); lost && !deferredOpen_) {
+    load(lost->playing, lost->position);
+  }
+  openDeferred();
+}
+
+int MpvPlayer::onTeardown(std::function<void()> hook) {
+  const int id = nextTeardown_++;
+  teardown_.emplace(id, std::move(hook));
+  return id;
+}
+
+void MpvPlayer::removeTeardown(int id) { teardown_.erase(id); }
+
+void MpvPlayer::dispose() {
+  if (!handle_) return;
+  // Render contexts first: freeing one after its instance is gone aborts the process.
+  for (auto hooks = std::exchange(teardown_, {}); auto& [id, hook] : hooks) hook();
+  api_.setWakeupCallback(handle_, nullptr, nullptr);
+  api_.terminateDestroy(std::exchange(handle_, nullptr));
+  --gLive;
+
+  state_.playing = false;
+  state_.buffering = false;
+  DisplayAwake::instance().hold(this, false);
+  replies_.clear();
+  for (auto* stream : {&playing_, &buffering_, &completed_}) stream->close();
+  position_.close();
+  duration_.close();
+  rate_.close();
+  log_.close();
+  error_.close();
+}
+
+}  // namespace video_player

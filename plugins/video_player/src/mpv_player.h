@@ -1,0 +1,120 @@
+#pragma once
+
+// The player over one libmpv instance. Commands go to the engine asynchronously; the engine's
+// events are taken from its queue on the UI thread (the engine only wakes that thread up) and
+// turned into the player's state and streams.
+
+#include <media_libs/mpv_api.h>
+#include <video_player/video_player.h>
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace video_player {
+
+class MpvPlayer final : public QObject,
+                        public Player,
+                        public std::enable_shared_from_this<MpvPlayer> {
+ public:
+  // Throws media_libs::MediaLibraryMissing or std::runtime_error when no instance can be made.
+  static std::shared_ptr<MpvPlayer> create(const PlayerConfiguration& configuration);
+  ~MpvPlayer() override;
+
+  void open(const QUrl& media, bool play) override;
+  void play() override;
+  void pause() override;
+  void playOrPause() override;
+  void seek(Milliseconds position) override;
+  void setRate(double rate) override;
+  void dispose() override;
+  bool isDisposed() const override { return handle_ == nullptr; }
+  const PlayerState& state() const override { return state_; }
+
+  Stream<bool>& playingStream() override { return playing_; }
+  Stream<bool>& bufferingStream() override { return buffering_; }
+  Stream<bool>& completedStream() override { return completed_; }
+  Stream<Milliseconds>& positionStream() override { return position_; }
+  Stream<Milliseconds>& durationStream() override { return duration_; }
+  Stream<double>& rateStream() override { return rate_; }
+  Stream<LogEntry>& logStream() override { return log_; }
+  Stream<QString>& errorStream() override { return error_; }
+  std::uint64_t instanceId() const override { return instanceId_; }
+
+  // For the video output of this player.
+  mpv_handle* handle() const { return handle_; }
+  const media_libs::MpvApi& api() const { return api_; }
+  // Runs before the instance goes away (the video output frees its render context there, which
+  // must happen first). Returns an id for removeTeardown().
+  int onTeardown(std::function<void()> hook);
+  void removeTeardown(int id);
+  // A render context came into being (the picture is decoded and drawn from now on) or is about
+  // to go (no picture until the next one).
+  void setVideoOutputReady(bool ready);
+  // A video output exists (or no longer does): items wait for it to be ready before they open.
+  void expectVideoOutput(bool expect);
+  // The one video output of this player, once made.
+  std::weak_ptr<VideoController> videoOutput;
+  void setProperty(const char* name, double value);
+
+  static int liveInstances();
+  static std::uint64_t instancesCreated();
+
+ private:
+  MpvPlayer(const media_libs::MpvApi& api, mpv_handle* handle);
+
+  void scheduleDrain();
+  void drain();
+  void handle(const mpv_event& event);
+  void onProperty(const mpv_event_property& property, std::uint64_t id);
+  void command(std::vector<QByteArray> arguments, QString what);
+  void setFlag(const char* name, bool value, QString what);
+  std::uint64_t expectReply(QString what);
+  void replyArrived(std::uint64_t id, int error);
+  void updateDerived();
+  void openDeferred();
+  // Opens media_ in place of the current item, playing or paused, from `start` when given.
+  void load(bool play, std::optional<Milliseconds> start);
+
+  const media_libs::MpvApi& api_;
+  mpv_handle* handle_;
+  std::uint64_t instanceId_;
+  std::atomic<bool> drainQueued_{false};
+
+  // What the engine reported, from which the state is derived.
+  bool paused_ = false;
+  bool eofReached_ = false;
+  bool pausedForCache_ = false;
+  bool seeking_ = false;
+  bool loading_ = false;  // from the start of a file to its first frame
+  bool loaded_ = false;
+  std::optional<Milliseconds> pendingSeek_;
+  bool videoOutputExpected_ = false;
+  bool videoOutputReady_ = false;
+  struct LostItem {
+    Milliseconds position;
+    bool playing;
+  };
+  std::optional<LostItem> lostItem_;  // the item ended by the loss of its render context
+  std::optional<std::pair<QUrl, bool>> deferredOpen_;
+  QUrl media_;
+
+  PlayerState state_;
+  Stream<bool> playing_, buffering_, completed_;
+  Stream<Milliseconds> position_, duration_;
+  Stream<double> rate_;
+  Stream<LogEntry> log_;
+  Stream<QString> error_;
+
+  std::uint64_t nextReply_ = 1000;
+  QHash<std::uint64_t, QString> replies_;  // what each outstanding request was, for its error
+  int nextTeardown_ = 1;
+  std::map<int, std::function<void()>> teardown_;
+};
+
+}  // namespace video_player

@@ -1,0 +1,76 @@
+#pragma once
+
+// A view of a video output: a filled area that holds the output's surface while it is the view
+// shown last, and the desktop playback controls over it.
+
+#include <video_player/video_player.h>
+
+#include <QTimer>
+
+class QLabel;
+class QSlider;
+class QToolButton;
+
+namespace video_player {
+
+class MpvVideoController;
+
+// Play and pause, position, seek bar, duration and full screen, in a bar along the bottom.
+class PlaybackControls final : public QWidget {
+ public:
+  PlaybackControls(std::shared_ptr<Player> player, QWidget* parent);
+  void setFullscreen(bool fullscreen);
+  QToolButton* fullscreenButton() const { return fullscreenButton_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void showPosition(Milliseconds position);
+  void showDuration(Milliseconds duration);
+  void showPlaying(bool playing);
+
+  std::shared_ptr<Player> player_;
+  QToolButton* playButton_;
+  QLabel* positionLabel_;
+  QSlider* slider_;
+  QLabel* durationLabel_;
+  QToolButton* fullscreenButton_;
+  std::vector<Subscription> subscriptions_;
+};
+
+class MpvVideoView final : public VideoView {
+ public:
+  MpvVideoView(MpvVideoController& controller, VideoViewOptions options, QWidget* parent);
+  ~MpvVideoView() override;
+
+  VideoController& controller() const override;
+  const VideoViewOptions& options() const override { return options_; }
+  bool isDrawing() const override;
+
+  void forgetController() { controller_ = nullptr; }
+  PlaybackControls* controls() const { return controls_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  void toggleFullscreen();
+  void wakeControls();
+  void layoutControls();
+
+  MpvVideoController* controller_;
+  VideoViewOptions options_;
+  PlaybackControls* controls_ = nullptr;
+  QTimer hideControls_;
+  Subscription playing_;
+};
+
+}  // namespace video_player
