@@ -2,7 +2,7 @@
 // how each answer is read (status, envelope, strict and lenient fields, bodies that are not JSON),
 // which failed statuses are shown through checkStatus, and the body of a profile update.
 
-#include "test_support.h"
+#include "profile_fixture.h"
 
 #include "core/errors/app_error.h"
 #include "core/localization/app_translation.h"
@@ -86,12 +86,6 @@ QString pathOf(Read read) {
   return {};
 }
 
-CannedResponse answerOf(int status, const QByteArray& body) {
-  CannedResponse answer;
-  answer.status = status;
-  answer.body = body;
-  return answer;
-}
 
 UpdateStudentProfileRequest names(const QString& first, const QString& last) {
   UpdateStudentProfileRequest request;
@@ -267,7 +261,7 @@ class ProfileRepoTest : public QObject {
 
     QCOMPARE(readOutcome(read), outcome);
 
-    const QList<framework::ShownNotificationBar> bars = framework::NotificationBars::history();
+    const QList<framework::ShownNotificationBar> bars = testing::shownBars();
     if (bar.isEmpty()) {
       QVERIFY(bars.isEmpty());
     } else {
@@ -324,7 +318,7 @@ class ProfileRepoTest : public QObject {
                      answerOf(status, body));
 
     QCOMPARE(saveOutcome(names("أحمد", "محمد")), outcome);
-    QVERIFY(framework::NotificationBars::history().isEmpty());
+    QVERIFY(testing::shownBars().isEmpty());
   }
 
   // The body of the update: only keys with a value, texts blank after trimming left out, integers
@@ -441,7 +435,7 @@ class ProfileRepoTest : public QObject {
     currentToken.clear();
     const GetStudentProfile refused = testing::run(StudentProfileRepo::getStudentProfile());
     QCOMPARE(refused.status, std::optional<bool>(false));
-    QCOMPARE(framework::NotificationBars::history().last().message, QStringLiteral("غير مصرح"));
+    QCOMPARE(testing::shownBars().last().message, QStringLiteral("غير مصرح"));
     QCOMPARE(saveOutcome(request), "fails " + kUnauthorized);
   }
 

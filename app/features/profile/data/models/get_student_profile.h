@@ -17,6 +17,7 @@ class Services {
 
   static Services fromJson(const QJsonObject& json);
   QJsonObject toJson() const;
+  bool operator==(const Services&) const = default;
 };
 
 class GetStudentProfile {
