@@ -11,13 +11,18 @@
 #include "tamrel.h"
 
 #include <engine/components.h>
+#include <framework/list_view.h>
 #include <framework/overlays.h>
 #include <framework/registry.h>
 #include <framework/router.h>
 #include <plugins/registrations.h>
 #include <shared_preferences/shared_preferences.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDir>
 #include <QLineEdit>
 #include <QScreen>
@@ -46,6 +51,102 @@ QWidget* findOnPage(const QString& name) {
 void typeInto(const QString& field, const QString& text) {
   if (QWidget* box = findOnPage(field))
     if (auto* edit = box->findChild<QLineEdit*>()) QTest::keyClicks(edit, text);
+}
+
+
+// The named widget anywhere in the program's windows (sheets and dialogs included).
+template <class T>
+T* findShown(const QString& name) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    for (T* found : top->findChildren<T*>(name))
+      if (found->isVisible()) return found;
+  return nullptr;
+}
+
+void clickOn(QWidget* widget) {
+  if (widget) QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// Taps the option of the open sheet whose text is `option`.
+void chooseOption(const QString& option) {
+  if (auto* list = findShown<framework::ListView>(QStringLiteral("optionList"))) {
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+      const QModelIndex index = list->model()->index(row, 0);
+      if (framework::ListModel<QString>::rowOf(index) != option) continue;
+      list->scrollToRow(row);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+      return;
+    }
+  }
+}
+
+// The two profile pages of the signed-in demo student: the profile, the update form with each
+// kind of picker open, the form filled in, and the forced mode a first-time student meets.
+bool shootProfilePages(const QDir& out) {
+  bool ok = true;
+  auto& router = framework::Router::instance();
+  router.open(Routes::myFile);
+  settle(800);
+  ok &= shoot(out, "20-my-file");
+
+  clickOn(findOnPage(QStringLiteral("editButton")));
+  settle(800);
+  ok &= shoot(out, "21-update-my-file");
+  if (QWidget* first = findOnPage(QStringLiteral("firstNameTile")))
+    first->findChild<QLineEdit*>()->setText(QStringLiteral("أحمد"));
+  if (QWidget* second = findOnPage(QStringLiteral("secondNameTile")))
+    second->findChild<QLineEdit*>()->setText(QStringLiteral("محمد"));
+  clickOn(findOnPage(QStringLiteral("countryTile")));
+  settle(400);
+  ok &= shoot(out, "22-update-country-sheet");
+  chooseOption(QStringLiteral("الأردن"));
+  settle(600);
+  clickOn(findOnPage(QStringLiteral("cityTile")));
+  settle(400);
+  ok &= shoot(out, "23-update-city-sheet");
+  chooseOption(QStringLiteral("عمّان"));
+  settle(600);
+  clickOn(findOnPage(QStringLiteral("areaTile")));
+  settle(400);
+  chooseOption(QStringLiteral("خلدا"));
+  settle(300);
+  clickOn(findOnPage(QStringLiteral("birthDateTile")));
+  settle(400);
+  if (auto* calendar = findShown<QCalendarWidget>(QStringLiteral("datePickerCalendar")))
+    calendar->setSelectedDate(QDate(QDate::currentDate().year() - 16, 3, 7));
+  settle(200);
+  ok &= shoot(out, "24-update-date-picker");
+  clickOn(findShown<QWidget>(QStringLiteral("datePickerOk")));
+  settle(300);
+  clickOn(findOnPage(QStringLiteral("majorTile")));
+  settle(400);
+  ok &= shoot(out, "25-update-major-sheet");
+  chooseOption(QStringLiteral("الفرع العلمي"));
+  settle(300);
+  clickOn(findOnPage(QStringLiteral("genderTile")));
+  settle(400);
+  ok &= shoot(out, "26-update-gender-sheet");
+  chooseOption(QStringLiteral("ذكر"));
+  settle(300);
+  ok &= shoot(out, "27-update-filled");
+  if (auto* scroll = findShown<QScrollArea>(QStringLiteral("formScroll"))) {
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle(200);
+    ok &= shoot(out, "27b-update-filled-end");
+  }
+
+  router.clearAndOpen(Routes::updateMyFile, {{QStringLiteral("force"), true}});
+  settle(800);
+  ok &= shoot(out, "28-update-forced");
+
+  // A session the service no longer knows: the profile page's error state, with its retry.
+  const QString token = currentToken;
+  currentToken = QStringLiteral("expired");
+  router.clearAndOpen(Routes::myFile);
+  settle(800);
+  ok &= shoot(out, "29-my-file-error");
+  currentToken = token;
+  return ok;
 }
 
 }  // namespace
@@ -148,5 +249,6 @@ int main(int argc, char* argv[]) {
                                          : qPrintable("signed in as " +
                                                       currentStudentName.value_or(QString())));
   ok &= !currentToken.isEmpty();
+  ok &= shootProfilePages(out);
   return ok ? 0 : 1;
 }

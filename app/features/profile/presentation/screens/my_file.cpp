@@ -56,7 +56,7 @@ QWidget* headerRow(QWidget* title) {
 QLabel* whiteLabel(const QString& name, double size, int weight) {
   auto* label = new QLabel;
   label->setObjectName(name);
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label->setAlignment(kStartAligned);
   label->setTextFormat(Qt::PlainText);
   TextStyle{Qt::white, QStringLiteral("GE_SS_Two"), size, weight, 1.2, {}}.applyTo(label);
   return label;
@@ -69,7 +69,7 @@ QWidget* loadingState() {
 
   auto* services = new GlassCard;
   services->setObjectName(QStringLiteral("servicesSkeleton"));
-  services->column()->addWidget(new SkeletonBox(120, 22), 0, Qt::AlignRight);
+  services->column()->addWidget(new SkeletonBox(120, 22), 0, Qt::AlignRight | Qt::AlignAbsolute);
   for (int i = 0; i < 3; ++i) services->column()->addWidget(new SkeletonBox(0, 56));
   column->addWidget(services, 0, Qt::AlignHCenter);
 
@@ -98,7 +98,7 @@ QWidget* errorState(MyFileController* c) {
   text->setTextFormat(Qt::PlainText);
   TextStyle{ProfileColors::error, QStringLiteral("GE_SS_Two"), 18, 700, 1.3, {}}.applyTo(text);
   bind(text, [c, text] { text->setText(c->error().value_or(QString())); });
-  column->addWidget(text, 0, Qt::AlignHCenter);
+  column->addWidget(text);  // the whole width, so a wrapped text gets the height it needs
 
   Button::Options options;
   options.color = AppColors::teal;
@@ -112,9 +112,10 @@ QWidget* errorState(MyFileController* c) {
   });
   column->addWidget(retry, 0, Qt::AlignHCenter);
   column->addStretch(1);
-  bind(state, [column, text] {
+  bind(state, [column] {
     column->setSpacing(scaledHeight(18));
-    text->setMaximumWidth(scaledWidth(640));
+    const int side = std::max(scaledWidth(24), int(ScreenScaler::width() - scaledWidth(640)) / 2);
+    column->setContentsMargins(side, 0, side, 0);
   });
   return state;
 }

@@ -77,7 +77,7 @@ class OptionDelegate : public framework::ListDelegate<QString> {
     painter.setPen(AppColors::darkTeal);
     const int inset = scaledWidth(20);
     const QRect text = option.rect.adjusted(inset, 0, -inset, -1);
-    painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+    painter.drawText(text, kStartAligned | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(row, Qt::ElideLeft, text.width()));
     painter.setPen(QPen(QColor(0, 0, 0, 0x1F), 1));
     painter.drawLine(option.rect.left() + inset, option.rect.bottom(),
@@ -243,7 +243,7 @@ ServiceTile::ServiceTile(TextOf title, const QString& imageAsset, std::function<
   image->setAlignment(Qt::AlignCenter);
   title_ = new QLabel;
   title_->setObjectName(QStringLiteral("serviceTitle"));
-  title_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  title_->setAlignment(kStartAligned);
   title_->setTextFormat(Qt::PlainText);
   tileText(16, 700).applyTo(title_);
   row->addWidget(image);
@@ -277,7 +277,7 @@ void ServiceTile::mouseReleaseEvent(QMouseEvent* event) {
 
 InfoTile::InfoTile(TextOf value, QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
-  value_ = new TextWidget({QString(), tileText(16, 600), Qt::AlignRight | Qt::AlignVCenter, 1, {}});
+  value_ = new TextWidget({QString(), tileText(16, 600), kStartAligned, 1, {}});
   value_->setObjectName(QStringLiteral("infoValue"));
   value_->setTextFormat(Qt::PlainText);
   row->addWidget(value_, 1);
@@ -348,7 +348,7 @@ void SkeletonBox::paintEvent(QPaintEvent*) {
 QLabel* profileHeader(TextOf title) {
   auto* header = new QLabel;
   header->setObjectName(QStringLiteral("header"));
-  header->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  header->setAlignment(kStartAligned);
   whiteText(20, 800).applyTo(header);
   bind(header, [header, title] { header->setText(title()); });
   return header;
@@ -359,7 +359,7 @@ TextTile::TextTile(TextOf label, framework::TextFieldModel* controller, QWidget*
   auto* row = new QHBoxLayout(this);
   edit_ = new QLineEdit;
   edit_->setFrame(false);
-  edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  edit_->setAlignment(kStartAligned);
   edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #08353C; }"));
   controller->attach(edit_);
   row->addWidget(edit_);
@@ -376,7 +376,7 @@ void TextTile::paintEvent(QPaintEvent*) { paintTile(this, 14, ProfileColors::til
 
 PickerTile::PickerTile(TextOf label, QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
-  value_ = new TextWidget({QString(), tileText(16, 600), Qt::AlignRight | Qt::AlignVCenter, 1, {}});
+  value_ = new TextWidget({QString(), tileText(16, 600), kStartAligned, 1, {}});
   value_->setObjectName(QStringLiteral("pickerValue"));
   value_->setTextFormat(Qt::PlainText);
   label_ = new QLabel;

@@ -20,6 +20,10 @@ class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 
+// The start of a line on these right-to-left pages: the right edge, whichever way Qt would mirror
+// a plain alignment (labels mirror it, painted text does not).
+inline constexpr Qt::Alignment kStartAligned = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
+
 // A text that follows what it reads (a keyed text follows the language).
 using TextOf = std::function<QString()>;
 // The text of a translation key, in the current language.
