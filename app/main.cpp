@@ -16,10 +16,12 @@
 #include <tamrel/build_settings.h>
 #include <window_control/window_control.h>
 
+#include <QCoro/QCoroFuture>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QLayout>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 
@@ -55,6 +57,30 @@ QCoro::Task<> setUpWindow() {
       QStringLiteral("showing the window"));
 }
 
+// Completes once the splash screen is on screen (at once without an engine, as in the tests).
+QCoro::Task<> contentShown() {
+  framework::Completer<bool> shown;
+  if (!engine::qt::onContentShown([shown]() mutable { shown.complete(true); })) co_return;
+  co_await shown;
+}
+
+// Loads the player's media library on a worker thread, so the UI thread goes on drawing.
+QCoro::Task<> loadMediaLibrary() {
+  auto media = component<media_libs::MediaLibraries>(plugins::kMediaLibs);
+  // Named, not temporaries of the awaited expression: g++ 12 destroys those twice.
+  auto load = [media]() -> QString {
+    try {
+      media->ensureInitialized();
+      return QString();
+    } catch (const std::exception& failure) {
+      return QString::fromUtf8(failure.what());
+    }
+  };
+  QFuture<QString> loading = QtConcurrent::run(load);
+  const QString error = co_await loading;
+  if (!error.isEmpty()) throw media_libs::MediaLibraryMissing(error.toStdString());
+}
+
 }  // namespace
 
 QCoro::Task<bool> appMain(QWidget* host) {
@@ -73,21 +99,12 @@ QCoro::Task<bool> appMain(QWidget* host) {
     SessionService::restore();
     logStep(3, "session restored");
 
-    // 4. The video back end: the player's media library.
-    component<media_libs::MediaLibraries>(plugins::kMediaLibs)->ensureInitialized();
-    logStep(4, "media library loaded");
-
     // 5. and 6. Desktop window control and the main window's set-up.
     co_await component<window_control::WindowControl>(plugins::kWindowControl)
         ->ensureInitialized();
     logStep(5, "window control ready");
     co_await setUpWindow();
     logStep(6, "main window set up");
-
-    // 7. The hardware fingerprint, for the log only.
-    const QString fingerprint = co_await DeviceId::uniqueIdentifier();
-    qDebug().noquote() << "ID============== " + fingerprint;
-    logStep(7, "fingerprint logged");
 
     // 8. Firebase with the service's options.
     firebase_core::FirebaseOptions options{
@@ -107,6 +124,22 @@ QCoro::Task<bool> appMain(QWidget* host) {
     QWidget* root = createTamrel(host);
     if (host && host->layout()) host->layout()->addWidget(root);
     logStep(10, "root view running");
+
+    // What can wait waits until the splash screen is on screen, so that it never holds back the
+    // first picture.
+    co_await contentShown();
+
+    // 4. The video back end. Loading the media library and the many libraries it needs takes
+    // longer, and more memory, than everything before the first frame together, and nothing
+    // before the lessons plays video. A missing library still ends start-up.
+    co_await loadMediaLibrary();
+    logStep(4, "media library loaded");
+
+    // 7. The hardware fingerprint, for the log only: four runs of the Windows management
+    // command, each of which can take a good part of a second.
+    const QString fingerprint = co_await DeviceId::uniqueIdentifier();
+    qDebug().noquote() << "ID============== " + fingerprint;
+    logStep(7, "fingerprint logged");
     co_return true;
   } catch (const std::exception& error) {
     qWarning().noquote() << "start-up stopped:" << error.what();
@@ -116,11 +149,15 @@ QCoro::Task<bool> appMain(QWidget* host) {
 
 void tamrel_main(int, const char* const*) {
   // The application reads none of its arguments.
+  // The splash screen's images decode on worker threads while start-up runs: decoding them is
+  // most of the work of the first frame.
+  preloadAssetImages({QStringLiteral("assets/images/png/bg.png"),
+                      QStringLiteral("assets/images/png/tamrel.png")});
   framework::spawn(
       []() -> QCoro::Task<> {
         if (!co_await appMain(engine::qt::view())) {
           // Nothing would ever be shown: end the program instead of leaving it running unseen.
-          QCoreApplication::exit(1);
+          engine::qt::exitApplication(1);
         }
       }(),
       QStringLiteral("start-up"));

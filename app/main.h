@@ -5,9 +5,9 @@
 class QWidget;
 
 // The application's start-up, in its fixed order: the key-value store, the session globals, the
-// video back end, the main window's set-up, the hardware fingerprint, Firebase, the stored session
-// token and finally the root view inside `host`. Completes with false when a step failed (the
-// steps after it did not run and the error is in the log).
+// main window's set-up, Firebase, the stored session token, the root view inside `host`, and once
+// its first picture is on screen the video back end and the hardware fingerprint. Completes with
+// false when a step failed (the steps after it did not run and the error is in the log).
 QCoro::Task<bool> appMain(QWidget* host);
 
 // The application module's entry point, run by the engine.

@@ -1,11 +1,10 @@
 // The reference of the start-up benchmark: a bare Qt Widgets program showing one window with one
-// image. It prints the moment of its first rendered frame and its resident memory then, and ends.
-
-#include "first_frame_report.h"
+// image, centred on the screen like the program's main window.
 
 #include <QApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -13,7 +12,9 @@ int main(int argc, char* argv[]) {
   window.setPixmap(QPixmap(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString()));
   window.setScaledContents(true);
   window.resize(1280, 720);
-  reportFirstFrameAndQuit(&window);
+  QRect frame = window.frameGeometry();
+  frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+  window.move(frame.topLeft());
   window.show();
   return QApplication::exec();
 }

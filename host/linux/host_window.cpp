@@ -1,10 +1,8 @@
 #include "host_window.h"
 
 #include "../plugin_registrant.h"
-#include "first_frame_report.h"
 
 #include <QCloseEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 
 HostWindow::HostWindow(engine::Project project) : project_(std::move(project)) {
@@ -26,12 +24,15 @@ bool HostWindow::create(const QString& title, QPoint origin, QSize size) {
 
   registerPlugins(viewController_->engine());
 
-  auto* view = static_cast<QWidget*>(viewController_->view()->nativeWindow());
+  // The view's native window becomes the child that fills this window: as a Qt program the host
+  // finds the widget behind that window and lets its layout size it.
+  QWidget* view = QWidget::find(
+      reinterpret_cast<WId>(viewController_->view()->nativeWindow()));
+  if (!view) return false;
   layout()->addWidget(view);
   view->setFocus();
 
-  // Shown once the engine has rendered its first frame.
-  if (qEnvironmentVariableIsSet("TAMREL_BENCH_FIRST_FRAME")) reportFirstFrameAndQuit(this);
+  // Shown once the engine has rendered the application's first content.
   viewController_->engine()->setNextFrameCallback([this] { show(); });
   viewController_->forceRedraw();
   return true;

@@ -1,12 +1,15 @@
 // The host program on Windows: opens the main window, runs the engine with the application module
 // from the folder "data" beside the program, hands the program's own arguments on to the
 // application in UTF-8, and ends when the window is closed. Exit code 0 after a normal close, 1
-// when the window, the engine or its view cannot be created.
+// when the window, the engine or its view cannot be created, or when the message queue cannot be
+// read.
 
 #include "host_window.h"
+#include "message_source.h"
 
 #include <engine/engine.h>
 
+#include <fcntl.h>
 #include <io.h>
 #include <objbase.h>
 #include <shellapi.h>
@@ -21,6 +24,19 @@
 
 namespace {
 
+// Whether a run-time stream writes anywhere: a program of the Windows subsystem starts with its
+// standard streams unconnected unless its parent handed it handles (a redirection).
+bool IsConnected(FILE* stream) {
+  const int descriptor = _fileno(stream);
+  return descriptor >= 0 && _get_osfhandle(descriptor) >= 0;
+}
+
+// The standard library's and the engine's streams follow the run-time's again.
+void ResyncStreams() {
+  std::ios::sync_with_stdio();
+  engine::resyncOutputStreams();
+}
+
 // Gives a process started by a debugger without a console a console of its own, and points the
 // standard streams (the run-time's and the engine's) at it.
 void CreateAndAttachConsole() {
@@ -29,8 +45,36 @@ void CreateAndAttachConsole() {
   FILE* unused;
   if (freopen_s(&unused, "CONOUT$", "w", stdout)) _dup2(_fileno(stdout), 1);
   if (freopen_s(&unused, "CONOUT$", "w", stderr)) _dup2(_fileno(stdout), 2);
-  std::ios::sync_with_stdio();
-  engine::resyncOutputStreams();
+  ResyncStreams();
+}
+
+// After attaching to the parent's console: a standard stream that writes nowhere (the parent did
+// not redirect it) is reopened on the console, and so is its descriptor (1 or 2), for output
+// written below the run-time's streams and for run-times that cannot reopen a stream that never
+// had a descriptor. Streams the parent redirected stay as they are.
+void ConnectToConsole(FILE* stream, int descriptor) {
+  if (IsConnected(stream)) return;
+  FILE* unused;
+  freopen_s(&unused, "CONOUT$", "w", stream);
+  HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+  if (console == INVALID_HANDLE_VALUE) return;
+  const int opened = _open_osfhandle(reinterpret_cast<intptr_t>(console), _O_TEXT);
+  if (opened < 0) {
+    CloseHandle(console);
+    return;
+  }
+  if (opened != descriptor) {
+    _dup2(opened, descriptor);
+    _close(opened);
+  }
+}
+
+void UseAttachedConsole() {
+  ConnectToConsole(stdout, 1);
+  ConnectToConsole(stderr, 2);
+  ResyncStreams();
 }
 
 // One argument in UTF-8. A missing text, an empty one and one that is not valid UTF-16 (an
@@ -70,9 +114,14 @@ std::vector<std::string> GetCommandLineArguments() {
 
 int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous_instance*/,
                       wchar_t* /*command_line*/, int /*show_command*/) {
-  // Output goes to the console of the program that started this one; a debugger that started it
-  // without a console gets a new one.
-  if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent()) CreateAndAttachConsole();
+  // Output goes to the console of the program that started this one (a process that was given
+  // that console already is told so by ERROR_ACCESS_DENIED); a debugger that started it without
+  // a console gets a new one.
+  if (AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED) {
+    UseAttachedConsole();
+  } else if (IsDebuggerPresent()) {
+    CreateAndAttachConsole();
+  }
 
   // COM is there for the components that need it.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -89,12 +138,20 @@ int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous_instance*/,
   if (!window.Create(L"tamrel", origin, size)) return EXIT_FAILURE;
   window.SetQuitOnClose(true);
 
+  int exit_code = EXIT_SUCCESS;
   MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) != 0) {
+  for (BOOL result; (result = NextMessage(&message)) != 0;) {
+    if (result == -1) {
+      // The queue cannot be read: nothing would ever reach the window again. The window and
+      // the engine go before COM does, as after a close.
+      exit_code = EXIT_FAILURE;
+      window.Destroy();
+      break;
+    }
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
 
   CoUninitialize();
-  return EXIT_SUCCESS;
+  return exit_code;
 }

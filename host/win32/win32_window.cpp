@@ -20,6 +20,9 @@ int g_live_window_count = 0;
 
 using EnableNonClientDpiScalingFunction = BOOL(WINAPI*)(HWND);
 
+// The scale of a window at 96 DPI.
+constexpr int kDefaultDpi = 96;
+
 // A logical length at a scale, truncated toward zero.
 int Scale(unsigned int source, double scale_factor) {
   return static_cast<int>(source * scale_factor);
@@ -96,8 +99,10 @@ bool Win32Window::Create(const std::wstring& title, const Point& origin, const S
 
   const POINT target_point = {static_cast<LONG>(origin.x), static_cast<LONG>(origin.y)};
   HMONITOR monitor = MonitorFromPoint(target_point, MONITOR_DEFAULTTONEAREST);
-  const int dpi = engine::monitorDpi(monitor);
-  const double scale_factor = dpi / 96.0;
+  // A monitor that reports no DPI would otherwise give a window of no size.
+  int dpi = engine::monitorDpi(monitor);
+  if (dpi <= 0) dpi = kDefaultDpi;
+  const double scale_factor = dpi / static_cast<double>(kDefaultDpi);
 
   HWND window = CreateWindowExW(0, window_class, title.c_str(), WS_OVERLAPPEDWINDOW,
                                 Scale(origin.x, scale_factor), Scale(origin.y, scale_factor),
@@ -171,7 +176,9 @@ LRESULT Win32Window::MessageHandler(HWND window, UINT const message, WPARAM cons
     }
 
     case WM_ACTIVATE:
-      if (child_content_) SetFocus(child_content_);
+      // Activation gives the child content the keyboard focus; deactivation leaves the focus
+      // where it went.
+      if (child_content_ && LOWORD(wparam) != WA_INACTIVE) SetFocus(child_content_);
       return 0;
 
     case WM_DWMCOLORIZATIONCOLORCHANGED:
@@ -179,7 +186,9 @@ LRESULT Win32Window::MessageHandler(HWND window, UINT const message, WPARAM cons
       return 0;
   }
 
-  return DefWindowProcW(window_handle_, message, wparam, lparam);
+  // The window the message is for: after WM_DESTROY the object has forgotten its handle, but the
+  // window still receives messages (WM_NCDESTROY last) that need their default processing.
+  return DefWindowProcW(window, message, wparam, lparam);
 }
 
 bool Win32Window::OnCreate() { return true; }
@@ -197,6 +206,13 @@ LRESULT CALLBACK Win32Window::WndProc(HWND const window, UINT const message, WPA
 
     auto* that = static_cast<Win32Window*>(create_struct->lpCreateParams);
     that->window_handle_ = window;
+  } else if (message == WM_NCDESTROY) {
+    // The window's last message: from here on it no longer reaches the object, which may be
+    // destroyed before or after the window.
+    if (Win32Window* that = GetThisFromHandle(window)) {
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      if (that->window_handle_ == window) that->window_handle_ = nullptr;
+    }
   } else if (Win32Window* that = GetThisFromHandle(window)) {
     return that->MessageHandler(window, message, wparam, lparam);
   }

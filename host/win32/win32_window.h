@@ -25,9 +25,14 @@ class Win32Window {
   Win32Window();
   virtual ~Win32Window();
 
+  // A window object owns its window: it is neither copied nor assigned.
+  Win32Window(const Win32Window&) = delete;
+  Win32Window& operator=(const Win32Window&) = delete;
+
   // Creates the window, invisible, with the title at the origin and of the outer size given, both
-  // scaled by the DPI of the monitor nearest the origin. Any window this object created before is
-  // destroyed first. False when the window cannot be created or the creation hook answers false.
+  // scaled by the DPI of the monitor nearest the origin (96 when the monitor reports none). Any
+  // window this object created before is destroyed first. False when the window cannot be
+  // created or the creation hook answers false.
   bool Create(const std::wstring& title, const Point& origin, const Size& size);
 
   // Shows the window; answers whether it was visible before.
@@ -63,8 +68,9 @@ class Win32Window {
  private:
   friend class WindowClassRegistrar;
 
-  // The window procedure of the class: attaches the object to its window on WM_NCCREATE and hands
-  // every later message to the object's handler.
+  // The window procedure of the class: attaches the object to its window on WM_NCCREATE, hands
+  // every later message to the object's handler and detaches the object on WM_NCDESTROY, the
+  // window's last message.
   static LRESULT CALLBACK WndProc(HWND const window, UINT const message, WPARAM const wparam,
                                   LPARAM const lparam) noexcept;
 

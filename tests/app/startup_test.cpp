@@ -1,5 +1,6 @@
 // Start-up: the session globals it restores from the store, the order of its requests to the
-// window, where it stops when the media library is missing, and what it hands to Firebase.
+// window, where it stops when the media library is missing (after the root view, which does not
+// wait for it), and what it hands to Firebase.
 
 #include "test_support.h"
 
@@ -75,15 +76,15 @@ class StartupTest : public QObject {
     QCOMPARE(framework::Router::instance().currentRoute(), QString("/"));
   }
 
-  void aMissingMediaLibraryStopsStartUpBeforeTheWindow() {
+  void aMissingMediaLibraryStopsStartUp() {
     std::dynamic_pointer_cast<testing::FakeMediaLibraries>(
         engine::ComponentRegistry::instance().find(plugins::kMediaLibs))
         ->missing = true;
     QTest::ignoreMessage(QtWarningMsg,
                          "start-up stopped: a required media library is missing");
     QVERIFY(!testing::run(appMain(host())));
-    QVERIFY(windowControl()->calls.isEmpty());
-    QCOMPARE(framework::Router::instance().depth(), 0);
+    // The splash screen came first: the media library loads once it is on screen.
+    QCOMPARE(framework::Router::instance().currentRoute(), QString("/"));
   }
 
   void aMissingStoreStopsStartUpAtOnce() {

@@ -1,7 +1,7 @@
 // The Linux host program, run for real: the arguments the application receives, the components
 // registered before it runs, the window shown only after the first frame, exit code 0 when the
 // window is closed and 1 when the application module is missing or broken; and the real
-// application's start-up running its ten steps in order.
+// application's start-up running its ten steps in order, what can wait after the first picture.
 
 #include <QDir>
 #include <QFile>
@@ -66,20 +66,21 @@ class HostTest : public QObject {
     host.setProcessChannelMode(QProcess::MergedChannels);
     host.start(path("tamrel"), {});
     QString output;
-    QTRY_VERIFY_WITH_TIMEOUT((output += host.readAll(), output.contains("start-up 10/10")),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT((output += host.readAll(), output.contains("start-up 7/10")), 30000);
     host.kill();
     host.waitForFinished();
+    // The root view first; the media library and the fingerprint once its first picture is on
+    // screen.
     qsizetype at = 0;
-    for (int step = 1; step <= 10; ++step) {
+    for (int step : {1, 2, 3, 5, 6, 8, 9, 10, 4, 7}) {
       const qsizetype next = output.indexOf(QStringLiteral("start-up %1/10").arg(step), at);
       QVERIFY2(next >= at, qPrintable(output));
       at = next;
     }
-    QVERIFY(output.contains("ID============== "));
+    QVERIFY(output.indexOf("ID============== ") > output.indexOf("start-up 4/10"));
   }
 
-  void aMissingMediaLibraryEndsStartUpBeforeTheWindow() {
+  void aMissingMediaLibraryEndsStartUp() {
     installRealApplication();
     QProcessEnvironment env = environment();
     env.insert("TAMREL_MPV_LIBRARY", "libmpv-that-is-not-there.so");
@@ -91,7 +92,9 @@ class HostTest : public QObject {
     const QString output = host.readAll();
     QCOMPARE(host.exitCode(), 1);
     QVERIFY2(output.contains("a required media library is missing"), qPrintable(output));
-    QVERIFY(!output.contains("start-up 5/10"));
+    QVERIFY(output.contains("start-up 10/10"));
+    QVERIFY(!output.contains("start-up 4/10"));
+    QVERIFY(!output.contains("start-up 7/10"));
   }
 
  private:

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Runs the Windows host program (tamrel.exe, cross-built against the stand-in engine) under wine
-and checks what the stand-in engine recorded.
+"""Runs the Windows host program (tamrel.exe, cross-built against the stand-in engine, which is
+the engine's DLL tamrel_engine.dll) under wine and checks what the stand-in engine recorded.
 
     run_win32_test.py --build DIR --prefix DIR --work DIR setup
     run_win32_test.py --build DIR --prefix DIR --work DIR case NAME
     run_win32_test.py --build DIR --prefix DIR --work DIR cleanup
     run_win32_test.py --build DIR --prefix DIR --work DIR resources
+    run_win32_test.py --build DIR --prefix DIR --work DIR window-control
     run_win32_test.py list
 
 "setup" creates the private wine prefix that every case shares (the cases run one at a time);
@@ -183,7 +184,9 @@ def check_started(record: Record, window: tuple, dpi: int) -> None:
           < names.index("force-redraw") < names.index("frame"),
           "registration, next-frame callable, redraw, then the first frame")
 
+    check(record.one("created")["adopted"] == "0", "the view waits in the engine's parking window")
     frame = record.one("frame")
+    check(frame["adopted-by-root"] == "1", "the engine finds the host's window that adopted the view")
     check(frame["callback"] == "1", "a next-frame callable was given")
     check(frame["visible-before"] == "0" and frame["visible"] == "1",
           "shown by the first frame's callable")
@@ -197,8 +200,11 @@ def check_closed(record: Record, exit_code: int) -> None:
     check(exit_code == 0, f"exit code {exit_code}, expected 0")
     names = record.names()
     check(names.count("shutdown") == 1, "the engine is shut down once")
-    check(record.one("shutdown")["view-window"] == "1",
+    shutdown = record.one("shutdown")
+    check(shutdown["view-window"] == "1",
           "the engine is shut down while the window is being destroyed, its view still there")
+    check(shutdown["title"] == "tamrel",
+          f"the window being destroyed still answers for itself (title {shutdown['title']!r})")
     check(names[-1] == "process-exit", "the process ended after the record's last event")
     check(names.index("frame") < names.index("shutdown") < names.index("process-exit"),
           "shut down after the first frame and before the process ended")
@@ -303,6 +309,31 @@ def console_under_debugger(record, code):
     check_closed(record, code)
 
 
+def deactivation_keeps_the_focus_away(record, code):
+    check(record.one("deactivated")["focus-on-view"] == "0",
+          "deactivating the window does not give the view the focus")
+    check_closed(record, code)
+
+
+def queue_fails(record, code):
+    check(code == 1, f"exit code {code}, expected 1 when the message queue cannot be read")
+    names = record.names()
+    check(names.count("shutdown") == 1 and names[-1] == "process-exit"
+          and names.index("shutdown") < names.index("process-exit"),
+          "the engine is shut down once before the process ends")
+
+
+def console_output(console):
+    def checks(record, code):
+        check_closed(record, code)
+        resync = record.all("resync")
+        check(len(resync) == 1 and resync[0]["console"] == "1",
+              f"attached to the parent's console, the engine's streams follow it: {resync}")
+        check("stand-in engine output after the console was set up" in console(),
+              f"the output reached the parent's console: {console()!r}")
+    return checks
+
+
 def missing_module(record, code):
     check(record.one("create-failed")["reason"] == "missing-module", "the module is missing")
     check_failed(record, code)
@@ -320,6 +351,8 @@ CASES = {
     "start_and_close": dict(check=start_and_close),
     "dpi_120": dict(dpi=120, check=scaled((12, 12, 1612, 912), 120)),
     "dpi_144": dict(dpi=144, check=scaled((15, 15, 1935, 1095), 144)),
+    "dpi_zero_counts_as_96": dict(env={"TAMREL_STANDIN_DPI": "0"},
+                                  check=scaled((10, 10, 1290, 730), 0)),
     "arguments_from_shell": dict(
         args=["two words", "café", "العربية"],
         check=arguments(["two words".encode(), "café".encode(), "العربية".encode()])),
@@ -337,7 +370,10 @@ CASES = {
     "theme_dark": dict(theme=0, check=theme_dark),
     "theme_follows_changes": dict(
         theme=1, actions="theme:0,theme:none,theme:1,close", check=theme_follows_changes),
+    "deactivation": dict(actions="deactivate,close", check=deactivation_keeps_the_focus_away),
+    "queue_fails": dict(actions="queue-fails", check=queue_fails),
     "console_under_debugger": dict(launch="debugger", tail="", check=console_under_debugger),
+    "console_of_the_parent": dict(launch="console", tail="", check="console"),
     "missing_module": dict(module=False, check=missing_module),
     "engine_fails": dict(env={"TAMREL_STANDIN_FAIL": "engine"},
                          check=engine_or_view_fails(engine="0", view="1")),
@@ -354,6 +390,7 @@ def run_case(build: pathlib.Path, prefix: pathlib.Path, work: pathlib.Path, name
     program = work / "program"
     (program / "data").mkdir(parents=True)
     shutil.copy2(build / "tamrel.exe", program / "tamrel.exe")
+    shutil.copy2(build / "tamrel_engine.dll", program / "tamrel_engine.dll")
     if case.get("module", True):
         (program / "data" / "app.so").write_text("stand-in application module\n")
     elsewhere = work / "elsewhere"  # the current folder, so paths resolve against the program's
@@ -374,12 +411,14 @@ def run_case(build: pathlib.Path, prefix: pathlib.Path, work: pathlib.Path, name
     env.update(case.get("env", {}))
 
     launch = case.get("launch", "direct")
+    console_file = work / "console.txt"
     if launch == "direct":
         command = [WINE, str(program / "tamrel.exe")] + case.get("args", [])
     else:
-        mode = "run" if launch == "probe" else "debug"
+        mode = {"probe": "run", "debugger": "debug", "console": "console"}[launch]
         command = [WINE, str(build / "win32_probe.exe"), mode,
                    windows_path(program / "tamrel.exe"), case["tail"]]
+        env["WIN32_PROBE_CONSOLE_FILE"] = windows_path(console_file)
 
     wine_log = work / "wine.log"
     for _ in range(2):
@@ -396,8 +435,12 @@ def run_case(build: pathlib.Path, prefix: pathlib.Path, work: pathlib.Path, name
     stop_wine_server(env)
 
     record_text = record_file.read_text(encoding="utf-8") if record_file.exists() else ""
+    checks = case["check"]
+    if checks == "console":
+        checks = console_output(
+            lambda: console_file.read_text(errors="replace") if console_file.exists() else "")
     try:
-        case["check"](Record(record_text), code)
+        checks(Record(record_text), code)
     except CheckFailed as failure:
         print(f"FAILED {name}: {failure}")
         print(f"exit code {code} after {elapsed:.1f} s; record ({record_file}):")
@@ -449,6 +492,66 @@ def run_resources(build: pathlib.Path, prefix: pathlib.Path, work: pathlib.Path)
     return 0
 
 
+# --- window control on a plain window ------------------------------------------------------
+
+def run_window_control(build: pathlib.Path, prefix: pathlib.Path, work: pathlib.Path) -> int:
+    """Window control's Windows part on a window of window_control_probe.exe's own, at 96 and at
+    144 DPI: client sizes in logical pixels, the minimum size, centring, title and states."""
+    failures = []
+    for dpi in (96, 144):
+        env = wine_environment(prefix)
+        run_work = work / f"window-control-{dpi}"
+        shutil.rmtree(run_work, ignore_errors=True)
+        run_work.mkdir(parents=True)
+        shutil.copy2(build / "window_control_probe.exe", run_work)
+        shutil.copy2(build / "tamrel_engine.dll", run_work)
+        import_registry(env, run_work, [
+            r"[HKEY_CURRENT_USER\Control Panel\Desktop]", '"LogPixels"=dword:%08x' % dpi])
+        result = subprocess.run(under_xvfb([WINE, str(run_work / "window_control_probe.exe")]),
+                                env=env, cwd=run_work, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT_S + 10)
+        stop_wine_server(env)
+        output = result.stdout.decode("utf-8", errors="replace").replace("\r\n", "\n")
+        values = dict(line.split(" ", 1) for line in output.splitlines() if " " in line)
+        scale = dpi / 96
+
+        def want(condition, message):
+            if not condition:
+                failures.append(f"at {dpi} DPI: {message}")
+
+        try:
+            want(result.returncode == 0, f"exit code {result.returncode}")
+            want(size(rect(values["client-after-size"])) == (640 * scale, 360 * scale),
+                 f"client size {values['client-after-size']} for 640 x 360")
+            want(size(rect(values["client-after-minimum"])) == (800 * scale, 500 * scale),
+                 f"a window smaller than its new minimum grows: {values['client-after-minimum']}")
+            want(tuple(int(v) for v in values["minimum-track"].split(","))
+                 == size(rect(values["frame-after-minimum"])),
+                 f"the minimum track size {values['minimum-track']} is the outer size of the "
+                 f"minimum client size {values['frame-after-minimum']}")
+            frame, work_area = rect(values["frame-after-center"]), rect(values["work-area"])
+            want(abs((frame[0] + frame[2]) - (work_area[0] + work_area[2])) <= 1
+                 and abs((frame[1] + frame[3]) - (work_area[1] + work_area[3])) <= 1,
+                 f"centred {frame} in the work area {work_area}")
+            want(values["title"] == "Tamrel Desktop Viewer تمرن", f"title {values['title']!r}")
+            want(values["visible-before-show"] == "0", "hidden until shown")
+            want(values["maximized"] == "1"
+                 and values["maximized-after-unmaximize"] == "0 visible 1",
+                 "unmaximized, still visible")
+            want(values["minimized"] == "1" and values["minimized-after-restore"] == "0",
+                 "restored from minimised")
+            want(values["full-screen"] == "0", "an overlapped window is not full screen")
+        except KeyError as missing:
+            failures.append(f"at {dpi} DPI: no {missing} line")
+        if failures:
+            print(output)
+    if failures:
+        print("FAILED window-control:\n  " + "\n  ".join(failures))
+        return 1
+    print("window-control: passed")
+    return 0
+
+
 # --- the prefix ------------------------------------------------------------------------------
 
 def setup(prefix: pathlib.Path, work: pathlib.Path) -> int:
@@ -487,7 +590,8 @@ def main() -> int:
                         help="folder of the cross-built tamrel.exe and win32_probe.exe")
     parser.add_argument("--prefix", type=pathlib.Path, help="the wine prefix")
     parser.add_argument("--work", type=pathlib.Path, help="folder for the runs")
-    parser.add_argument("what", choices=["setup", "cleanup", "resources", "case", "list"])
+    parser.add_argument("what",
+                        choices=["setup", "cleanup", "resources", "window-control", "case", "list"])
     parser.add_argument("name", nargs="?", choices=sorted(CASES))
     options = parser.parse_args()
 
@@ -503,6 +607,8 @@ def main() -> int:
         return 0
     if options.what == "resources":
         return run_resources(options.build, options.prefix, options.work)
+    if options.what == "window-control":
+        return run_window_control(options.build, options.prefix, options.work)
     if options.name is None:
         parser.error("case needs a name")
     return run_case(options.build, options.prefix, options.work, options.name)

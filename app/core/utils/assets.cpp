@@ -6,7 +6,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
+#include <QImage>
 #include <QPixmapCache>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 QString& rootOverride() {
@@ -26,10 +28,38 @@ QString assetsRoot() {
 
 QString assetPath(const QString& key) { return QDir(assetsRoot()).filePath(key); }
 
+namespace {
+// Decoded images, and images still decoding on a worker thread.
+QHash<QString, QPixmap>& decodedImages() {
+  static QHash<QString, QPixmap> images;
+  return images;
+}
+QHash<QString, QFuture<QImage>>& decodingImages() {
+  static QHash<QString, QFuture<QImage>> images;
+  return images;
+}
+}  // namespace
+
+void preloadAssetImages(const QStringList& keys) {
+  for (const QString& key : keys) {
+    if (decodedImages().contains(key) || decodingImages().contains(key)) continue;
+    decodingImages().insert(key, QtConcurrent::run([path = assetPath(key)] { return QImage(path); }));
+  }
+}
+
 QPixmap assetImage(const QString& key) {
-  static QHash<QString, QPixmap> cache;
-  auto it = cache.find(key);
-  if (it == cache.end()) it = cache.insert(key, QPixmap(assetPath(key)));
+  auto it = decodedImages().find(key);
+  if (it == decodedImages().end()) {
+    QPixmap image;
+    if (auto decoding = decodingImages().find(key); decoding != decodingImages().end()) {
+      // The decoding under way is nearer its end than a new one.
+      image = QPixmap::fromImage(decoding->result());
+      decodingImages().erase(decoding);
+    } else {
+      image = QPixmap(assetPath(key));
+    }
+    it = decodedImages().insert(key, image);
+  }
   return *it;
 }
 

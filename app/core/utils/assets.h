@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 // Asset keys ("assets/images/png/bg.png") resolve against the engine's asset folder; without an
 // engine (the application's tests) against TAMREL_ASSETS_ROOT or the folder set here.
@@ -10,5 +11,8 @@ QString assetsRoot();
 QString assetPath(const QString& key);
 // The image of an asset, loaded once and kept for the run.
 QPixmap assetImage(const QString& key);
+// Starts decoding the images of these assets on worker threads, so that their first assetImage
+// finds them decoded, or waits for the decoding under way instead of starting another.
+void preloadAssetImages(const QStringList& keys);
 // Loads the bundled fonts and maps the family "GE_SS_Two" to the bundled Arabic face.
 void loadBundledFonts();

@@ -4,7 +4,32 @@
 // application module inside one of its windows.
 //
 // This header uses only the C++ standard library so that every host (the Qt host on Linux, the
-// plain Windows API host) and every engine build (the Qt engine, test stand-ins) share it.
+// plain Windows API host, a host written against Xlib or xcb) and every engine build (the Qt
+// engine, test stand-ins) share it.
+//
+// The embedding contract, kept by the Qt engine on Windows and on Linux:
+//  1. Application object. createViewController (and, on Linux, monitorDpi) creates the engine's
+//     own application object when the process has none, and the engine destroys it again with
+//     the last view controller. A host never touches Qt; a Qt host may make its own first.
+//  2. The view's window. View::nativeWindow() is the platform's own handle: an HWND on Windows,
+//     the X11 window id on Linux. It is a visible child of a hidden window of the engine's, so
+//     nothing shows until the host makes it a child of its own window (SetParent,
+//     XReparentWindow; a Qt host puts the widget with that id into its layout) and sizes it to
+//     the client area. The engine follows every size the host gives it.
+//  3. Monitors. monitorDpi takes the platform's native monitor handle: an HMONITOR on Windows (it
+//     needs no application object there, so the host may scale its window before the engine
+//     exists); on Linux a pointer to the screen's name as UTF-8 (the RandR output name, e.g.
+//     "HDMI-1"), or null for the primary screen. 96 is a scale of 1; the answer is never 0.
+//  4. Events. On Windows the engine's events run inside the host's own GetMessageW loop: Qt's
+//     Windows event dispatcher serves a foreign loop through the messages of its own windows.
+//     On Linux they run inside Qt's loop: a Qt host runs QApplication::exec(); a host without Qt
+//     calls runEventLoop() and ends it with quitEventLoop().
+//  5. Frames. A next-frame callable runs after the first frame that holds the application's
+//     content: the host shows its window there, once, already at the place and size that the
+//     application asked for.
+//  6. Symbols. TAMREL_ENGINE_EXPORT exports the engine's functions from its shared library
+//     (dllexport while the engine is built, dllimport in its users, for MinGW and MSVC alike);
+//     a statically linked engine defines TAMREL_ENGINE_STATIC.
 //
 // Engine conventions that the host relies on:
 //  - The asset folder inside the data folder is named "bundle" (kAssetFolderName). Asset keys
@@ -28,8 +53,14 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
+#if defined(TAMREL_ENGINE_STATIC)
 #define TAMREL_ENGINE_EXPORT
+#elif defined(_WIN32)
+#if defined(TAMREL_ENGINE_BUILD)
+#define TAMREL_ENGINE_EXPORT __declspec(dllexport)
+#else
+#define TAMREL_ENGINE_EXPORT __declspec(dllimport)
+#endif
 #else
 #define TAMREL_ENGINE_EXPORT __attribute__((visibility("default")))
 #endif
@@ -67,9 +98,9 @@ struct Project {
   }
 };
 
-// A native window: a QWidget* under the Qt engine, an HWND under Windows.
+// A native window: an HWND on Windows, an X11 window id on Linux.
 using NativeWindow = void*;
-// A native monitor: a QScreen* under the Qt engine, an HMONITOR under Windows.
+// A native monitor: an HMONITOR on Windows; on Linux a const char* screen name or null (above).
 using NativeMonitor = void*;
 
 // Base of every native platform component published to the engine's component registry.
@@ -84,7 +115,8 @@ class PluginRegistrar {
   virtual ~PluginRegistrar() = default;
   virtual const std::string& name() const = 0;
   virtual void publish(std::shared_ptr<Component> component) = 0;
-  // The engine's view, for components that work on the window that shows it.
+  // The native window of the engine's view (as View::nativeWindow()), for components that work
+  // on the window that shows it; null when there is no view.
   virtual NativeWindow view() const = 0;
 };
 
@@ -94,7 +126,8 @@ class Engine {
   // The registrar of the component with this registration name (owned by the engine).
   virtual PluginRegistrar* registrarForPlugin(const std::string& name) = 0;
   virtual void reloadSystemFonts() = 0;
-  // Runs callback once, right after the next frame the engine renders.
+  // Runs callback once, right after the next frame the engine renders. The engine renders once
+  // the application has content in the view, so the first callable waits for that content.
   virtual void setNextFrameCallback(std::function<void()> callback) = 0;
 };
 
@@ -117,6 +150,7 @@ class ViewController {
                                                                      unsigned message,
                                                                      std::uintptr_t wparam,
                                                                      std::intptr_t lparam) = 0;
+  // Renders a frame now if the application has content (the first frame waits for it).
   virtual void forceRedraw() = 0;
 };
 
@@ -125,10 +159,19 @@ class ViewController {
 TAMREL_ENGINE_EXPORT std::unique_ptr<ViewController> createViewController(int width, int height,
                                                                           const Project& project);
 
-// The DPI of a monitor (96 is a scale of 1).
+// The DPI of a monitor (96 is a scale of 1); never 0.
 TAMREL_ENGINE_EXPORT int monitorDpi(NativeMonitor monitor);
 
 // Re-synchronises the engine's output streams after the host attached or created a console.
 TAMREL_ENGINE_EXPORT void resyncOutputStreams();
+
+#if !defined(_WIN32)
+// For a Linux host without a Qt loop of its own: runs the engine's event loop on the calling
+// (main) thread until quitEventLoop is called or the application ends the program; answers the
+// exit code.
+TAMREL_ENGINE_EXPORT int runEventLoop();
+// Ends runEventLoop with the exit code; may be called from any thread.
+TAMREL_ENGINE_EXPORT void quitEventLoop(int exitCode);
+#endif
 
 }  // namespace engine

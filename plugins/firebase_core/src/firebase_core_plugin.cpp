@@ -1,3 +1,4 @@
+#include <engine/components.h>
 #include <firebase_core/firebase_core.h>
 #include <plugins/registrations.h>
 
@@ -17,6 +18,14 @@ class DefaultFirebaseCore final : public FirebaseCore {
 };
 
 }  // namespace
+
+std::optional<FirebaseOptions> defaultAppOptions() {
+  auto core = std::dynamic_pointer_cast<FirebaseCore>(
+      engine::ComponentRegistry::instance().find(plugins::kFirebaseCore));
+  if (!core) return std::nullopt;
+  return core->options();
+}
+
 }  // namespace firebase_core
 
 void plugins::registerFirebaseCore(engine::PluginRegistrar* registrar) {

@@ -1,19 +1,26 @@
-// A stand-in for the UI engine, for the Windows host's tests. It implements the engine's
-// embedding interface with a plain child window as the view, "renders" its first frame shortly
-// after it is created, and records every call the host makes (see record.h).
+// A stand-in for the UI engine, for the Windows host's tests: built as the engine's DLL
+// (tamrel_engine.dll) with the engine's own export macro and its plain Windows API code (the
+// monitor DPI look-up and the parking window). It implements the embedding interface with a
+// plain child window as the view, "renders" its first frame shortly after it is created, and
+// records every call the host makes (see record.h).
 //
 // Environment:
 //   TAMREL_STANDIN_RECORD   the record file
 //   TAMREL_STANDIN_FAIL     "engine" or "view": that part is not created
+//   TAMREL_STANDIN_DPI      the DPI to answer for every monitor instead of the real one
 //   TAMREL_STANDIN_ANSWER   a message number that the engine answers itself (result 0) when the
 //                           host offers it one of its top-level window's messages
 //   TAMREL_STANDIN_ACTIONS  steps run one after another after the first frame, comma-separated:
 //                           resize:W:H      resize the top-level window to W x H
 //                           fonts           send it WM_FONTCHANGE
 //                           focus           move the focus to it, then send WM_ACTIVATE
+//                           deactivate      move the focus to it, then send WM_ACTIVATE with
+//                                           WA_INACTIVE
 //                           theme:0|1|none  set or delete "AppsUseLightTheme", then send
 //                                           WM_DWMCOLORIZATIONCOLORCHANGED
 //                           dpi:D:L:T:R:B   send WM_DPICHANGED for D DPI with that rectangle
+//                           queue-fails     the host's next read of its message queue fails
+//                                           (through the test build's message source)
 //                           close           post WM_CLOSE
 //
 // The application module is never loaded: the stand-in only checks that the project's module
@@ -21,13 +28,14 @@
 
 #include "record.h"
 #include "stand_in_component.h"
+#include "win32/native_win32.h"
 
 #include <engine/engine.h>
 
-#include <shellscalingapi.h>
 #include <windows.h>
 
 #include <cstdio>
+#include <io.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -103,12 +111,6 @@ std::string windowState(HWND view) {
          className(root) + " focus-on-view=" + flag(GetFocus() == view);
 }
 
-// Holds the view before the host makes it a child of its own window.
-HWND parkingWindow() {
-  static HWND parking = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                        GetModuleHandleW(nullptr), nullptr);
-  return parking;
-}
 
 class StandInRegistrar final : public PluginRegistrar {
  public:
@@ -198,6 +200,7 @@ class StandInViewController final : public ViewController {
   static void registerViewClass();
   void runAction(const std::string& action);
 
+  HWND parking_ = nullptr;
   HWND viewWindow_ = nullptr;
   std::unique_ptr<StandInView> view_;
   std::unique_ptr<StandInEngine> engine_;
@@ -232,20 +235,27 @@ StandInViewController::StandInViewController(int width, int height, const Projec
 
   if (fail != "view") {
     registerViewClass();
+    // Held, visible, in the engine's parking window until the host adopts it.
+    parking_ = win32::createParkingWindow();
     viewWindow_ = CreateWindowExW(0, kViewClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                                  0, 0, width, height, parkingWindow(), nullptr,
+                                  0, 0, width, height, parking_, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(viewWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     view_ = std::make_unique<StandInView>(viewWindow_);
   }
   if (fail != "engine") engine_ = std::make_unique<StandInEngine>(viewWindow_);
-  record("created engine=" + flag(engine_ != nullptr) + " view=" + flag(view_ != nullptr));
+  record("created engine=" + flag(engine_ != nullptr) + " view=" + flag(view_ != nullptr) +
+         " adopted=" + flag(win32::hostWindowOf(viewWindow_, parking_) != nullptr));
 
   if (engine_ && view_) SetTimer(viewWindow_, kFirstFrameTimer, kFirstFrameDelayMs, nullptr);
 }
 
 StandInViewController::~StandInViewController() {
-  record("shutdown view-window=" + flag(viewWindow_ && IsWindow(viewWindow_)));
+  // The top-level window's title, read through WM_GETTEXT while the window is being destroyed:
+  // the host's default processing must still answer for that window.
+  HWND root = viewWindow_ && IsWindow(viewWindow_) ? GetAncestor(viewWindow_, GA_ROOT) : nullptr;
+  record("shutdown view-window=" + flag(viewWindow_ && IsWindow(viewWindow_)) +
+         " title=" + (root ? windowTitle(root) : std::string()));
   // The view goes first, then the engine.
   if (viewWindow_ && IsWindow(viewWindow_)) {
     SetWindowLongPtrW(viewWindow_, GWLP_USERDATA, 0);
@@ -253,6 +263,7 @@ StandInViewController::~StandInViewController() {
   }
   view_.reset();
   engine_.reset();
+  win32::destroyParkingWindow(parking_);
 }
 
 void StandInViewController::onTimer(UINT_PTR timer) {
@@ -263,7 +274,8 @@ void StandInViewController::onTimer(UINT_PTR timer) {
     const bool ran = engine_->renderFrame();
     record("frame callback=" + flag(ran) + " visible-before=" + flag(visibleBefore) + " " +
            windowState(viewWindow_) + " title=" + windowTitle(root) +
-           " icon=" + flag(GetClassLongPtrW(root, GCLP_HICON) != 0));
+           " icon=" + flag(GetClassLongPtrW(root, GCLP_HICON) != 0) +
+           " adopted-by-root=" + flag(win32::hostWindowOf(viewWindow_, parking_) == root));
   } else {
     runAction(actions_[nextAction_++]);
   }
@@ -291,6 +303,13 @@ void StandInViewController::runAction(const std::string& action) {
     record("focus-moved " + windowState(viewWindow_));
     SendMessageW(root, WM_ACTIVATE, WA_ACTIVE, 0);
     record("activated " + windowState(viewWindow_));
+  } else if (parts[0] == "deactivate") {
+    SetFocus(root);
+    SendMessageW(root, WM_ACTIVATE, WA_INACTIVE, 0);
+    record("deactivated " + windowState(viewWindow_));
+  } else if (parts[0] == "queue-fails") {
+    SetEnvironmentVariableW(L"TAMREL_STANDIN_QUEUE_FAILS", L"1");
+    PostMessageW(root, WM_NULL, 0, 0);  // something to read
   } else if (parts[0] == "theme") {
     if (parts.size() > 1 && parts[1] == "none") {
       RegDeleteKeyValueW(HKEY_CURRENT_USER, kThemeKey, kThemeValue);
@@ -349,21 +368,21 @@ std::unique_ptr<ViewController> createViewController(int width, int height,
 }
 
 int monitorDpi(NativeMonitor monitor) {
-  UINT dpiX = 0;
-  UINT dpiY = 0;
-  int dpi = 0;
-  if (SUCCEEDED(GetDpiForMonitor(static_cast<HMONITOR>(monitor), MDT_EFFECTIVE_DPI, &dpiX, &dpiY))) {
-    dpi = static_cast<int>(dpiX);
-  } else {
-    HDC screen = GetDC(nullptr);
-    dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-  }
-  record("monitor-dpi dpi=" + std::to_string(dpi) + " monitor=" + flag(monitor != nullptr));
+  // The engine's own look-up, unless the test asks for another answer.
+  const std::string forced = stand_in::environment(L"TAMREL_STANDIN_DPI");
+  const int dpi = forced.empty() ? win32::monitorDpi(static_cast<HMONITOR>(monitor))
+                                 : std::atoi(forced.c_str());
+  record("monitor-dpi dpi=" + std::to_string(dpi) + " monitor=" + flag(monitor != nullptr) +
+         " forced=" + flag(!forced.empty()));
   return dpi;
 }
 
 void resyncOutputStreams() {
+  // A line on the standard output descriptor, which the console test looks for. (Wine's C
+  // run-time cannot reopen a stream that started without a descriptor, so the descriptor is what
+  // a test under wine can follow; on Windows the host reopens the streams too.)
+  static constexpr char kLine[] = "stand-in engine output after the console was set up\n";
+  _write(1, kLine, sizeof(kLine) - 1);
   std::fflush(stdout);
   std::fflush(stderr);
   record("resync console=" + flag(GetConsoleWindow() != nullptr));

@@ -6,6 +6,11 @@
 //                                    command line can carry (an unpaired surrogate).
 //   win32_probe debug PROGRAM TAIL   the same, with this process as PROGRAM's debugger and without a
 //                                    console of its own.
+//   win32_probe console PROGRAM TAIL the same, with a console of this process's own that PROGRAM,
+//                                    started detached from it, may attach to; afterwards writes
+//                                    what the console shows, between "console-begin" and
+//                                    "console-end" lines, to the file named by
+//                                    WIN32_PROBE_CONSOLE_FILE.
 //   win32_probe resources FILE       prints FILE's version record, whether it holds icon group 101
 //                                    and its manifest.
 
@@ -37,14 +42,41 @@ std::wstring decodeEscapes(const std::wstring& text) {
   return decoded;
 }
 
-int run(const std::wstring& program, const std::wstring& tail, bool asDebugger) {
+// The text a console shows, one line per row, trailing blanks removed.
+std::wstring consoleText() {
+  HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  std::wstring text;
+  if (output == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(output, &info)) return text;
+  const SHORT width = info.dwSize.X;
+  std::vector<wchar_t> row(static_cast<std::size_t>(width));
+  for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(output, row.data(), static_cast<DWORD>(width), COORD{0, y}, &read);
+    std::wstring line(row.data(), read);
+    line.erase(line.find_last_not_of(L' ') + 1);
+    text += line + L"\n";
+  }
+  CloseHandle(output);
+  return text;
+}
+
+// How run() starts the program.
+enum class Start { kPlain, kDebugged, kDetached };
+
+int run(const std::wstring& program, const std::wstring& tail, Start start) {
+  const bool asDebugger = start == Start::kDebugged;
   std::wstring commandLine = L"\"" + program + L"\" " + decodeEscapes(tail);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
   if (asDebugger) FreeConsole();
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                      asDebugger ? DEBUG_ONLY_THIS_PROCESS : 0, nullptr, nullptr, &startup,
+                      asDebugger                     ? DEBUG_ONLY_THIS_PROCESS
+                      : start == Start::kDetached    ? DETACHED_PROCESS
+                                                     : 0,
+                      nullptr, nullptr, &startup,
                       &process)) {
     std::fprintf(stderr, "win32_probe: CreateProcessW failed (%lu)\n", GetLastError());
     return 120;
@@ -146,8 +178,30 @@ int resources(const std::wstring& file) {
 int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if ((command == L"run" || command == L"debug") && argc >= 3)
-    return run(argv[2], argc > 3 ? argv[3] : L"", command == L"debug");
+    return run(argv[2], argc > 3 ? argv[3] : L"", command == L"debug" ? Start::kDebugged : Start::kPlain);
+  if (command == L"console" && argc >= 3) {
+    // Whatever this process was given, the program gets a console of its own to attach to.
+    FreeConsole();
+    if (!AllocConsole()) {
+      std::fprintf(stderr, "win32_probe: AllocConsole failed (%lu)\n", GetLastError());
+      return 122;
+    }
+    // Started without the console, as Windows starts a program of the Windows subsystem: it has
+    // to attach to this process's console and connect its standard streams itself.
+    const int code = run(argv[2], argc > 3 ? argv[3] : L"", Start::kDetached);
+    const std::string shown = narrow(consoleText().c_str());
+    FreeConsole();
+    // The console is gone; the report goes to the file named by the environment.
+    wchar_t path[MAX_PATH * 4];
+    if (GetEnvironmentVariableW(L"WIN32_PROBE_CONSOLE_FILE", path, MAX_PATH * 4) > 0) {
+      if (FILE* file = _wfopen(path, L"wb")) {
+        std::fprintf(file, "console-begin\n%s\nconsole-end\n", shown.c_str());
+        std::fclose(file);
+      }
+    }
+    return code;
+  }
   if (command == L"resources" && argc == 3) return resources(argv[2]);
-  std::fprintf(stderr, "usage: win32_probe run|debug PROGRAM [TAIL] | resources FILE\n");
+  std::fprintf(stderr, "usage: win32_probe run|debug|console PROGRAM [TAIL] | resources FILE\n");
   return 2;
 }

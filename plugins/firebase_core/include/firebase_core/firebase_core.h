@@ -30,4 +30,9 @@ class FirebaseCore : public engine::Component {
   virtual std::optional<FirebaseOptions> options() const = 0;
 };
 
+// The options of the default app as published in the component registry: none when Firebase
+// core is not registered or not initialised yet. For the other Firebase components, which use the
+// default app.
+std::optional<FirebaseOptions> defaultAppOptions();
+
 }  // namespace firebase_core

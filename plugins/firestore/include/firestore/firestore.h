@@ -1,0 +1,257 @@
+#pragma once
+
+// Cloud Firestore: document look-ups, atomic write batches (whole or merged sets, server time
+// stamps) and live ordered queries of the default Firebase app's default database.
+//
+// Writes show at once in the live queries they touch, marked as pending, and are withdrawn when
+// their commit fails. Live queries survive dropped streams: they resume where they stopped.
+
+#include <engine/engine.h>
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <compare>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace firestore {
+
+// A point in time as Firestore keeps it: seconds since the epoch and nanoseconds.
+struct Timestamp {
+  qint64 seconds = 0;
+  qint32 nanos = 0;
+  static Timestamp fromDateTime(const QDateTime& time);
+  static Timestamp now();
+  // In local time; precision below the millisecond is dropped.
+  QDateTime toDateTime() const;
+  auto operator<=>(const Timestamp&) const = default;
+};
+
+struct GeoPoint {
+  double latitude = 0;
+  double longitude = 0;
+  bool operator==(const GeoPoint&) const = default;
+};
+
+// A reference to another document, as its full resource name.
+struct Reference {
+  QString name;
+  bool operator==(const Reference&) const = default;
+};
+
+// Written in place of a value: the server's time when the write is committed. Reads of a pending
+// write show it as null until the server's value arrives.
+struct ServerTimestamp {
+  bool operator==(const ServerTimestamp&) const = default;
+};
+
+class Value;
+using MapValue = std::map<QString, Value>;
+using ArrayValue = std::vector<Value>;
+
+// One field value of a document.
+class Value {
+ public:
+  enum class Kind {
+    Null, Boolean, Integer, Double, Timestamp, String, Bytes, Reference, GeoPoint, Array, Map,
+    ServerTimestamp
+  };
+
+  Value() = default;
+  Value(std::nullptr_t) {}
+  Value(bool value) : value_(value) {}
+  Value(int value) : value_(static_cast<qint64>(value)) {}
+  Value(qint64 value) : value_(value) {}
+  Value(double value) : value_(value) {}
+  Value(const char* value) : value_(QString::fromUtf8(value)) {}
+  Value(QString value) : value_(std::move(value)) {}
+  Value(QByteArray value) : value_(std::move(value)) {}
+  Value(firestore::Timestamp value) : value_(value) {}
+  Value(firestore::GeoPoint value) : value_(value) {}
+  Value(firestore::Reference value) : value_(std::move(value)) {}
+  Value(ArrayValue value) : value_(std::move(value)) {}
+  Value(MapValue value) : value_(std::move(value)) {}
+  Value(firestore::ServerTimestamp value) : value_(value) {}
+
+  static Value serverTimestamp() { return Value(firestore::ServerTimestamp{}); }
+
+  Kind kind() const { return static_cast<Kind>(value_.index()); }
+  bool isNull() const { return kind() == Kind::Null; }
+
+  // The value when it is of that kind, else null.
+  const bool* asBoolean() const { return std::get_if<bool>(&value_); }
+  const qint64* asInteger() const { return std::get_if<qint64>(&value_); }
+  const double* asDouble() const { return std::get_if<double>(&value_); }
+  const firestore::Timestamp* asTimestamp() const { return std::get_if<firestore::Timestamp>(&value_); }
+  const QString* asString() const { return std::get_if<QString>(&value_); }
+  const QByteArray* asBytes() const { return std::get_if<QByteArray>(&value_); }
+  const firestore::Reference* asReference() const { return std::get_if<firestore::Reference>(&value_); }
+  const firestore::GeoPoint* asGeoPoint() const { return std::get_if<firestore::GeoPoint>(&value_); }
+  const ArrayValue* asArray() const { return std::get_if<ArrayValue>(&value_); }
+  const MapValue* asMap() const { return std::get_if<MapValue>(&value_); }
+
+  // Exact equality: 1 and 1.0 are different values.
+  bool operator==(const Value& other) const { return value_ == other.value_; }
+
+  // A short readable form for logs and test messages.
+  QString toDebugString() const;
+
+ private:
+  std::variant<std::monostate, bool, qint64, double, firestore::Timestamp, QString, QByteArray,
+               firestore::Reference, firestore::GeoPoint, ArrayValue, MapValue,
+               firestore::ServerTimestamp>
+      value_;
+};
+
+// Firestore's order of values: null, booleans, numbers (integers and doubles compared by value,
+// NaN first), time stamps, texts (by UTF-8 bytes), bytes, references, geographic points, arrays,
+// maps. Negative, zero or positive.
+int compareValues(const Value& left, const Value& right);
+
+// A failure reported by Firestore or on the way to it. `code` is the lower-case status name
+// ("permission-denied", "unavailable", "not-found", "invalid-argument", ...).
+class FirestoreError : public std::runtime_error {
+ public:
+  FirestoreError(QString code, QString message);
+  const QString& code() const { return code_; }
+  const QString& message() const { return message_; }
+
+ private:
+  QString code_;
+  QString message_;
+};
+
+// A document as read: its path ("chats/1_2"), whether it exists, its fields, and whether it shows
+// a local write that the server has not confirmed yet.
+struct DocumentSnapshot {
+  QString path;
+  bool exists = false;
+  MapValue data;
+  bool hasPendingWrites = false;
+  // The last segment of the path.
+  QString id() const;
+};
+
+enum class Direction { Ascending, Descending };
+
+// The documents of one collection in the given order. Documents that lack an ordering field are
+// not part of the result, as on the server.
+struct Query {
+  QString collectionPath;
+  std::vector<std::pair<QString, Direction>> orderBy;
+
+  Query orderedBy(QString field, Direction direction = Direction::Ascending) const;
+};
+
+struct DocumentChange {
+  enum class Type { Added, Modified, Removed };
+  Type type = Type::Added;
+  DocumentSnapshot document;
+  // Positions before and after the change; applied in order, the changes turn the previous
+  // snapshot's documents into this one's. -1 where there is none (added, removed).
+  int oldIndex = -1;
+  int newIndex = -1;
+};
+
+// One state of a live query: every document in the query's order, and what changed since the
+// previous snapshot of the same query.
+struct QuerySnapshot {
+  std::vector<DocumentSnapshot> documents;
+  std::vector<DocumentChange> changes;
+  bool hasPendingWrites = false;
+  // True while the live stream has not confirmed the documents (not yet connected, or
+  // reconnecting).
+  bool fromCache = false;
+};
+
+struct SetOptions {
+  // Merge: only the given fields are written, the document's other fields are kept. Without it
+  // the document is replaced whole.
+  bool merge = false;
+};
+
+// Writes committed together: all of them or none.
+class WriteBatch {
+ public:
+  struct Set {
+    QString path;
+    MapValue data;
+    SetOptions options;
+  };
+
+  WriteBatch& set(QString documentPath, MapValue data, SetOptions options = {});
+  const std::vector<Set>& writes() const { return writes_; }
+  bool isEmpty() const { return writes_.empty(); }
+
+ private:
+  std::vector<Set> writes_;
+};
+
+// A live query's registration. Destroying it, or cancel(), stops the query: no callback runs
+// after that. Move-only.
+class Subscription {
+ public:
+  Subscription() = default;
+  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+  Subscription(Subscription&& other) noexcept : cancel_(std::exchange(other.cancel_, {})) {}
+  Subscription& operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+      cancel();
+      cancel_ = std::exchange(other.cancel_, {});
+    }
+    return *this;
+  }
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  ~Subscription() { cancel(); }
+
+  void cancel() {
+    if (auto cancel = std::exchange(cancel_, {})) cancel();
+  }
+  bool isActive() const { return static_cast<bool>(cancel_); }
+
+ private:
+  std::function<void()> cancel_;
+};
+
+class Firestore : public engine::Component {
+ public:
+  using SnapshotListener = std::function<void(const QuerySnapshot&)>;
+  using ErrorListener = std::function<void(const FirestoreError&)>;
+
+  // The document at the path; a missing document has exists = false. Throws FirestoreError.
+  virtual QCoro::Task<DocumentSnapshot> getDocument(QString documentPath) = 0;
+  // One set, committed on its own. Throws FirestoreError.
+  virtual QCoro::Task<> setDocument(QString documentPath, MapValue data, SetOptions options = {}) = 0;
+  // Commits the batch atomically. Its writes show at once in the live queries; a failed commit
+  // withdraws them and throws FirestoreError.
+  virtual QCoro::Task<> commit(WriteBatch batch) = 0;
+  // Starts a live query. `onSnapshot` runs on the UI thread with each new state of the result;
+  // `onError` runs once when the query stops for good (a denied or invalid query). Dropped
+  // connections are not errors: the query resumes by itself.
+  virtual Subscription listen(Query query, SnapshotListener onSnapshot, ErrorListener onError) = 0;
+};
+
+// A new random document id: 20 letters and digits.
+QString autoId();
+
+// The resource name of the database of a project: "projects/<id>/databases/(default)".
+QString databaseName(const QString& projectId);
+
+// Throws FirestoreError("invalid-argument") unless the path names a document (an even number of
+// non-empty segments) or, for the second, a collection (an odd number).
+void checkDocumentPath(const QString& path);
+void checkCollectionPath(const QString& path);
+
+}  // namespace firestore

@@ -1,0 +1,650 @@
+// Cloud Firestore over gRPC: look-ups and commits as unary calls, live queries as listen streams.
+// gRPC runs its callbacks on threads of its own; every result is handed to the UI thread as a
+// queued call, so all state here is touched on the UI thread only.
+
+#include "live_query.h"
+#include "wire.h"
+
+#include <engine/components.h>
+#include <firebase_auth/firebase_auth.h>
+#include <firebase_core/firebase_core.h>
+#include <firestore/firestore_client.h>
+#include <plugins/registrations.h>
+
+#include <google/firestore/v1/firestore.grpc.pb.h>
+#include <grpcpp/grpcpp.h>
+
+#include <QDebug>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <coroutine>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace firestore {
+namespace {
+
+namespace v1 = google::firestore::v1;
+
+// Hands work from gRPC's threads to the UI thread. Once closed, nothing more is delivered.
+class Dispatcher {
+ public:
+  // Created on the UI thread.
+  Dispatcher() : receiver_(new QObject) {}
+
+  void post(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    if (receiver_) QMetaObject::invokeMethod(receiver_, std::move(work), Qt::QueuedConnection);
+  }
+
+  // On the UI thread: drops whatever is still queued.
+  void close() {
+    QObject* receiver = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      receiver = std::exchange(receiver_, nullptr);
+    }
+    delete receiver;
+  }
+
+ private:
+  std::mutex mutex_;
+  QObject* receiver_;
+};
+
+// One unary call: its context, messages and outcome, shared with gRPC's callback.
+template <class Request, class Response>
+struct UnaryCall {
+  grpc::ClientContext context;
+  Request request;
+  Response response;
+  grpc::Status status;
+  std::coroutine_handle<> waiter;
+  bool finished = false;
+};
+
+// Awaits a unary call on the UI thread.
+template <class Request, class Response>
+class UnaryAwaiter {
+ public:
+  using Call = UnaryCall<Request, Response>;
+  using Start = std::function<void(grpc::ClientContext*, const Request*, Response*,
+                                   std::function<void(grpc::Status)>)>;
+
+  UnaryAwaiter(std::shared_ptr<Call> call, std::shared_ptr<Dispatcher> dispatcher, Start start)
+      : call_(std::move(call)), dispatcher_(std::move(dispatcher)), start_(std::move(start)) {}
+  UnaryAwaiter(UnaryAwaiter&& other) noexcept
+      : call_(std::exchange(other.call_, nullptr)),
+        dispatcher_(std::move(other.dispatcher_)),
+        start_(std::move(other.start_)) {}
+  UnaryAwaiter& operator=(UnaryAwaiter&&) = delete;
+  ~UnaryAwaiter() {
+    // The awaiting coroutine went away first: stop the call and forget the coroutine.
+    if (call_ && !call_->finished) {
+      call_->waiter = {};
+      call_->context.TryCancel();
+    }
+  }
+
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> waiter) {
+    call_->waiter = waiter;
+    auto call = call_;
+    auto dispatcher = dispatcher_;
+    start_(&call->context, &call->request, &call->response,
+           [call, dispatcher](grpc::Status status) {
+             call->status = std::move(status);
+             dispatcher->post([call] {
+               call->finished = true;
+               if (auto waiter = std::exchange(call->waiter, {})) waiter.resume();
+             });
+           });
+  }
+  void await_resume() const noexcept {}
+
+ private:
+  std::shared_ptr<Call> call_;
+  std::shared_ptr<Dispatcher> dispatcher_;
+  Start start_;
+};
+
+// One listen stream. It owns itself until gRPC is done with it; the UI side keeps a reference to
+// cancel it.
+class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1::ListenResponse> {
+ public:
+  using ResponseHandler = std::function<void(const v1::ListenResponse&)>;
+  using DoneHandler = std::function<void(const grpc::Status&)>;
+
+  static std::shared_ptr<ListenStream> start(v1::Firestore::Stub& stub,
+                                             std::shared_ptr<Dispatcher> dispatcher,
+                                             const std::function<void(grpc::ClientContext&)>& prepare,
+                                             v1::ListenRequest request, ResponseHandler onResponse,
+                                             DoneHandler onDone) {
+    auto stream = std::shared_ptr<ListenStream>(new ListenStream(
+        std::move(dispatcher), std::move(request), std::move(onResponse), std::move(onDone)));
+    stream->self_ = stream;
+    prepare(stream->context_);
+    // Wait for the connection instead of failing at once while the server is away: a stream that
+    // resumes after a restart is back as soon as the server is.
+    stream->context_.set_wait_for_ready(true);
+    stub.async()->Listen(&stream->context_, stream.get());
+    stream->StartWrite(&stream->request_);
+    stream->StartRead(&stream->response_);
+    stream->StartCall();
+    return stream;
+  }
+
+  void cancel() { context_.TryCancel(); }
+
+  void OnWriteDone(bool) override {}
+
+  void OnReadDone(bool ok) override {
+    if (!ok) return;  // the stream ends; OnDone follows
+    auto response = std::make_shared<v1::ListenResponse>();
+    response->Swap(&response_);
+    dispatcher_->post([onResponse = onResponse_, response] { onResponse(*response); });
+    StartRead(&response_);
+  }
+
+  void OnDone(const grpc::Status& status) override {
+    dispatcher_->post([onDone = onDone_, status] { onDone(status); });
+    self_.reset();  // may delete this stream: nothing follows
+  }
+
+ private:
+  ListenStream(std::shared_ptr<Dispatcher> dispatcher, v1::ListenRequest request,
+               ResponseHandler onResponse, DoneHandler onDone)
+      : dispatcher_(std::move(dispatcher)),
+        request_(std::move(request)),
+        onResponse_(std::move(onResponse)),
+        onDone_(std::move(onDone)) {}
+
+  std::shared_ptr<Dispatcher> dispatcher_;
+  grpc::ClientContext context_;
+  v1::ListenRequest request_;
+  v1::ListenResponse response_;
+  ResponseHandler onResponse_;
+  DoneHandler onDone_;
+  std::shared_ptr<ListenStream> self_;
+};
+
+// One channel per address for the whole run, never released. A call's context keeps its channel
+// alive; were that the last reference, the channel would be destroyed on one of gRPC's callback
+// threads when the call ends, which gRPC does not survive.
+// `connection` counts the fresh connections asked for after a stalled stream.
+std::shared_ptr<grpc::Channel> channelFor(const QString& host, bool useTls, int connection) {
+  static std::mutex mutex;
+  static auto* channels =
+      new std::map<std::tuple<QString, bool, int>, std::shared_ptr<grpc::Channel>>();
+  std::lock_guard lock(mutex);
+  auto& channel = (*channels)[{host, useTls, connection}];
+  if (!channel) {
+    grpc::ChannelArguments arguments;
+    // Reconnect within seconds after a long outage instead of backing off for minutes.
+    arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 10000);
+    // Channels with the same arguments would share one connection; each generation has its own.
+    arguments.SetInt("tamrel.connection", connection);
+    auto credentials = useTls ? grpc::SslCredentials(grpc::SslCredentialsOptions())
+                              : grpc::InsecureChannelCredentials();
+    channel = grpc::CreateCustomChannel(host.toStdString(), credentials, arguments);
+  }
+  return channel;
+}
+
+FirestoreError errorOf(const grpc::Status& status) {
+  return FirestoreError(wire::statusCodeName(status.error_code()),
+                        QString::fromStdString(status.error_message()));
+}
+
+// Errors after which a live query cannot succeed by trying again.
+bool isPermanent(grpc::StatusCode code) {
+  switch (code) {
+    case grpc::INVALID_ARGUMENT:
+    case grpc::NOT_FOUND:
+    case grpc::ALREADY_EXISTS:
+    case grpc::PERMISSION_DENIED:
+    case grpc::FAILED_PRECONDITION:
+    case grpc::OUT_OF_RANGE:
+    case grpc::UNIMPLEMENTED:
+    case grpc::DATA_LOSS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Runs a task to its end without awaiting it; what it throws is logged.
+void detach(QCoro::Task<> task, const char* what) {
+  [](QCoro::Task<> task, const char* what) -> QCoro::Task<> {
+    try {
+      co_await std::move(task);
+    } catch (const std::exception& error) {
+      qWarning().noquote() << "🔥" << what << "failed:" << error.what();
+    }
+  }(std::move(task), what);
+}
+
+class FirestoreClient final : public Firestore, public std::enable_shared_from_this<FirestoreClient> {
+ public:
+  explicit FirestoreClient(ClientSettings settings)
+      : settings_(std::move(settings)), dispatcher_(std::make_shared<Dispatcher>()) {}
+
+  ~FirestoreClient() override {
+    listeners_.clear();
+    dispatcher_->close();
+  }
+
+  QCoro::Task<DocumentSnapshot> getDocument(QString documentPath) override {
+    auto self = shared_from_this();
+    checkDocumentPath(documentPath);
+    const QString database = databaseOrThrow();
+    const std::optional<QString> token = co_await idToken(false);
+
+    using Call = UnaryCall<v1::GetDocumentRequest, v1::Document>;
+    auto call = std::make_shared<Call>();
+    call->request.set_name(wire::documentName(database, documentPath).toStdString());
+    prepare(call->context, database, token, true);
+    co_await UnaryAwaiter<v1::GetDocumentRequest, v1::Document>(
+        call, dispatcher_, [this](auto* context, auto* request, auto* response, auto done) {
+          stub().async()->GetDocument(context, request, response, std::move(done));
+        });
+
+    DocumentSnapshot snapshot;
+    snapshot.path = documentPath;
+    if (call->status.error_code() == grpc::NOT_FOUND) co_return snapshot;
+    if (!call->status.ok()) throw errorOf(call->status);
+    snapshot.exists = true;
+    snapshot.data = wire::fieldsFromProto(call->response.fields());
+    co_return snapshot;
+  }
+
+  QCoro::Task<> setDocument(QString documentPath, MapValue data, SetOptions options) override {
+    WriteBatch batch;
+    batch.set(std::move(documentPath), std::move(data), options);
+    co_await commit(std::move(batch));
+  }
+
+  QCoro::Task<> commit(WriteBatch batch) override {
+    auto self = shared_from_this();
+    if (batch.isEmpty()) co_return;
+    const QString database = databaseOrThrow();
+    using Call = UnaryCall<v1::CommitRequest, v1::CommitResponse>;
+    auto call = std::make_shared<Call>();
+    call->request.set_database(database.toStdString());
+    for (const WriteBatch::Set& set : batch.writes())
+      *call->request.add_writes() = wire::toWrite(database, set);
+
+    // Shown at once in the live queries it touches.
+    const quint64 id = nextBatch_++;
+    batches_.push_back({id, batch.writes(), std::nullopt});
+    refreshAll();
+
+    std::optional<FirestoreError> failure;
+    std::optional<QString> token;
+    try {
+      token = co_await idToken(false);
+    } catch (const FirestoreError& error) {
+      failure = error;
+    }
+    if (!failure) {
+      prepare(call->context, database, token, true);
+      co_await UnaryAwaiter<v1::CommitRequest, v1::CommitResponse>(
+          call, dispatcher_, [this](auto* context, auto* request, auto* response, auto done) {
+            stub().async()->Commit(context, request, response, std::move(done));
+          });
+      if (!call->status.ok()) failure = errorOf(call->status);
+    }
+
+    auto batchOf = std::find_if(batches_.begin(), batches_.end(),
+                                [id](const live::PendingBatch& b) { return b.id == id; });
+    if (failure) {
+      // Withdrawn from every live query that showed it.
+      if (batchOf != batches_.end()) batches_.erase(batchOf);
+      refreshAll();
+      throw *failure;
+    }
+    if (batchOf != batches_.end())
+      batchOf->commitTime = wire::timestampFromProto(call->response.commit_time());
+    prune();
+    refreshAll();
+  }
+
+  Subscription listen(Query query, SnapshotListener onSnapshot, ErrorListener onError) override {
+    checkCollectionPath(query.collectionPath);
+    const int id = nextListener_++;
+    auto listener = std::make_unique<Listener>();
+    listener->query = std::move(query);
+    listener->onSnapshot = std::move(onSnapshot);
+    listener->onError = std::move(onError);
+    listener->retry.setSingleShot(true);
+    listener->stall.setSingleShot(true);
+    std::weak_ptr<FirestoreClient> weak = weak_from_this();
+    QObject::connect(&listener->retry, &QTimer::timeout, [weak, id] {
+      if (auto self = weak.lock()) self->open(id);
+    });
+    QObject::connect(&listener->stall, &QTimer::timeout, [weak, id] {
+      if (auto self = weak.lock()) self->stalled(id);
+    });
+    listeners_.emplace(id, std::move(listener));
+    open(id);
+    return Subscription([weak, id] {
+      if (auto self = weak.lock()) self->listeners_.erase(id);
+    });
+  }
+
+ private:
+  struct Listener {
+    Query query;
+    SnapshotListener onSnapshot;
+    ErrorListener onError;
+    std::optional<live::WatchTarget> target;
+    std::shared_ptr<ListenStream> stream;
+    quint64 generation = 0;  // of the stream whose events count
+    bool live = false;       // the stream confirmed the result and is still open
+    QTimer retry;
+    QTimer stall;
+    int failures = 0;
+    int refusals = 0;  // unauthenticated answers in a row
+    bool refreshToken = false;
+    bool shownOnce = false;
+    std::vector<DocumentSnapshot> shown;
+
+    ~Listener() {
+      if (stream) stream->cancel();
+    }
+  };
+
+  Listener* find(int id) {
+    auto found = listeners_.find(id);
+    return found == listeners_.end() ? nullptr : found->second.get();
+  }
+
+  QString databaseOrThrow() const {
+    const std::optional<QString> project = settings_.projectId ? settings_.projectId() : std::nullopt;
+    if (!project || project->isEmpty())
+      throw FirestoreError(QStringLiteral("failed-precondition"),
+                           QStringLiteral("Firebase is not initialised: no project id"));
+    return databaseName(*project);
+  }
+
+  v1::Firestore::Stub& stub() {
+    if (!stub_) stub_ = v1::Firestore::NewStub(channelFor(settings_.host, settings_.useTls, connection_));
+    return *stub_;
+  }
+
+  // The metadata every call carries. On a plain-text channel gRPC refuses call credentials, so
+  // the bearer is set by hand.
+  void prepare(grpc::ClientContext& context, const QString& database,
+               const std::optional<QString>& token, bool withDeadline) const {
+    context.AddMetadata("google-cloud-resource-prefix", database.toStdString());
+    context.AddMetadata("x-goog-request-params", "database=" + database.toStdString());
+    if (token && !token->isEmpty())
+      context.AddMetadata("authorization", "Bearer " + token->toStdString());
+    if (withDeadline) {
+      context.set_wait_for_ready(true);
+      context.set_deadline(std::chrono::system_clock::now() +
+                           std::chrono::milliseconds(settings_.callTimeoutMs));
+    }
+  }
+
+  QCoro::Task<std::optional<QString>> idToken(bool forceRefresh) {
+    if (!settings_.idToken) co_return std::nullopt;
+    try {
+      co_return co_await settings_.idToken(forceRefresh);
+    } catch (const FirestoreError&) {
+      throw;
+    } catch (const std::exception& error) {
+      throw FirestoreError(QStringLiteral("unauthenticated"), QString::fromUtf8(error.what()));
+    }
+  }
+
+  void open(int id) { detach(openStream(id), "opening a live query"); }
+
+  QCoro::Task<> openStream(int id) {
+    auto self = shared_from_this();
+    Listener* listener = find(id);
+    if (!listener) co_return;
+    cancelStream(*listener);
+    const quint64 generation = listener->generation;
+
+    QString database;
+    try {
+      database = databaseOrThrow();
+    } catch (const FirestoreError& error) {
+      fail(id, error);
+      co_return;
+    }
+    if (!listener->target) listener->target.emplace(database, 1);
+
+    std::optional<QString> token;
+    std::optional<FirestoreError> failure;
+    try {
+      token = co_await idToken(listener->refreshToken);
+    } catch (const FirestoreError& error) {
+      failure = error;
+    }
+    listener = find(id);
+    if (!listener || listener->generation != generation) co_return;
+    if (failure) {
+      qWarning().noquote() << "🔥 live query on" << listener->query.collectionPath
+                           << "has no sign-in yet:" << failure->message();
+      scheduleRetry(*listener);
+      co_return;
+    }
+    listener->refreshToken = false;
+
+    v1::ListenRequest request;
+    request.set_database(database.toStdString());
+    v1::Target* target = request.mutable_add_target();
+    target->set_target_id(listener->target->targetId());
+    const QString& collection = listener->query.collectionPath;
+    const QString parent = collection.contains('/')
+                               ? wire::documentName(database, collection.section('/', 0, -2))
+                               : database + "/documents";
+    target->mutable_query()->set_parent(parent.toStdString());
+    v1::StructuredQuery* query = target->mutable_query()->mutable_structured_query();
+    query->add_from()->set_collection_id(collection.section('/', -1).toStdString());
+    for (const auto& [field, direction] : listener->query.orderBy) {
+      v1::StructuredQuery::Order* order = query->add_order_by();
+      order->mutable_field()->set_field_path(wire::fieldPath(field.split('.')).toStdString());
+      order->set_direction(direction == Direction::Ascending ? v1::StructuredQuery::ASCENDING
+                                                              : v1::StructuredQuery::DESCENDING);
+    }
+    const QByteArray& resume = listener->target->resumeToken();
+    if (!resume.isEmpty()) target->set_resume_token(resume.constData(), static_cast<size_t>(resume.size()));
+
+    std::weak_ptr<FirestoreClient> weak = weak_from_this();
+    listener->stall.start(settings_.stallTimeoutMs);
+    listener->stream = ListenStream::start(
+        stub(), dispatcher_,
+        [&](grpc::ClientContext& context) { prepare(context, database, token, false); },
+        std::move(request),
+        [weak, id, generation](const v1::ListenResponse& response) {
+          if (auto self = weak.lock()) self->onResponse(id, generation, response);
+        },
+        [weak, id, generation](const grpc::Status& status) {
+          if (auto self = weak.lock()) self->onDone(id, generation, status);
+        });
+  }
+
+  void cancelStream(Listener& listener) {
+    ++listener.generation;
+    listener.live = false;
+    listener.retry.stop();
+    listener.stall.stop();
+    if (auto stream = std::exchange(listener.stream, nullptr)) stream->cancel();
+  }
+
+  void onResponse(int id, quint64 generation, const v1::ListenResponse& response) {
+    Listener* listener = find(id);
+    if (!listener || listener->generation != generation) return;
+    const live::WatchTarget::Event event = listener->target->apply(response);
+    if (listener->target->isCurrent())
+      listener->stall.stop();
+    else
+      listener->stall.start(settings_.stallTimeoutMs);
+    switch (event) {
+      case live::WatchTarget::Event::None:
+        return;
+      case live::WatchTarget::Event::Consistent:
+        listener->failures = 0;
+        listener->refusals = 0;
+        listener->live = true;
+        prune();
+        refresh(id);
+        return;
+      case live::WatchTarget::Event::Removed:
+        fail(id, *listener->target->removalCause());
+        return;
+      case live::WatchTarget::Event::ExistenceMismatch:
+        qInfo().noquote() << "🔥 live query on" << listener->query.collectionPath
+                          << "is out of step with the server; listening again";
+        listener->target->resetResult();
+        open(id);
+        return;
+    }
+  }
+
+  // The stream is open but the server sends nothing to complete the result (a connection left
+  // half open, or the emulator after a restart): listen again on a new connection, without the
+  // resume token that was not honoured.
+  void stalled(int id) {
+    Listener* listener = find(id);
+    if (!listener || !listener->stream) return;
+    qInfo().noquote() << "🔥 live query on" << listener->query.collectionPath
+                      << "stalled; listening again on a new connection";
+    ++connection_;
+    stub_.reset();
+    listener->target->resetResult();
+    cancelStream(*listener);
+    scheduleRetry(*listener);
+  }
+
+  void onDone(int id, quint64 generation, const grpc::Status& status) {
+    Listener* listener = find(id);
+    if (!listener || listener->generation != generation) return;
+    listener->stream.reset();
+    listener->live = false;
+    listener->stall.stop();
+    const grpc::StatusCode code = status.error_code();
+    if (isPermanent(code) || (code == grpc::UNAUTHENTICATED && ++listener->refusals > 2)) {
+      fail(id, errorOf(status));
+      return;
+    }
+    if (code == grpc::UNAUTHENTICATED) listener->refreshToken = true;
+    qInfo().noquote() << "🔥 live query on" << listener->query.collectionPath
+                      << "interrupted (" + wire::statusCodeName(code) + "); resuming";
+    listener->target->streamRestarted();
+    scheduleRetry(*listener);
+  }
+
+  void scheduleRetry(Listener& listener) {
+    // At once after the first drop (the call itself waits for the server); then backing off so
+    // that a server that keeps failing is not called in a loop.
+    const int delay = listener.failures == 0 ? 0 : std::min(250 << std::min(listener.failures, 6), 15000);
+    ++listener.failures;
+    listener.retry.start(delay);
+  }
+
+  void fail(int id, const FirestoreError& error) {
+    auto found = listeners_.find(id);
+    if (found == listeners_.end()) return;
+    ErrorListener onError = std::move(found->second->onError);
+    listeners_.erase(found);
+    qWarning().noquote() << "🔥 live query stopped:" << error.code() << error.message();
+    if (onError) onError(error);
+  }
+
+  // Drops confirmed writes once every live query they touch has caught up with them.
+  void prune() {
+    batches_.remove_if([this](const live::PendingBatch& batch) {
+      if (!batch.commitTime) return false;
+      for (const auto& [id, listener] : listeners_) {
+        if (!live::touches(listener->query, batch)) continue;
+        const auto readTime = listener->target ? listener->target->readTime() : std::nullopt;
+        if (!readTime || *readTime < *batch.commitTime) return false;
+      }
+      return true;
+    });
+  }
+
+  void refreshAll() {
+    std::vector<int> ids;
+    for (const auto& [id, listener] : listeners_) ids.push_back(id);
+    for (int id : ids) refresh(id);
+  }
+
+  // Shows the listener its current documents when they differ from what it was last shown.
+  void refresh(int id) {
+    Listener* listener = find(id);
+    if (!listener || !listener->target) return;
+    const bool touched = std::any_of(batches_.begin(), batches_.end(), [&](const live::PendingBatch& b) {
+      return live::touches(listener->query, b);
+    });
+    if (!listener->target->hasConsistentResult() && !touched && !listener->shownOnce) return;
+
+    QuerySnapshot snapshot;
+    snapshot.documents = live::view(listener->query, listener->target->documents(), batches_);
+    snapshot.changes = live::changesBetween(listener->shown, snapshot.documents);
+    if (listener->shownOnce && snapshot.changes.empty()) {
+      listener->shown = std::move(snapshot.documents);
+      return;
+    }
+    snapshot.hasPendingWrites = std::any_of(snapshot.documents.begin(), snapshot.documents.end(),
+                                            [](const DocumentSnapshot& d) { return d.hasPendingWrites; });
+    snapshot.fromCache = !listener->live;
+    listener->shown = snapshot.documents;
+    listener->shownOnce = true;
+    // The listener may cancel itself, or commit, from inside: nothing of it is used after this.
+    SnapshotListener onSnapshot = listener->onSnapshot;
+    if (onSnapshot) onSnapshot(snapshot);
+  }
+
+  ClientSettings settings_;
+  std::shared_ptr<Dispatcher> dispatcher_;
+  std::unique_ptr<v1::Firestore::Stub> stub_;
+  int connection_ = 0;
+  std::list<live::PendingBatch> batches_;
+  quint64 nextBatch_ = 1;
+  std::map<int, std::unique_ptr<Listener>> listeners_;
+  int nextListener_ = 1;
+};
+
+}  // namespace
+
+ClientSettings ClientSettings::fromEnvironment() {
+  ClientSettings settings;
+  const QString emulator = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST").trimmed();
+  if (!emulator.isEmpty()) {
+    settings.host = emulator;
+    settings.useTls = false;
+  }
+  return settings;
+}
+
+std::shared_ptr<Firestore> makeFirestoreClient(ClientSettings settings) {
+  return std::make_shared<FirestoreClient>(std::move(settings));
+}
+
+}  // namespace firestore
+
+void plugins::registerFirestore(engine::PluginRegistrar* registrar) {
+  auto settings = firestore::ClientSettings::fromEnvironment();
+  // The default app and its signed-in user, looked up at each call: both are registered after
+  // this component.
+  settings.projectId = []() -> std::optional<QString> {
+    const auto options = firebase_core::defaultAppOptions();
+    if (!options) return std::nullopt;
+    return options->projectId;
+  };
+  settings.idToken = [](bool forceRefresh) -> QCoro::Task<std::optional<QString>> {
+    auto auth = std::dynamic_pointer_cast<firebase_auth::FirebaseAuth>(
+        engine::ComponentRegistry::instance().find(plugins::kFirebaseAuth));
+    if (!auth) co_return std::nullopt;
+    co_return co_await auth->idToken(forceRefresh);
+  };
+  registrar->publish(firestore::makeFirestoreClient(std::move(settings)));
+}
