@@ -5,10 +5,19 @@
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
 #include "features/auth/presentation/screens/sign_in_screen.h"
 #include "features/auth/presentation/screens/sign_up_screen.h"
+#include "features/courses/presentation/bindings/courses_binding.h"
+#include "features/courses/presentation/screens/courses_screen.h"
+#include "features/courses/presentation/screens/faq_screen.h"
+#include "features/courses/presentation/screens/favourite_courses_screen.h"
+#include "features/dashboard/presentation/bindings/dashboard_binding.h"
+#include "features/dashboard/presentation/screens/dashboard_screen.h"
+#include "features/dashboard/presentation/screens/home_screen.h"
 #include "features/profile/presentation/bindings/my_file_binding.h"
 #include "features/profile/presentation/bindings/update_my_file_binding.h"
 #include "features/profile/presentation/screens/my_file.h"
 #include "features/profile/presentation/screens/upated_my_file.h"
+#include "features/settings/presentation/bindings/settings_binding.h"
+#include "features/settings/presentation/screens/settings_screen.h"
 #include "features/splash/presentation/bindings/splash_binding.h"
 #include "features/splash/presentation/screens/splash_screen.h"
 
@@ -19,9 +28,15 @@ const std::vector<framework::Route>& getPages() {
       route<SplashScreen, SplashBinding>(Routes::splash),
       route<SignInScreen, SignInBinding>(Routes::signInScreen),
       route<SignUpScreen, SignUpBinding>(Routes::signUpScreen),
+      route<DashboardScreen, DashboardBinding>(Routes::dashboardScreen),
+      route<HomeScreen, HomeBinding>(Routes::homeScreen),
+      route<SettingsScreen, SettingsBinding>(Routes::settings),
       route<UpatedMyFile, UpdateMyFileBinding>(Routes::updateMyFile),
       route<MyFile, MyFileBinding>(Routes::myFile),
-      route<PrivacyPolicyScreen>(Routes::privacyPolicyScreen),
+      route<CoursesScreen, CoursesBinding>(Routes::coursesScreen),
+      route<FaqScreen, FaqBinding>(Routes::faq),
+      route<PrivacyPolicyScreen, SettingsBinding>(Routes::privacyPolicyScreen),
+      route<FavouriteCoursesScreen, FavouriteCoursesBinding>(Routes::favouriteCoursesScreen),
   };
   return pages;
 }

@@ -6,6 +6,7 @@
 // printed on standard error as "WhatsApp to <number>: <password>", since that is the only way a
 // demo account made by sign-up can be used.
 
+#include "course_art.h"
 #include "fake_student_api.h"
 
 #include <QCommandLineParser>
@@ -73,6 +74,29 @@ int main(int argc, char* argv[]) {
     if (g_stopSignal.load() != 0) QCoreApplication::quit();
   });
   stopCheck.start(50);
+
+  // Every course image that is a path on the service is drawn on first request and kept.
+  for (const FakeCourse& course : api.data().courses) {
+    if (!course.image.startsWith(u'/')) continue;
+    api.setHandler("GET", course.image,
+                   [id = course.id, subject = course.subject, png = QByteArray()](
+                       const RecordedRequest&) mutable {
+                     if (png.isEmpty()) png = drawCourseImage(id, subject);
+                     CannedResponse answer;
+                     answer.body = png;
+                     answer.contentType = "image/png";
+                     return answer;
+                   });
+  }
+
+  // The application's download page, which the settings tab opens in the browser.
+  CannedResponse downloadPage;
+  downloadPage.contentType = "text/html; charset=utf-8";
+  downloadPage.body = QStringLiteral(
+      "<!doctype html><html lang=\"ar\" dir=\"rtl\"><meta charset=\"utf-8\">"
+      "<title>تحميل تطبيق Tamrel</title><h1>تحميل تطبيق Tamrel</h1>"
+      "<p>هذه صفحة التحميل في الخدمة التجريبية.</p></html>").toUtf8();
+  api.setResponse("GET", QStringLiteral("/downloads/app"), downloadPage);
 
   std::printf("TAMREL_API_BASE_URL=%s\n", api.baseUrl().toUtf8().constData());
   std::fflush(stdout);

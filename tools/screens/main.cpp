@@ -7,6 +7,7 @@
 #include "core/utils/assets.h"
 #include "core/utils/const.h"
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
+#include "features/courses/presentation/controllers/courses_screen_controller.h"
 #include "features/splash/presentation/controllers/splash_controller.h"
 #include "tamrel.h"
 
@@ -53,7 +54,6 @@ void typeInto(const QString& field, const QString& text) {
     if (auto* edit = box->findChild<QLineEdit*>()) QTest::keyClicks(edit, text);
 }
 
-
 // The named widget anywhere in the program's windows (sheets and dialogs included).
 template <class T>
 T* findShown(const QString& name) {
@@ -85,7 +85,11 @@ void chooseOption(const QString& option) {
 bool shootProfilePages(const QDir& out) {
   bool ok = true;
   auto& router = framework::Router::instance();
-  router.open(Routes::myFile);
+  // From the settings tab's "ملفي", where the dashboard's shots end.
+  if (QWidget* item = findOnPage(QStringLiteral("settingsItem:settings.my_profile")))
+    clickOn(item);
+  else
+    router.open(Routes::myFile);
   settle(800);
   ok &= shoot(out, "20-my-file");
 
@@ -149,6 +153,74 @@ bool shootProfilePages(const QDir& out) {
   return ok;
 }
 
+void click(const QString& name) {
+  QWidget* page = framework::Router::instance().currentPage();
+  QWidget* widget = page ? page->findChild<QWidget*>(name) : nullptr;
+  if (widget) QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+  else std::printf("no %s to click\n", qPrintable(name));
+}
+
+// The dashboard after the demo sign-in: the home tab once its slogan has faded in, the course
+// list (list, search, loading, error, empty), the favourites and the settings tab, and the FAQ.
+bool shootDashboard(const QDir& out) {
+  bool ok = true;
+  for (int i = 0; i < 30 && framework::Router::instance().currentRoute() != "/dashboardScreen"; ++i)
+    settle(100);
+  settle(5300);  // the slogan shows from the first tick (3 s) and takes 2 s to fade in
+  ok &= shoot(out, "08-dashboard-home");
+
+  click(QStringLiteral("tab1"));
+  settle(1200);
+  ok &= shoot(out, "09-courses-list");
+  auto* courses = framework::Registry::find<CoursesScreenController>();
+  if (QWidget* page = framework::Router::instance().currentPage())
+    if (auto* field = page->findChild<QLineEdit*>(QStringLiteral("courseSearchField"))) {
+      QTest::keyClicks(field, QStringLiteral("Physics"));
+      QTest::keyClick(field, Qt::Key_Return);
+    }
+  settle(800);
+  ok &= shoot(out, "10-courses-search");
+  courses->clearQuery();
+
+  // A load that cannot reach the service ends in the error state.
+  const QByteArray service = qgetenv("TAMREL_API_BASE_URL");
+  qputenv("TAMREL_API_BASE_URL", "http://127.0.0.1:1");
+  QCoro::waitFor(courses->fetchCourses());
+  qputenv("TAMREL_API_BASE_URL", service);
+  settle(300);
+  ok &= shoot(out, "11-courses-error");
+
+  // The loading and the empty state are shown from the controller's state as they stand while
+  // a load runs and after one that found nothing.
+  const std::vector<CourseItemVM> listed = courses->courses.peek();
+  courses->errorText.set(std::nullopt);
+  courses->isLoading.set(true);
+  settle(500);
+  ok &= shoot(out, "12-courses-loading");
+  courses->courses.clear();
+  courses->isLoading.set(false);
+  settle(300);
+  ok &= shoot(out, "13-courses-empty");
+  courses->courses.reset(listed);
+
+  click(QStringLiteral("tab2"));
+  settle(1200);
+  ok &= shoot(out, "14-favourites");
+
+  click(QStringLiteral("tab3"));
+  settle(500);
+  ok &= shoot(out, "15-settings");
+
+  click(QStringLiteral("settingsItem:settings.faq"));
+  settle(500);
+  click(QStringLiteral("faqTile0"));
+  settle(500);
+  ok &= shoot(out, "16-faq");
+  framework::Router::instance().back();
+  settle(200);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -179,6 +251,12 @@ int main(int argc, char* argv[]) {
   layout->setContentsMargins(0, 0, 0, 0);
   window.setGeometry(0, 0, 1280, 720);
   layout->addWidget(createTamrel(&window));
+  // Until the splash screen has been shot, the dashboard is not in the route table, so the
+  // stored session's routing leaves the splash screen on screen.
+  std::vector<framework::Route> withoutDashboard;
+  for (const framework::Route& route : getPages())
+    if (route.name != QStringLiteral("/dashboardScreen")) withoutDashboard.push_back(route);
+  framework::Router::instance().setPages(withoutDashboard);
   window.show();
 
   bool ok = true;
@@ -193,6 +271,7 @@ int main(int argc, char* argv[]) {
     framework::closeDialog();
   }
 
+  framework::Router::instance().setPages(getPages());
   framework::Router::instance().clearAndOpen(Routes::signInScreen);
   settle(500);
   typeInto("phoneField", "79123");
@@ -249,6 +328,7 @@ int main(int argc, char* argv[]) {
                                          : qPrintable("signed in as " +
                                                       currentStudentName.value_or(QString())));
   ok &= !currentToken.isEmpty();
+  ok &= shootDashboard(out);
   ok &= shootProfilePages(out);
   return ok ? 0 : 1;
 }

@@ -3,22 +3,33 @@
 #include "../utils/assets.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QPainter>
 
-BackgroundView::BackgroundView(QWidget* parent) : QWidget(parent) {}
+BackgroundView::BackgroundView(QWidget* parent) : QWidget(parent) {
+  // Every pixel is painted here, so nothing behind the page is painted again.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
-void BackgroundView::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QPixmap background = assetImage(QStringLiteral("assets/images/png/bg.png"));
-  if (background.isNull()) {
-    painter.fillRect(rect(), QColor::fromRgba(0xFF08353C));
-    return;
+void BackgroundView::paintEvent(QPaintEvent* event) {
+  const qreal ratio = devicePixelRatioF();
+  if (scaled_.size() != size() * ratio) {
+    scaled_ = QPixmap(size() * ratio);
+    scaled_.setDevicePixelRatio(ratio);
+    scaled_.fill(QColor::fromRgba(0xFF08353C));
+    const QPixmap background = assetImage(QStringLiteral("assets/images/png/bg.png"));
+    if (!background.isNull()) {
+      QPainter painter(&scaled_);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      const QSize covered = background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+      painter.drawPixmap(
+          QRect(QPoint((width() - covered.width()) / 2, (height() - covered.height()) / 2), covered),
+          background);
+    }
   }
-  const QSize covered = background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-  painter.drawPixmap(
-      QRect(QPoint((width() - covered.width()) / 2, (height() - covered.height()) / 2), covered),
-      background);
+  QPainter painter(this);
+  const QRect area = event->rect();
+  painter.drawPixmap(area, scaled_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
 }
 
 void BackgroundView::mousePressEvent(QMouseEvent* event) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
-// A page over the full-window background image, covering the whole view. A click anywhere that is
-// not a text field takes the keyboard focus away.
+// A page over the full-window background image, covering the whole view. The image is scaled once
+// per size, not on every paint: a scrolling list above it repaints the background behind its rows.
+// A click anywhere that is not a text field takes the keyboard focus away.
 class BackgroundView : public QWidget {
   Q_OBJECT
 
@@ -13,6 +15,9 @@ class BackgroundView : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  QPixmap scaled_;
 };
 
 // A small circular progress indicator.

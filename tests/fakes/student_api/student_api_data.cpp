@@ -24,6 +24,12 @@ FakeStudent* StudentApiData::studentForToken(const QString& accessToken) {
   return it == accessTokens.constEnd() ? nullptr : studentById(*it);
 }
 
+FakeCourse* StudentApiData::courseById(int id) {
+  auto it = std::find_if(courses.begin(), courses.end(),
+                         [id](const FakeCourse& c) { return c.id == id; });
+  return it == courses.end() ? nullptr : &*it;
+}
+
 FakeStudent* StudentApiData::studentForRequest(const RecordedRequest& request) {
   const QByteArray authorization = request.header("Authorization").trimmed();
   const QByteArray scheme = "Bearer ";
@@ -58,5 +64,6 @@ void seedDemoData(StudentApiData& data) {
   data.students.append(FakeStudent{58, QStringLiteral("+962781234567"), QStringLiteral("123456"),
                                    QStringLiteral("سارة علي"), true});
   data.nextStudentId = std::max(data.nextStudentId, 59);
+  seedDemoCourses(data);
   seedDemoProfiles(data);
 }

@@ -27,6 +27,23 @@ struct SentWhatsAppMessage {
   QString password;  // the password the message carries
 };
 
+// A course of the service's catalogue. The image is an address, or a path on the service itself
+// ("/images/...") that the course answers turn into an address on the service.
+struct FakeCourse {
+  int id = 0;
+  QString name;
+  QString subject;
+  QString teacher;
+  QString image;
+  double price = 0;  // Jordanian dinars
+};
+
+// A student's place in a course.
+struct FakeEnrolment {
+  int courseId = 0;
+  int progress = 0;  // percent of the lessons watched
+};
+
 // One entry of a look-up list: a field of study, a country, a city (parent: its country) or an
 // area (parent: its city).
 struct FakeLookup {
@@ -50,6 +67,9 @@ struct FakeProfile {
 
 struct StudentApiData {
   QList<FakeStudent> students;
+  QList<FakeCourse> courses;
+  QHash<int, QList<FakeEnrolment>> enrolments;  // student id -> courses, in the service's order
+  QHash<int, QList<int>> favourites;            // student id -> favourite course ids, oldest first
   FakeLookups lookups;
   QHash<int, FakeProfile> profiles;  // student id -> profile; a student without one has none yet
   QHash<QString, int> accessTokens;  // issued access token -> student id
@@ -59,6 +79,7 @@ struct StudentApiData {
   FakeStudent* studentById(int id);
   FakeStudent* studentByPhone(const QString& phoneNumber);
   FakeStudent* studentForToken(const QString& accessToken);
+  FakeCourse* courseById(int id);
   // The student whose token the request carries as "Authorization: Bearer <token>"; nullptr when
   // the header is missing, malformed or names no issued token.
   FakeStudent* studentForRequest(const RecordedRequest& request);
@@ -72,6 +93,8 @@ struct StudentApiData {
 
 // Fills the data set with the sample data of the demo run.
 void seedDemoData(StudentApiData& data);
+// The demo run's course catalogue, its students' courses and favourites (operations/courses.cpp).
+void seedDemoCourses(StudentApiData& data);
 // The demo's look-up lists (fields of study, countries with their cities and areas) and the
 // demo students' services.
 void seedDemoProfiles(StudentApiData& data);

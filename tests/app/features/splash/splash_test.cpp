@@ -158,6 +158,10 @@ class SplashTest : public QObject {
     // A session that routes to a page that is not there keeps the splash screen open.
     testing::run(SharedPref::setString("auth_token", "t"));
     testing::AppWindow app{QStringList()};
+    std::vector<framework::Route> withoutDashboard;
+    for (const framework::Route& route : Router::instance().pages())
+      if (route.name != "/dashboardScreen") withoutDashboard.push_back(route);
+    Router::instance().setPages(withoutDashboard);
     QTest::ignoreMessage(QtWarningMsg, "route not found: /dashboardScreen");
     auto connectivity = fakeConnectivity();
     QTRY_COMPARE(connectivity->listeners(), 1);

@@ -1,0 +1,227 @@
+#include "faq_screen.h"
+
+#include "../controllers/faq_controller.h"
+#include "../widgets/line_icons.h"
+
+#include "core/utils/appstyles.h"
+#include "core/widgets/background_view.h"
+#include "core/widgets/text_widgets.h"
+
+#include "features/courses/presentation/widgets/transparent_scroll.h"
+
+#include <framework/reactive_region.h>
+#include <framework/registry.h>
+#include <framework/router.h>
+#include <framework/screen_scaler.h>
+
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+using framework::ScreenScaler;
+
+namespace {
+
+// The page's back button: a small translucent white circle with a white ring and a back arrow.
+class TinyBackButton : public QWidget {
+ public:
+  TinyBackButton() {
+    setObjectName(QStringLiteral("faqBack"));
+    setCursor(Qt::PointingHandCursor);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor(0, 0, 0, 40));
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 2);
+    setGraphicsEffect(shadow);
+    framework::bind(this, [this] {
+      const int side = qRound(ScreenScaler::scaledRadius(38));
+      setFixedSize(side, side);
+    });
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1.2));
+    painter.setBrush(QColor(255, 255, 255, 46));
+    painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    const double inset = width() * 0.27;
+    paintLineIcon(painter, LineIcon::Back, QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                  Qt::white);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (rect().contains(event->position().toPoint())) framework::Router::instance().back();
+  }
+};
+
+// One question: a translucent card whose answer opens and closes (fading while the card grows or
+// shrinks, 220 ms) when it is clicked.
+class FaqTile : public QWidget {
+ public:
+  FaqTile(FaqController* controller, int index, const FaqItem& item)
+      : controller_(controller), index_(index) {
+    setObjectName(QStringLiteral("faqTile%1").arg(index));
+    setCursor(Qt::PointingHandCursor);
+    auto* column = new QVBoxLayout(this);
+    auto* header = new QHBoxLayout;
+    sign_ = new LineIconView(LineIcon::Plus, AppColors::teal);
+    sign_->setObjectName(QStringLiteral("faqSign"));
+    header->addWidget(sign_, 0, Qt::AlignTop);
+    auto* question = new TextWidget({item.question,
+                                     TextStyle{AppColors::teal, QStringLiteral("GE_SS_Two"), 16, 800},
+                                     Qt::AlignRight | Qt::AlignVCenter, 2, {}});
+    question->setObjectName(QStringLiteral("faqQuestion"));
+    header->addWidget(question, 1);
+    column->addLayout(header);
+
+    answer_ = new QLabel(item.answer);
+    answer_->setObjectName(QStringLiteral("faqAnswer"));
+    answer_->setWordWrap(true);
+    answer_->setTextFormat(Qt::PlainText);
+    opacity_ = new QGraphicsOpacityEffect(answer_);
+    answer_->setGraphicsEffect(opacity_);
+    column->addWidget(answer_);
+
+    animation_ = new QVariantAnimation(this);
+    animation_->setDuration(220);
+    animation_->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(animation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { applyOpening(value.toDouble()); });
+
+    framework::bind(this, [this, column, header, question, item] {
+      const int pad = qRound(ScreenScaler::scaledWidth(14));
+      column->setContentsMargins(pad, qRound(ScreenScaler::scaledHeight(12)), pad,
+                                 qRound(ScreenScaler::scaledHeight(12)));
+      column->setSpacing(0);
+      header->setSpacing(qRound(ScreenScaler::scaledWidth(10)));
+      const int icon = qRound(ScreenScaler::scaledRadius(20));
+      sign_->setFixedSize(icon, icon);
+      answer_->setFont(TextStyle{AppColors::darkTeal, QStringLiteral("GE_SS_Two"), 14.5, 600}.font());
+      QPalette palette = answer_->palette();
+      palette.setColor(QPalette::WindowText, AppColors::darkTeal);
+      answer_->setPalette(palette);
+      // The answer starts under the question, past the sign.
+      answer_->setContentsMargins(icon + header->spacing(), qRound(ScreenScaler::scaledHeight(8)),
+                                  0, 0);
+      question->setFont(TextStyle{AppColors::teal, QStringLiteral("GE_SS_Two"), 16, 800}.font());
+    });
+    framework::bind(this, [this] {
+      const bool open = controller_->expandedIndexes().contains(index_);
+      sign_->setIcon(open ? LineIcon::Minus : LineIcon::Plus);
+      const double target = open ? 1.0 : 0.0;
+      if (!started_) {
+        started_ = true;
+        applyOpening(target);
+        return;
+      }
+      animation_->stop();
+      animation_->setStartValue(opening_);
+      animation_->setEndValue(target);
+      animation_->start();
+    });
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(255, 255, 255, 120), 1));
+    painter.setBrush(QColor(255, 255, 255, 217));
+    const double radius = ScreenScaler::scaledRadius(14);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (rect().contains(event->position().toPoint())) controller_->toggle(index_);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    applyOpening(opening_);
+  }
+
+ private:
+  // 0: closed, 1: open; the answer's height and opacity follow.
+  void applyOpening(double opening) {
+    opening_ = opening;
+    const int full = answer_->heightForWidth(std::max(1, answer_->width()));
+    answer_->setMaximumHeight(qRound(std::max(full, 0) * opening));
+    answer_->setVisible(opening > 0.0);
+    opacity_->setOpacity(opening);
+  }
+
+  FaqController* controller_;
+  int index_;
+  LineIconView* sign_;
+  QLabel* answer_;
+  QGraphicsOpacityEffect* opacity_;
+  QVariantAnimation* animation_;
+  double opening_ = 0.0;
+  bool started_ = false;
+};
+
+}  // namespace
+
+FaqScreen::FaqScreen(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("faqScreen"));
+  setLayoutDirection(Qt::RightToLeft);
+  auto* controller = framework::Registry::find<FaqController>();
+
+  auto* title = new QLabel(QStringLiteral("الأسئلة الشائعة"));
+  title->setObjectName(QStringLiteral("faqTitle"));
+  title->setAlignment(Qt::AlignCenter);
+  auto* titleShadow = new QGraphicsDropShadowEffect(title);
+  titleShadow->setColor(QColor(0, 0, 0, 60));
+  titleShadow->setBlurRadius(6);
+  titleShadow->setOffset(0, 1);
+  title->setGraphicsEffect(titleShadow);
+  auto* back = new TinyBackButton;
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(back);
+  bar->addWidget(title, 1);
+  auto* balance = new QWidget;  // keeps the title centred across the bar
+  bar->addWidget(balance);
+
+  auto* list = new QWidget;
+  auto* tiles = new QVBoxLayout(list);
+  tiles->setContentsMargins(0, 0, 0, 0);
+  const QList<FaqItem> items = controller->items.peek();
+  for (int i = 0; i < items.size(); ++i) tiles->addWidget(new FaqTile(controller, i, items[i]));
+  tiles->addStretch(1);
+
+  auto* content = new QWidget;
+  auto* centre = new QHBoxLayout(content);
+  centre->addWidget(list);
+  auto* scroll = transparentScroll(content, QStringLiteral("faqScroll"));
+
+  framework::bind(this, [=] {
+    TextStyle style{Qt::white, QStringLiteral("GE_SS_Two"), 20, 900};
+    title->setFont(style.font());
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(palette);
+    balance->setFixedWidth(back->width());
+    const int side = qRound(ScreenScaler::scaledWidth(16));
+    bar->setContentsMargins(side, qRound(ScreenScaler::scaledHeight(12)), side,
+                            qRound(ScreenScaler::scaledHeight(8)));
+    tiles->setSpacing(qRound(ScreenScaler::scaledHeight(10)));
+    list->setFixedWidth(
+        qRound(std::clamp(ScreenScaler::width() - 2 * side, 320.0, ScreenScaler::scaledWidth(920))));
+    centre->setContentsMargins(side, qRound(ScreenScaler::scaledHeight(6)), side, side);
+  });
+
+  auto* background = new BackgroundView;
+  auto* page = new QVBoxLayout(background);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  page->addLayout(bar);
+  page->addWidget(scroll, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(background);
+}

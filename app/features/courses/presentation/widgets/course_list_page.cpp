@@ -1,0 +1,391 @@
+#include "course_list_page.h"
+
+#include "line_icons.h"
+
+#include "core/utils/appstyles.h"
+#include "core/utils/assets.h"
+#include "core/widgets/background_view.h"
+#include "core/widgets/button.h"
+
+#include <framework/overlay_scroll_bar.h>
+#include <framework/reactive_region.h>
+#include <framework/screen_scaler.h>
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+using framework::ScreenScaler;
+
+namespace {
+
+// ---- The list of cards ----------------------------------------------------------------------
+
+// Tells a click on a card's favourite button from one on the rest of the card, and turns the
+// busy ring while a request runs.
+class CardClicks : public QObject {
+ public:
+  CardClicks(const CourseListPageSpec& spec, QObject* parent) : QObject(parent), spec_(spec) {
+    spinner_.setInterval(16);
+    QObject::connect(&spinner_, &QTimer::timeout, this, [this] {
+      spin_ = (spin_ + 8) % 360;
+      spec_.list->setProperty(kSpinProperty, spin_);
+      spec_.list->viewport()->update();
+    });
+  }
+  void setBusy(bool busy) {
+    if (busy && !spinner_.isActive()) spinner_.start();
+    if (!busy) spinner_.stop();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const QModelIndex index = spec_.list->indexAt(mouse->position().toPoint());
+      if (mouse->button() == Qt::LeftButton && index.isValid()) {
+        const QRectF row = spec_.list->visualRect(index);
+        const QPointF at = mouse->position();
+        if (course_card::heartRect(row, spec_.cardKind, spec_.list->layoutDirection()).contains(at)) {
+          spec_.click(index.row(), true);
+        } else if (course_card::cardRect(row).contains(at)) {
+          spec_.click(index.row(), false);
+        }
+        return true;
+      }
+    }
+    if (event->type() == QEvent::MouseMove) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      spec_.list->viewport()->setCursor(spec_.list->indexAt(mouse->position().toPoint()).isValid()
+                                            ? Qt::PointingHandCursor
+                                            : Qt::ArrowCursor);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  const CourseListPageSpec& spec_;
+  QTimer spinner_;
+  int spin_ = 0;
+};
+
+// ---- Skeleton cards -------------------------------------------------------------------------
+
+class SkeletonCards : public QWidget {
+ public:
+  SkeletonCards() {
+    setObjectName(QStringLiteral("skeletonCards"));
+    pulse_ = new QVariantAnimation(this);
+    pulse_->setStartValue(0.0);
+    pulse_->setKeyValueAt(0.5, 1.0);
+    pulse_->setEndValue(0.0);
+    pulse_->setDuration(1400);
+    pulse_->setEasingCurve(QEasingCurve::InOutSine);
+    pulse_->setLoopCount(-1);
+    QObject::connect(pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+      value_ = v.toDouble();
+      update();
+    });
+  }
+
+ protected:
+  void showEvent(QShowEvent*) override { pulse_->start(); }
+  void hideEvent(QHideEvent*) override { pulse_->stop(); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const double pitch = ScreenScaler::scaledHeight(course_card::kHeight + course_card::kGap);
+    for (int i = 0; i < 3; ++i) {
+      course_card::paintSkeleton(painter, QRectF(0, i * pitch, width(), pitch), value_,
+                                 layoutDirection());
+    }
+  }
+
+ private:
+  QVariantAnimation* pulse_;
+  double value_ = 0;
+};
+
+// ---- Header ---------------------------------------------------------------------------------
+
+// The back button: a translucent white disc holding a smaller disc with a white ring and a
+// white back arrow.
+class CircleButton : public QWidget {
+ public:
+  explicit CircleButton(std::function<void()> action) : action_(std::move(action)) {
+    setObjectName(QStringLiteral("courseListBack"));
+    setCursor(Qt::PointingHandCursor);
+    framework::bind(this, [this] {
+      const int side = qRound(ScreenScaler::scaledRadius(46));
+      setFixedSize(side, side);
+    });
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 46));
+    painter.drawEllipse(rect());
+    const QRectF inner = QRectF(rect()).adjusted(width() * 0.16, width() * 0.16, -width() * 0.16,
+                                                 -width() * 0.16);
+    painter.setPen(QPen(Qt::white, 1.4));
+    painter.setBrush(QColor(255, 255, 255, 30));
+    painter.drawEllipse(inner);
+    const double inset = inner.width() * 0.25;
+    paintLineIcon(painter, layoutDirection() == Qt::RightToLeft ? LineIcon::Back : LineIcon::Chevron,
+                  inner.adjusted(inset, inset, -inset, -inset), Qt::white);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (rect().contains(event->position().toPoint())) action_();
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+// White text of a size in logical pixels.
+void whiteText(QLabel* label, double pixels, int weight) {
+  QFont font(QStringLiteral("GE_SS_Two"));
+  font.setPixelSize(std::max(1, qRound(pixels)));
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, Qt::white);
+  label->setPalette(palette);
+}
+
+QWidget* header(const CourseListPageSpec& spec) {
+  auto* bar = new QWidget;
+  bar->setObjectName(QStringLiteral("courseListHeader"));
+  auto* row = new QHBoxLayout(bar);
+  auto* back = new CircleButton(spec.back);
+  auto* title = new QLabel;
+  title->setObjectName(QStringLiteral("courseListTitle"));
+  title->setAlignment(Qt::AlignCenter);
+  auto* shadow = new QGraphicsDropShadowEffect(title);
+  shadow->setColor(QColor(0, 0, 0, 90));
+  shadow->setBlurRadius(8);
+  shadow->setOffset(0, 2);
+  title->setGraphicsEffect(shadow);
+  auto* balance = new QWidget;
+  row->addWidget(back);
+  row->addWidget(title, 1);
+  row->addWidget(balance);
+  framework::bind(bar, [spec, title, back, balance, row] {
+    title->setText(spec.title());
+    const double size = spec.cardKind == CourseCardKind::Favourites
+                            ? std::clamp(ScreenScaler::scaledFont(22), 18.0, 24.0)
+                            : ScreenScaler::scaledFont(22);
+    whiteText(title, size, 900);
+    balance->setFixedWidth(back->width());
+    const int side = qRound(ScreenScaler::scaledWidth(16));
+    row->setContentsMargins(side, qRound(ScreenScaler::scaledHeight(12)), side,
+                            qRound(ScreenScaler::scaledHeight(6)));
+  });
+  return bar;
+}
+
+// ---- Search box -----------------------------------------------------------------------------
+
+QWidget* searchBox(const CourseListPageSpec& spec) {
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("courseSearch"));
+  box->setAttribute(Qt::WA_StyledBackground);
+  auto* row = new QHBoxLayout(box);
+  auto* icon = new LineIconView(LineIcon::Search, AppColors::darkTeal);
+  auto* field = new QLineEdit;
+  field->setObjectName(QStringLiteral("courseSearchField"));
+  field->setPlaceholderText(QStringLiteral("ابحث عن الدورة / المادة / المدرس"));
+  field->setFrame(false);
+  field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #08353C; }"));
+  auto* clear = new QToolButton;
+  clear->setObjectName(QStringLiteral("courseSearchClear"));
+  clear->setAutoRaise(true);
+  clear->setCursor(Qt::PointingHandCursor);
+  auto* clearIcon = new LineIconView(LineIcon::Clear, AppColors::darkTeal);
+  auto* clearLayout = new QVBoxLayout(clear);
+  clearLayout->setContentsMargins(4, 4, 4, 4);
+  clearLayout->addWidget(clearIcon);
+  auto* go = new QPushButton(QStringLiteral("بحث"));
+  go->setObjectName(QStringLiteral("courseSearchButton"));
+  go->setCursor(Qt::PointingHandCursor);
+  row->addWidget(icon);
+  row->addWidget(field, 1);
+  row->addWidget(clear);
+  row->addWidget(go);
+
+  QObject::connect(field, &QLineEdit::textChanged, box,
+                   [spec](const QString& text) { spec.setQuery(text); });
+  QObject::connect(field, &QLineEdit::returnPressed, box, [spec] { spec.findAndScroll(); });
+  QObject::connect(go, &QPushButton::clicked, box, [spec] { spec.findAndScroll(); });
+  QObject::connect(clear, &QToolButton::clicked, box, [spec, field] {
+    spec.clearQuery();
+    // The field is emptied too: what it shows is what the search would look for.
+    const QSignalBlocker quiet(field);
+    field->clear();
+  });
+  framework::bind(clear, [spec, clear] { clear->setVisible(!spec.query().trimmed().isEmpty()); });
+  framework::bind(box, [box, row, icon, field, clear, go] {
+    const double radius = ScreenScaler::scaledRadius(14);
+    box->setStyleSheet(QStringLiteral("#courseSearch { background: rgba(255,255,255,235); "
+                                      "border-radius: %1px; }")
+                           .arg(radius));
+    const int pad = qRound(ScreenScaler::scaledWidth(10));
+    row->setContentsMargins(pad, qRound(ScreenScaler::scaledHeight(6)), qRound(ScreenScaler::scaledWidth(6)),
+                            qRound(ScreenScaler::scaledHeight(6)));
+    row->setSpacing(qRound(ScreenScaler::scaledWidth(8)));
+    const int iconSide = qRound(ScreenScaler::scaledRadius(20));
+    icon->setFixedSize(iconSide, iconSide);
+    clear->setFixedSize(iconSide + 8, iconSide + 8);
+    QFont font(QStringLiteral("GE_SS_Two"));
+    font.setPixelSize(std::max(1, qRound(ScreenScaler::scaledFont(14))));
+    field->setFont(font);
+    font.setWeight(QFont::Bold);
+    go->setFont(font);
+    go->setFixedHeight(qRound(ScreenScaler::scaledHeight(36)));
+    go->setStyleSheet(QStringLiteral("QPushButton { background: #08353C; color: white; border: none; "
+                                     "border-radius: %1px; padding: 0 %2px; }")
+                          .arg(ScreenScaler::scaledRadius(10))
+                          .arg(qRound(ScreenScaler::scaledWidth(14))));
+  });
+  return box;
+}
+
+}  // namespace
+
+void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
+  page->setObjectName(spec.objectName);
+  // The spec lives with the page: every binding below refers to it.
+  auto* owned = new CourseListPageSpec(std::move(spec));
+  QObject::connect(page, &QObject::destroyed, [owned] { delete owned; });
+  const CourseListPageSpec& s = *owned;
+
+  auto* search = searchBox(s);
+  framework::bind(search, [&s, search] {
+    search->setVisible(s.rowCount() > 0 && !s.isLoading());
+  });
+
+  auto* body = new QStackedWidget;
+  body->setObjectName(QStringLiteral("courseListBody"));
+  auto* skeletons = new SkeletonCards;
+  auto* error = new QWidget;
+  error->setObjectName(QStringLiteral("courseListError"));
+  auto* errorColumn = new QVBoxLayout(error);
+  auto* errorText = new QLabel;
+  errorText->setObjectName(QStringLiteral("courseListErrorText"));
+  errorText->setTextFormat(Qt::PlainText);
+  errorText->setAlignment(Qt::AlignCenter);
+  errorText->setWordWrap(true);
+  Button::Options retryOptions;
+  retryOptions.onTap = [&s] { s.retry(); };
+  retryOptions.color = AppColors::teal;
+  retryOptions.textStyle = AppTextTheme::textStyle16();
+  auto* retryButton = new Button(retryOptions);
+  retryButton->setObjectName(QStringLiteral("courseListRetry"));
+  framework::bind(retryButton, [&s, retryButton] {
+    retryButton->setText(s.retryText());
+    retryButton->setExtent(ScreenScaler::scaledWidth(200), ScreenScaler::scaledHeight(44),
+                           ScreenScaler::scaledRadius(10));
+  });
+  errorColumn->addStretch(1);
+  errorColumn->addWidget(errorText);
+  errorColumn->addWidget(retryButton, 0, Qt::AlignHCenter);
+  errorColumn->addStretch(1);
+  framework::ListView* list = s.list;
+  list->setObjectName(QStringLiteral("courseList"));
+  list->setSelectionMode(QAbstractItemView::NoSelection);
+  list->setFocusPolicy(Qt::NoFocus);
+  list->setFrameShape(QFrame::NoFrame);
+  list->setMouseTracking(true);
+  list->viewport()->setAutoFillBackground(false);
+  list->setAttribute(Qt::WA_TranslucentBackground);
+  list->setStyleSheet(QStringLiteral("background: transparent;"));
+  framework::OverlayScrollBar::attach(list, QColor(255, 255, 255, 150));
+  if (s.scroll) s.scroll->attach(list);
+  auto* clicks = new CardClicks(s, list);
+  list->viewport()->installEventFilter(clicks);
+  auto* empty = new QLabel;
+  empty->setObjectName(QStringLiteral("courseListEmpty"));
+  empty->setAlignment(Qt::AlignCenter);
+  body->addWidget(skeletons);
+  body->addWidget(error);
+  body->addWidget(list);
+  body->addWidget(empty);
+
+  framework::bind(body, [&s, body, skeletons, error, list, empty, errorText] {
+    if (s.isLoading()) {
+      body->setCurrentWidget(skeletons);
+    } else if (const auto text = s.errorText()) {
+      errorText->setText(*text);
+      body->setCurrentWidget(error);
+    } else if (s.rowCount() > 0) {
+      body->setCurrentWidget(list);
+    } else {
+      empty->setText(s.emptyText());
+      body->setCurrentWidget(empty);
+    }
+    whiteText(errorText, ScreenScaler::scaledFont(15), 600);
+    whiteText(empty, ScreenScaler::scaledFont(16), 700);
+  });
+  // The rows follow the controller's list row by row (the list view's own model); a heart, a
+  // busy ring or the search's match only repaints the cards on screen.
+  framework::bind(list, [&s, list, clicks] {
+    s.cardState();
+    clicks->setBusy(s.anyBusy());
+    list->viewport()->update();
+  });
+  // A search repaints only the card it unmarks and the one it marks.
+  framework::bind(list, [&s, list, marked = std::optional<int>()]() mutable {
+    const std::optional<int> now = s.highlighted();
+    for (const std::optional<int>& row : {marked, now}) {
+      if (row && *row >= 0 && *row < list->model()->rowCount())
+        list->update(list->model()->index(*row, 0));
+    }
+    marked = now;
+  });
+
+  auto* column = new QWidget;
+  auto* columnLayout = new QVBoxLayout(column);
+  columnLayout->setContentsMargins(0, 0, 0, 0);
+  columnLayout->addWidget(search);
+  columnLayout->addWidget(body, 1);
+
+  auto* background = new BackgroundView;
+  auto* pageLayout = new QVBoxLayout(background);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->setSpacing(0);
+  pageLayout->addWidget(header(s));
+  auto* centre = new QHBoxLayout;
+  centre->addWidget(column, 0, Qt::AlignHCenter);
+  pageLayout->addLayout(centre, 1);
+  framework::bind(list, [list] {
+    // Every card has the same height: rows not measured yet count with it exactly, so a search
+    // scrolls straight to its row.
+    list->setEstimatedRowHeight(
+        qRound(ScreenScaler::scaledHeight(course_card::kHeight + course_card::kGap)));
+  });
+  framework::bind(column, [&s, column, columnLayout, centre] {
+    const double widest = std::max(320.0, ScreenScaler::scaledWidth(s.maxBodyWidth));
+    column->setFixedWidth(qRound(std::clamp(ScreenScaler::width() - 32, 320.0, widest)));
+    columnLayout->setSpacing(qRound(ScreenScaler::scaledHeight(12)));
+    centre->setContentsMargins(0, qRound(ScreenScaler::scaledHeight(6)), 0, 0);
+  });
+
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(background);
+}

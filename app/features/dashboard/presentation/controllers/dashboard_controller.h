@@ -1,0 +1,25 @@
+#pragma once
+
+// The dashboard's state: which of its four tabs is selected, and the handlers of the two list
+// tabs, which load their list again before the tab is shown.
+
+#include <framework/controller.h>
+#include <framework/controller_task.h>
+#include <framework/observable.h>
+
+class DashboardController : public framework::Controller {
+  Q_OBJECT
+
+ public:
+  enum Tab { Home = 0, MyCourses = 1, Favourites = 2, Settings = 3 };
+
+  // 0 home, 1 my courses, 2 favourites, 3 settings.
+  framework::Observable<int> currentIndex{Home};
+
+  void changeScreen(int index);
+  // The "My courses" button: the course list's controller (created, and kept for the rest of
+  // the run, when none is registered) loads the list, then the tab is selected.
+  framework::ControllerTask<> openMyCourses();
+  // The favourites button: the same with the favourites' controller.
+  framework::ControllerTask<> openFavourites();
+};

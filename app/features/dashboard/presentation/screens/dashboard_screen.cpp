@@ -1,0 +1,154 @@
+#include "dashboard_screen.h"
+
+#include "../controllers/dashboard_controller.h"
+#include "home_screen.h"
+
+#include "core/widgets/background_view.h"
+#include "features/courses/presentation/screens/courses_screen.h"
+#include "features/courses/presentation/screens/favourite_courses_screen.h"
+#include "features/courses/presentation/widgets/line_icons.h"
+#include "features/settings/presentation/screens/settings_screen.h"
+
+#include <framework/reactive_region.h>
+#include <framework/registry.h>
+#include <framework/screen_scaler.h>
+#include <framework/task.h>
+#include <framework/translations.h>
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <array>
+#include <functional>
+
+using framework::ScreenScaler;
+
+namespace {
+
+// One tab button: its icon over its label, the whole area clickable; the selected one on a
+// rounded, almost white background with black icon and label, the others white on nothing.
+class CustomNavButton : public QWidget {
+ public:
+  CustomNavButton(LineIcon icon, std::function<QString()> label, std::function<bool()> selected,
+                  std::function<void()> onTap)
+      : icon_(icon), label_(std::move(label)), onTap_(std::move(onTap)) {
+    setCursor(Qt::PointingHandCursor);
+    framework::bind(this, [this, selected = std::move(selected)] {
+      selected_ = selected();
+      text_ = label_();
+      update();
+    });
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = selected_ ? Qt::black : Qt::white;
+    if (selected_) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(250, 250, 250, 179));
+      const double radius = ScreenScaler::scaledRadius(14);
+      painter.drawRoundedRect(QRectF(rect()).adjusted(4, 6, -4, -6), radius, radius);
+    }
+    const double iconSize = std::clamp(ScreenScaler::scaledFont(18), 16.0, 22.0);
+    QFont font(QStringLiteral("GE_SS_Two"));
+    font.setWeight(QFont::ExtraBold);
+    double pixels = std::clamp(ScreenScaler::scaledFont(10.5), 9.5, 12.5);
+    font.setPixelSize(qRound(pixels));
+    // The label keeps to one line, shrunk to fit the button's width.
+    while (pixels > 6 && QFontMetricsF(font).horizontalAdvance(text_) > width() - 8) {
+      pixels -= 0.5;
+      font.setPixelSize(qRound(pixels));
+    }
+    const QFontMetricsF metrics(font);
+    const double total = iconSize + 4 + metrics.height();
+    const double top = (height() - total) / 2;
+    paintLineIcon(painter, icon_, QRectF((width() - iconSize) / 2, top, iconSize, iconSize), ink);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(QRectF(0, top + iconSize + 4, width(), metrics.height()), Qt::AlignCenter,
+                     text_);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
+  }
+
+ private:
+  LineIcon icon_;
+  std::function<QString()> label_;
+  std::function<void()> onTap_;
+  bool selected_ = false;
+  QString text_;
+};
+
+}  // namespace
+
+DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("dashboardScreen"));
+  setLayoutDirection(Qt::RightToLeft);
+  auto* c = framework::Registry::find<DashboardController>();
+
+  // The tab pages, made on first selection: a page finds its controller when it is made, and
+  // the list tabs' controllers are made by their tab handlers.
+  auto* pages = new QStackedWidget;
+  pages->setObjectName(QStringLiteral("dashboardPages"));
+  const std::array<std::function<QWidget*()>, 4> makers{
+      [] { return new HomeScreen; }, [] { return new CoursesScreen; },
+      [] { return new FavouriteCoursesScreen; }, [] { return new SettingsScreen; }};
+  std::array<QWidget*, 4> made{};
+  framework::bind(pages, [c, pages, makers, made]() mutable {
+    const int index = std::clamp(c->currentIndex(), 0, 3);
+    framework::UntrackedScope untracked;  // what a page reads while it is made is its own
+    if (!made[index]) {
+      made[index] = makers[index]();
+      pages->addWidget(made[index]);
+    }
+    pages->setCurrentWidget(made[index]);
+  });
+
+  auto* bar = new QWidget;
+  bar->setObjectName(QStringLiteral("dashboardTabs"));
+  auto* buttons = new QHBoxLayout(bar);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacing(0);
+  using framework::tr;
+  struct Tab {
+    LineIcon icon;
+    std::function<QString()> label;
+    std::function<void()> onTap;
+  };
+  const Tab tabs[] = {
+      {LineIcon::House, [] { return tr(QStringLiteral("home")); },
+       [c] { c->changeScreen(DashboardController::Home); }},
+      {LineIcon::Book, [] { return tr(QStringLiteral("my_courses")); },
+       [c] { framework::spawn(c->openMyCourses(), QStringLiteral("the my-courses tab")); }},
+      {LineIcon::HeartOutline, [] { return QStringLiteral("المفضلة"); },
+       [c] { framework::spawn(c->openFavourites(), QStringLiteral("the favourites tab")); }},
+      {LineIcon::Gear, [] { return tr(QStringLiteral("settings")); },
+       [c] { c->changeScreen(DashboardController::Settings); }},
+  };
+  for (int i = 0; i < 4; ++i) {
+    auto* button = new CustomNavButton(tabs[i].icon, tabs[i].label,
+                                       [c, i] { return c->currentIndex() == i; }, tabs[i].onTap);
+    button->setObjectName(QStringLiteral("tab%1").arg(i));
+    buttons->addWidget(button, 1);
+  }
+  framework::bind(bar, [bar] {
+    const double base = ScreenScaler::width() >= 360 ? 76 : 68;
+    bar->setFixedHeight(qRound(std::clamp(ScreenScaler::scaledHeight(base), 68.0, 120.0)));
+  });
+
+  auto* background = new BackgroundView;
+  auto* column = new QVBoxLayout(background);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(pages, 1);
+  column->addWidget(bar);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(background);
+}

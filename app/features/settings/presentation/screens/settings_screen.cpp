@@ -1,0 +1,179 @@
+#include "settings_screen.h"
+
+#include "config/routes.h"
+
+#include "../controllers/settings_controller.h"
+
+#include "core/utils/appstyles.h"
+#include "core/utils/assets.h"
+#include "core/widgets/background_view.h"
+#include "core/widgets/decorated_box.h"
+
+#include <engine/components.h>
+#include "features/courses/presentation/widgets/transparent_scroll.h"
+
+#include <framework/overlays.h>
+#include <framework/reactive_region.h>
+#include <framework/router.h>
+#include <framework/screen_scaler.h>
+#include <framework/task.h>
+#include <framework/translations.h>
+#include <plugins/registrations.h>
+#include <tamrel/build_settings.h>
+#include <url_launcher/url_launcher.h>
+
+#include <QDebug>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using framework::ScreenScaler;
+
+namespace {
+
+// One item of the menu: a pale tile with the item's icon and its text, the whole tile clickable.
+class SettingsTile : public QWidget {
+ public:
+  SettingsTile(QString textKey, QString icon, std::function<void()> action)
+      : textKey_(std::move(textKey)), icon_(std::move(icon)), action_(std::move(action)) {
+    setObjectName(QStringLiteral("settingsItem:") + textKey_);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    // Lengths follow the window; the text follows the language.
+    framework::bind(this, [this] {
+      setFixedHeight(qRound(ScreenScaler::scaledHeight(53)));
+      text_ = framework::tr(textKey_);
+      update();
+    });
+  }
+
+  QString text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(0xF0E6F6F8));
+    const double radius = ScreenScaler::scaledRadius(6);
+    painter.drawRoundedRect(rect(), radius, radius);
+
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int inset = qRound(ScreenScaler::scaledWidth(14));
+    const int side = qRound(ScreenScaler::scaledRadius(22));
+    const int iconX = rtl ? width() - inset - side : inset;
+    painter.drawPixmap(QRect(iconX, (height() - side) / 2, side, side),
+                       assetImage(QStringLiteral("assets/images/png/") + icon_));
+
+    QFont font(QStringLiteral("GE_SS_Two"));
+    font.setPixelSize(std::max(1, qRound(ScreenScaler::scaledFont(18))));
+    font.setWeight(QFont::Black);
+    painter.setFont(font);
+    painter.setPen(AppColors::darkTeal);
+    const int gap = qRound(ScreenScaler::scaledWidth(14));
+    const QRect textArea = rtl ? QRect(inset, 0, iconX - gap - inset, height())
+                               : QRect(iconX + side + gap, 0, width() - iconX - side - gap - inset,
+                                       height());
+    const QString shown = QFontMetrics(font).elidedText(text_, Qt::ElideRight, textArea.width());
+    painter.drawText(textArea, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+      action_();
+  }
+
+ private:
+  QString textKey_;
+  QString icon_;
+  std::function<void()> action_;
+  QString text_;
+};
+
+void open(const QString& route) { framework::Router::instance().open(route); }
+
+}  // namespace
+
+SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("settingsScreen"));
+  setLayoutDirection(Qt::RightToLeft);
+
+  struct Item {
+    const char* key;
+    const char* icon;
+    std::function<void()> action;
+  };
+  const Item items[] = {
+      {"settings.my_profile", "person.png", [] { open(Routes::myFile); }},
+      {"settings.contact_us", "phone.png", [] { open(Routes::contactUsScreen); }},
+      {"settings.faq", "chat.png", [] { open(Routes::faq); }},
+      {"settings.share_app", "share.png",
+       [] { framework::spawn(openDownloadLink(), QStringLiteral("the download link")); }},
+      {"settings.privacy_policy", "privacy.png",
+       [] { open(Routes::privacyPolicyScreen); }},
+      {"settings.home", "home.png", [] { open(Routes::dashboardScreen); }},
+      {"settings.logout", "logout.png",
+       [] { framework::spawn(SettingsController::logout(), QStringLiteral("signing out")); }},
+  };
+
+  BoxDecoration glass;
+  glass.fill = QColor(255, 255, 255, 51);
+  glass.borderColor = QColor(255, 255, 255, 56);
+  glass.borderWidth = 1.2;
+  glass.radius = 10;
+  auto* card = new DecoratedBox(glass);
+  card->setObjectName(QStringLiteral("settingsCard"));
+  auto* column = new QVBoxLayout(card);
+  column->setSpacing(0);
+  QList<QWidget*> gaps;
+  for (const Item& item : items) {
+    column->addWidget(new SettingsTile(QString::fromLatin1(item.key),
+                                       QString::fromLatin1(item.icon), item.action));
+    auto* gap = new QWidget;
+    gaps << gap;
+    column->addWidget(gap);
+  }
+
+  auto* content = new QWidget;
+  content->setAttribute(Qt::WA_TranslucentBackground);
+  auto* centre = new QVBoxLayout(content);
+  centre->addWidget(card, 0, Qt::AlignHCenter | Qt::AlignTop);
+  centre->addStretch(1);
+  framework::bind(card, [card, column, centre, gaps] {
+    const int side = qRound(ScreenScaler::scaledWidth(16));
+    column->setContentsMargins(side, qRound(ScreenScaler::scaledHeight(20)), side, 0);
+    for (QWidget* gap : gaps) gap->setFixedHeight(qRound(ScreenScaler::scaledHeight(16)));
+    card->setFixedWidth(qRound(std::clamp(ScreenScaler::scaledWidth(420), 320.0, 420.0)));
+    centre->setContentsMargins(side, qRound(ScreenScaler::scaledHeight(56)), side, side);
+  });
+
+  auto* scroll = transparentScroll(content, QStringLiteral("settingsScroll"));
+
+  auto* background = new BackgroundView;
+  auto* backgroundLayout = new QVBoxLayout(background);
+  backgroundLayout->setContentsMargins(0, 0, 0, 0);
+  backgroundLayout->addWidget(scroll);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(background);
+}
+
+QCoro::Task<> SettingsScreen::openDownloadLink() {
+  const QUrl url(tamrel::downloadUrl());
+  bool opened = false;
+  try {
+    auto launcher = engine::ComponentRegistry::instance().get<url_launcher::UrlLauncher>(
+        plugins::kUrlLauncher);
+    if (co_await launcher->canLaunch(url)) opened = co_await launcher->launch(url);
+  } catch (const std::exception& error) {
+    qDebug().noquote() << QStringLiteral("download link: ") + QString::fromUtf8(error.what());
+  }
+  if (opened) co_return;
+  framework::NotificationBarOptions options;
+  options.position = framework::BarPosition::Bottom;
+  framework::showNotificationBar(QStringLiteral("خطأ"), QStringLiteral("تعذّر فتح رابط التحميل"),
+                                 options);
+}

@@ -1,0 +1,246 @@
+// The dashboard's controllers: the tab handlers that look up the list controllers (or keep a new
+// one for the rest of the run), load the list and only then select the tab; the home tab's tiles
+// and the slogan's fade; and sign-out from the settings tab.
+
+#include "test_support.h"
+
+#include "core/localization/app_translation.h"
+#include "core/services/local/session_service.h"
+#include "core/services/local/shared_pref.h"
+#include "../courses/page_host.h"
+#include "config/routes.h"
+#include "fake_student_api.h"
+#include "../courses/student_api_answers.h"
+#include "features/courses/presentation/controllers/courses_screen_controller.h"
+#include "features/courses/presentation/controllers/favourite_courses_controller.h"
+#include "features/dashboard/presentation/bindings/dashboard_binding.h"
+#include "features/settings/presentation/controllers/settings_controller.h"
+
+#include <framework/registry.h>
+#include <framework/router.h>
+#include <framework/task.h>
+#include <framework/translations.h>
+#include <plugins/registrations.h>
+#include <shared_preferences/shared_preferences.h>
+
+#include <QGraphicsOpacityEffect>
+#include <QJsonArray>
+#include <QStackedWidget>
+#include <QLabel>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using testing::answerOf;
+const auto path = testing::studentPath;
+
+using framework::Registry;
+using framework::Router;
+
+// A credential store whose removals fail when told to, recording the token of the moment.
+class FailingSecrets : public shared_preferences::CredentialStore {
+ public:
+  QMap<QString, QString> values;
+  bool failRemovals = false;
+  QStringList removals;
+
+  QCoro::Task<std::optional<QString>> read(const QString& key) override {
+    if (!values.contains(key)) co_return std::nullopt;
+    co_return values.value(key);
+  }
+  QCoro::Task<> write(const QString& key, const QString& value) override {
+    values.insert(key, value);
+    co_return;
+  }
+  QCoro::Task<> remove(const QString& key) override {
+    removals << key + "@" + currentToken;
+    if (failRemovals) throw shared_preferences::StoreError("store failed");
+    values.remove(key);
+    co_return;
+  }
+  bool isPersistent() const override { return true; }
+};
+
+}  // namespace
+
+class DashboardTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(api_.start());
+    qputenv("TAMREL_API_BASE_URL", api_.baseUrl().toUtf8());
+    student_ = api_.data().addStudent("+962790000002", "pw", "طالب", false).id;
+  }
+
+  void init() {
+    testing::resetApplicationState();
+    framework::Translations::setLocale(framework::LocaleId{"ar", {}});
+    framework::Translations::addTables(AppTranslations::keys());
+    folder_ = std::make_unique<QTemporaryDir>();
+    testing::registerTestComponents(*folder_);
+    std::vector<framework::Route> pages;
+    for (const char* route : {"/dashboardScreen", "/signInScreen", "/other", "/CoursesScreen"}) {
+      pages.push_back({route, [route] { return new QLabel(route); },
+                       QString(route) == "/dashboardScreen" ? DashboardBinding::dependencies
+                                                            : std::function<void()>()});
+    }
+    Router::instance().setPages(pages);
+    api_.hold(false);
+    api_.releaseHeld();
+    api_.clearRequests();
+    api_.clearResponses();
+    api_.installDefaultOperations();
+    currentToken = api_.data().issueAccessToken(student_);
+  }
+  void cleanup() { testing::resetApplicationState(); }
+
+  // The first tap creates the controller through the binding's factory, or keeps a new one for
+  // the rest of the run when nothing is registered; either way its own start-up load runs beside
+  // the handler's (each load asks for the favourites first), and the tab changes after the
+  // handler's load.
+  void tabHandlers_data() {
+    QTest::addColumn<bool>("favourites");
+    QTest::addColumn<bool>("onTheDashboard");
+    QTest::addColumn<bool>("keptAfterTheRoute");
+    QTest::newRow("my courses, from the binding") << false << true << false;
+    QTest::newRow("my courses, none registered") << false << false << true;
+    QTest::newRow("favourites, from the binding") << true << true << false;
+    QTest::newRow("favourites, none registered") << true << false << true;
+  }
+  void tabHandlers() {
+    QFETCH(bool, favourites);
+    QFETCH(bool, onTheDashboard);
+    QFETCH(bool, keptAfterTheRoute);
+    if (onTheDashboard) Router::instance().open("/dashboardScreen");
+    auto* dashboard = Registry::add(new DashboardController);
+
+    api_.hold(true);
+    framework::spawn(favourites ? dashboard->openFavourites() : dashboard->openMyCourses());
+    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse")).size(), 2);
+    QCOMPARE(dashboard->currentIndex.peek(), 0);  // not before the list has loaded
+    api_.hold(false);
+    api_.releaseHeld();
+    QTRY_COMPARE(dashboard->currentIndex.peek(), favourites ? 2 : 1);
+
+    const bool registered = favourites ? Registry::isRegistered<FavouriteCoursesController>()
+                                       : Registry::isRegistered<CoursesScreenController>();
+    QVERIFY(registered);
+    Router::instance().clearAndOpen("/other");
+    const bool kept = favourites ? Registry::isRegistered<FavouriteCoursesController>()
+                                 : Registry::isRegistered<CoursesScreenController>();
+    QCOMPARE(kept, keptAfterTheRoute);
+  }
+
+  // Every tap loads again, also on the selected tab; a failed load still selects the tab.
+  void everyTapLoads() {
+    auto* dashboard = Registry::add(new DashboardController);
+    api_.setResponse("GET", path("GetFavouriteCourse"), CannedResponse::envelope(false, "x", {}, 503));
+    testing::run(dashboard->openFavourites());
+    testing::run(dashboard->openFavourites());
+    QCOMPARE(dashboard->currentIndex.peek(), 2);
+    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse")).size(), 3);
+    QCOMPARE(Registry::find<FavouriteCoursesController>()->errorText.peek(),
+             std::optional<QString>("x"));
+    dashboard->changeScreen(3);
+    QCOMPARE(dashboard->currentIndex.peek(), 3);
+  }
+
+  // The dashboard page: it opens on the home tab with only that tab's page made; a list tab's
+  // page (and its controller) is made when its button is first tapped; pages are kept.
+  void dashboardPage() {
+    testing::PageHost host(getPages(), {});
+    Router::instance().open("/dashboardScreen");
+    auto* pages = host.find<QStackedWidget>("dashboardPages");
+    QVERIFY(pages);
+    QCOMPARE(pages->count(), 1);
+    QWidget* home = pages->currentWidget();
+    QCOMPARE(home->objectName(), QString("homeScreen"));
+    QVERIFY(!Registry::isCreated<CoursesScreenController>());
+    QCOMPARE(host.find("dashboardTabs")->height(), 76);
+    auto* slogan = host.find("homeSlogan");
+    QCOMPARE(qobject_cast<QGraphicsOpacityEffect*>(slogan->graphicsEffect())->opacity(), 0.0);
+
+    testing::click(host.find("tab1"));
+    QTRY_COMPARE(pages->currentWidget()->objectName(), QString("coursesScreen"));
+    QCOMPARE(api_.requestsTo(path("GetStudentCourse")).size(), 2);
+    testing::click(host.find("tab3"));
+    QCOMPARE(pages->currentWidget()->objectName(), QString("settingsScreen"));
+    testing::click(host.find("tab0"));
+    QCOMPARE(pages->currentWidget(), home);
+    QCOMPARE(pages->count(), 3);
+  }
+
+  void homeTiles() {
+    Router::instance().open("/dashboardScreen");
+    auto* home = Registry::find<HomeController>();
+    QCOMPARE(home->sections, (QStringList{"المكتبة", "دوراتي"}));
+    QCOMPARE(home->isPressed.peek(), (QList<bool>{false, false}));
+    home->setPressed(0, true);
+    QCOMPARE(home->isPressed.peek(), (QList<bool>{true, false}));
+    home->setPressed(0, false);
+    home->openSection(0);  // the library tile opens nothing
+    QCOMPARE(Router::instance().currentRoute(), QString("/dashboardScreen"));
+    home->openSection(1);
+    QCOMPARE(Router::instance().currentRoute(), QString("/CoursesScreen"));
+    QCOMPARE(Router::instance().depth(), 2);
+  }
+
+  // The slogan is invisible until the first tick, 3 s after the home tab's controller started,
+  // then alternates; closing the controller stops the timer.
+  void sloganFade() {
+    Router::instance().open("/dashboardScreen");
+    auto* home = Registry::find<HomeController>();
+    auto* timer = home->findChild<QTimer*>();
+    QVERIFY(timer && timer->isActive());
+    QCOMPARE(timer->interval(), 3000);
+    QCOMPARE(home->opacity.peek(), 0.0);
+    QTRY_COMPARE_WITH_TIMEOUT(home->opacity.peek(), 1.0, 3500);
+    QTRY_COMPARE_WITH_TIMEOUT(home->opacity.peek(), 0.0, 3500);
+    Router::instance().clearAndOpen("/other");
+    QVERIFY(!timer->isActive());
+  }
+
+  // Sign-out: the token goes from memory before the store is asked, every stored copy is
+  // removed, the student's id and stage stay, and the sign-in page is alone on the stack, also
+  // when the store fails.
+  void signOut_data() {
+    QTest::addColumn<bool>("storeFails");
+    QTest::newRow("store answers") << false;
+    QTest::newRow("store fails") << true;
+  }
+  void signOut() {
+    QFETCH(bool, storeFails);
+    auto secrets = std::make_unique<FailingSecrets>();
+    FailingSecrets* store = secrets.get();
+    engine::ComponentRegistry::instance().publish(
+        plugins::kSharedPreferences,
+        shared_preferences::makePreferences(
+            shared_preferences::makeIniStore(folder_->filePath("preferences.ini")),
+            std::move(secrets)));
+    testing::run(SharedPref::init());
+    testing::run(SessionService::completeSignIn("tok", "+962790000002", 12, false));
+    store->failRemovals = storeFails;
+    Router::instance().open("/dashboardScreen");
+    Router::instance().open("/other");
+
+    testing::run(SettingsController::logout());
+    QCOMPARE(currentToken, QString());
+    QCOMPARE(store->removals, (QStringList{"auth_token@", "access_token@", "token@"}));
+    QCOMPARE(store->values.contains("auth_token"), storeFails);
+    QCOMPARE(SharedPref::getString("studentId"), std::optional<QString>("12"));
+    QCOMPARE(SharedPref::getString("onboarding_stage_12"), std::optional<QString>("done"));
+    QCOMPARE(Router::instance().routeNames(), QStringList{"/signInScreen"});
+  }
+
+ private:
+  FakeStudentApi api_;
+  int student_ = 0;
+  std::unique_ptr<QTemporaryDir> folder_;
+};
+
+QTEST_MAIN(DashboardTest)
+#include "dashboard_test.moc"
