@@ -6,10 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-BackgroundView::BackgroundView(QWidget* parent) : QWidget(parent) {
-  // Every pixel is painted here, so nothing behind the page is painted again.
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
+BackgroundView::BackgroundView(QWidget* parent) : QWidget(parent) {}
 
 void BackgroundView::paintEvent(QPaintEvent* event) {
   const qreal ratio = devicePixelRatioF();
