@@ -6,6 +6,7 @@
 #include "core/services/local/shared_pref.h"
 #include "core/utils/assets.h"
 #include "core/utils/const.h"
+#include "core/utils/onboarding_stage.h"
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
 #include "features/courses/presentation/controllers/courses_screen_controller.h"
 #include "features/splash/presentation/controllers/splash_controller.h"
@@ -81,7 +82,7 @@ void chooseOption(const QString& option) {
 }
 
 // The two profile pages of the signed-in demo student: the profile, the update form with each
-// kind of picker open, the form filled in, and the forced mode a first-time student meets.
+// kind of picker open, the form filled in, and the forced mode.
 bool shootProfilePages(const QDir& out) {
   bool ok = true;
   auto& router = framework::Router::instance();
@@ -150,6 +151,52 @@ bool shootProfilePages(const QDir& out) {
   settle(800);
   ok &= shoot(out, "29-my-file-error");
   currentToken = token;
+  return ok;
+}
+
+// The demo's first-time student: the first sign-in opens the dashboard (the stage "none"); a
+// stored stage "profile", as a client that keeps it leaves it, sends the next start to the
+// profile page in its forced mode, whose save ends the onboarding on the courses page, from which
+// the dashboard opens.
+bool shootOnboarding(const QDir& out) {
+  bool ok = true;
+  auto& router = framework::Router::instance();
+  auto waitFor = [&router](const char* route) {
+    for (int i = 0; i < 50 && router.currentRoute() != QLatin1String(route); ++i) settle(100);
+    const bool there = router.currentRoute() == QLatin1String(route);
+    if (!there) std::printf("FAILED to reach %s\n", route);
+    return there;
+  };
+  framework::NotificationBars::clear();  // the bars of the scenes before
+  router.clearAndOpen(Routes::signInScreen);
+  settle(500);
+  typeInto("phoneField", "0781234567");
+  typeInto("passwordField", "123456");
+  clickOn(findOnPage(QStringLiteral("signInButton")));
+  ok &= waitFor(Routes::dashboardScreen);
+  settle(800);
+  ok &= shoot(out, "30-first-sign-in-dashboard");
+
+  const qint64 studentId = currentStudentId.value_or(0);
+  QCoro::waitFor(SharedPref::setString(kStageKey(studentId), QStringLiteral("profile")));
+  router.clearAndOpen(QStringLiteral("/"));
+  ok &= waitFor(Routes::updateMyFile);
+  settle(800);
+  ok &= shoot(out, "31-start-forced-profile");
+  if (QWidget* first = findOnPage(QStringLiteral("firstNameTile")))
+    first->findChild<QLineEdit*>()->setText(QStringLiteral("سارة"));
+  if (QWidget* second = findOnPage(QStringLiteral("secondNameTile")))
+    second->findChild<QLineEdit*>()->setText(QStringLiteral("علي"));
+  clickOn(findOnPage(QStringLiteral("saveButton")));
+  ok &= waitFor(Routes::coursesScreen);
+  settle(1000);
+  ok &= shoot(out, "32-forced-profile-saved");
+  clickOn(findOnPage(QStringLiteral("courseListBack")));
+  ok &= waitFor(Routes::dashboardScreen);
+  settle(800);
+  ok &= shoot(out, "33-dashboard-after-onboarding");
+  std::printf("onboarding stage of student %lld: %s\n", static_cast<long long>(studentId),
+              qPrintable(SharedPref::getString(kStageKey(studentId)).value_or("(none)")));
   return ok;
 }
 
@@ -330,5 +377,6 @@ int main(int argc, char* argv[]) {
   ok &= !currentToken.isEmpty();
   ok &= shootDashboard(out);
   ok &= shootProfilePages(out);
+  ok &= shootOnboarding(out);
   return ok ? 0 : 1;
 }
