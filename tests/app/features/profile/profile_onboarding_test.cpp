@@ -59,11 +59,7 @@ class ProfileOnboardingTest : public QObject {
     // The start leads to the profile page, forced, and nothing stands below it.
     QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::updateMyFile));
     QCOMPARE(Router::instance().depth(), 1);
-    QCOMPARE(Router::instance().arguments(), (QVariantMap{{"force", true}}));
-    QVERIFY(!f_.app->find<QToolButton>("backButton"));
-    QTest::keyClick(Router::instance().currentPage(), Qt::Key_Left, Qt::AltModifier);
-    QTest::qWait(50);
-    QCOMPARE(Router::instance().currentRoute(), QString(Routes::updateMyFile));
+    QVERIFY(isForcedWithNoWayBack());
 
     // Leaving the program without saving: the next start comes back to the same page.
     restartProgram();
@@ -120,11 +116,7 @@ class ProfileOnboardingTest : public QObject {
     // Pushed over the dashboard, and still no way back.
     QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::updateMyFile));
     QCOMPARE(Router::instance().depth(), 2);
-    QCOMPARE(Router::instance().arguments(), (QVariantMap{{"force", true}}));
-    QVERIFY(!f_.app->find<QToolButton>("backButton"));
-    QTest::keyClick(Router::instance().currentPage(), Qt::Key_Left, Qt::AltModifier);
-    QTest::qWait(50);
-    QCOMPARE(Router::instance().currentRoute(), QString(Routes::updateMyFile));
+    QVERIFY(isForcedWithNoWayBack());
 
     QTRY_VERIFY(lineEdit("firstNameTile"));
     lineEdit("firstNameTile")->setText("سارة");
@@ -169,6 +161,17 @@ class ProfileOnboardingTest : public QObject {
     f_.app->type("phoneField", phone);
     f_.app->type("passwordField", password);
     click(f_.app->find<QWidget>("signInButton"));
+  }
+  // The profile page on top in its forced mode: no back button, and the back action refused.
+  bool isForcedWithNoWayBack() const {
+    auto& router = Router::instance();
+    if (router.currentRoute() != QString(Routes::updateMyFile)) return false;
+    if (router.arguments() != QVariantMap{{"force", true}}) return false;
+    if (f_.app->find<QToolButton>("backButton")) return false;
+    const int depth = router.depth();
+    QTest::keyClick(router.currentPage(), Qt::Key_Left, Qt::AltModifier);
+    QTest::qWait(50);
+    return router.currentRoute() == QString(Routes::updateMyFile) && router.depth() == depth;
   }
   QLineEdit* lineEdit(const QString& tileName) const {
     auto* box = f_.app->find<QWidget>(tileName);
