@@ -5,6 +5,7 @@
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
 #include "features/auth/presentation/screens/sign_in_screen.h"
 #include "features/auth/presentation/screens/sign_up_screen.h"
+#include "features/contact/presentation/screens/contact_us_screen.h"
 #include "features/courses/presentation/bindings/courses_binding.h"
 #include "features/courses/presentation/screens/courses_screen.h"
 #include "features/courses/presentation/screens/faq_screen.h"
@@ -34,6 +35,7 @@ const std::vector<framework::Route>& getPages() {
       route<UpatedMyFile, UpdateMyFileBinding>(Routes::updateMyFile),
       route<MyFile, MyFileBinding>(Routes::myFile),
       route<CoursesScreen, CoursesBinding>(Routes::coursesScreen),
+      route<ContactUsScreen, SettingsBinding>(Routes::contactUsScreen),
       route<FaqScreen, FaqBinding>(Routes::faq),
       route<PrivacyPolicyScreen, SettingsBinding>(Routes::privacyPolicyScreen),
       route<FavouriteCoursesScreen, FavouriteCoursesBinding>(Routes::favouriteCoursesScreen),

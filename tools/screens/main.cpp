@@ -268,6 +268,27 @@ bool shootDashboard(const QDir& out) {
   return ok;
 }
 
+// The contact page, opened from the settings tab: at 1280 x 720 with its cards side by side,
+// then in a window narrower than 720 with the cards stacked.
+bool shootContact(const QDir& out, QWidget& window) {
+  bool ok = true;
+  click(QStringLiteral("settingsItem:settings.contact_us"));
+  settle(600);
+  ok &= framework::Router::instance().currentRoute() == QStringLiteral("/ContactUsScreen");
+  ok &= shoot(out, "17-contact");
+  window.resize(640, 720);
+  settle(500);
+  const QString path = out.filePath(QStringLiteral("17b-contact-640x720.png"));
+  const bool narrow = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 640, 720).save(path);
+  std::printf("%s %s\n", narrow ? "wrote" : "FAILED", qPrintable(path));
+  ok &= narrow;
+  window.resize(1280, 720);
+  settle(200);
+  framework::Router::instance().back();
+  settle(200);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -376,6 +397,7 @@ int main(int argc, char* argv[]) {
                                                       currentStudentName.value_or(QString())));
   ok &= !currentToken.isEmpty();
   ok &= shootDashboard(out);
+  ok &= shootContact(out, window);
   ok &= shootProfilePages(out);
   ok &= shootOnboarding(out);
   return ok ? 0 : 1;

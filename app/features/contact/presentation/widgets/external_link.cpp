@@ -1,0 +1,17 @@
+#include "external_link.h"
+
+#include <engine/components.h>
+#include <plugins/registrations.h>
+#include <url_launcher/url_launcher.h>
+
+#include <QDebug>
+
+QCoro::Task<> openExternalLink(QUrl link) {
+  try {
+    auto launcher = engine::ComponentRegistry::instance().get<url_launcher::UrlLauncher>(
+        plugins::kUrlLauncher);
+    if (co_await launcher->canLaunch(link)) co_await launcher->launch(link);
+  } catch (const std::exception& error) {
+    qDebug().noquote() << QStringLiteral("contact link: ") + QString::fromUtf8(error.what());
+  }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// A wrapped plain text in a style whose line height is a multiple of its font size (the style's
+// `height`), aligned to the start of the reading direction. Its height follows its width; the font
+// and the shadow follow the view's size.
+
+#include "core/utils/appstyles.h"
+
+#include <QWidget>
+
+class Paragraph : public QWidget {
+  Q_OBJECT
+
+ public:
+  Paragraph(QString text, TextStyle style, QWidget* parent = nullptr);
+
+  QString text() const { return text_; }
+  const TextStyle& style() const { return style_; }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  double linePitch() const;
+
+  QString text_;
+  TextStyle style_;
+};
