@@ -96,8 +96,8 @@ class ProfileOnboardingTest : public QObject {
     QTRY_VERIFY(f_.app->find<QWidget>("settingsItem:settings.my_profile"));
     click(f_.app->find<QWidget>("settingsItem:settings.my_profile"));
     QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::myFile));
-    QTRY_COMPARE(f_.app->find<InfoTile>("nameTile")->value(), QString("سارة أحمد"));
-    QCOMPARE(f_.app->find<InfoTile>("phoneTile")->value(), QString("+962781234567"));
+    QTRY_COMPARE(f_.app->find<profile::InfoTile>("nameTile")->value(), QString("سارة أحمد"));
+    QCOMPARE(f_.app->find<profile::InfoTile>("phoneTile")->value(), QString("+962781234567"));
 
     // And every later start goes to the dashboard.
     restartProgram();

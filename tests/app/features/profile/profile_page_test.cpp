@@ -259,7 +259,7 @@ class ProfilePageTest : public QObject {
     return found ? found->text() : QStringLiteral("<none>");
   }
   QString info(const QString& name) const {
-    auto* tile = app_->find<InfoTile>(name);
+    auto* tile = app_->find<profile::InfoTile>(name);
     return tile ? tile->value() : QStringLiteral("<none>");
   }
 

@@ -193,7 +193,7 @@ QWidget* personalCard(MyFileController* c) {
   const std::pair<const char*, const framework::Observable<QString>*> values[] = {
       {"nameTile", &c->profileName}, {"phoneTile", &c->profilePhone}, {"majorTile", &c->profileMajor}};
   for (const auto& [name, value] : values) {
-    auto* tile = new InfoTile([value, orDash] { return orDash(value->value()); });
+    auto* tile = new profile::InfoTile([value, orDash] { return orDash(value->value()); });
     tile->setObjectName(QString::fromLatin1(name));
     card->column()->addWidget(tile);
   }

@@ -275,7 +275,7 @@ void ServiceTile::mouseReleaseEvent(QMouseEvent* event) {
   }
 }
 
-InfoTile::InfoTile(TextOf value, QWidget* parent) : QWidget(parent) {
+profile::InfoTile::InfoTile(TextOf value, QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
   value_ = new TextWidget({QString(), tileText(16, 600), kStartAligned, 1, {}});
   value_->setObjectName(QStringLiteral("infoValue"));
@@ -288,9 +288,9 @@ InfoTile::InfoTile(TextOf value, QWidget* parent) : QWidget(parent) {
   bind(value_, [this, value] { value_->setText(value()); });
 }
 
-QString InfoTile::value() const { return value_->fullText(); }
+QString profile::InfoTile::value() const { return value_->fullText(); }
 
-void InfoTile::paintEvent(QPaintEvent*) { paintTile(this, 14, ProfileColors::tileFill); }
+void profile::InfoTile::paintEvent(QPaintEvent*) { paintTile(this, 14, ProfileColors::tileFill); }
 
 EditPillButton::EditPillButton(TextOf label, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), onTap_(std::move(onTap)) {

@@ -114,6 +114,12 @@ class ServiceTile : public QWidget {
   std::function<void()> onTap_;
 };
 
+class TextWidget;
+
+// The profile's own names where another page of the program uses the same one (the contact
+// page has an InfoTile of its own, with an icon, a label and an action).
+namespace profile {
+
 // A tile with one value on one line, cut with an ellipsis.
 class InfoTile : public QWidget {
   Q_OBJECT
@@ -126,8 +132,10 @@ class InfoTile : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  class TextWidget* value_;
+  ::TextWidget* value_;
 };
+
+}  // namespace profile
 
 // A small rounded button with its label centred.
 class EditPillButton : public QWidget {
