@@ -13,6 +13,8 @@
 #include "features/dashboard/presentation/bindings/dashboard_binding.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/dashboard/presentation/screens/home_screen.h"
+#include "features/player/presentation/bindings/hls_player_binding.h"
+#include "features/player/presentation/screens/hls_player_screen.h"
 #include "features/profile/presentation/bindings/my_file_binding.h"
 #include "features/profile/presentation/bindings/update_my_file_binding.h"
 #include "features/profile/presentation/screens/my_file.h"
@@ -35,6 +37,7 @@ const std::vector<framework::Route>& getPages() {
       route<UpatedMyFile, UpdateMyFileBinding>(Routes::updateMyFile),
       route<MyFile, MyFileBinding>(Routes::myFile),
       route<CoursesScreen, CoursesBinding>(Routes::coursesScreen),
+      route<HlsPlayerScreen, HlsPlayerBinding>(Routes::videoPlayerScreen),
       route<ContactUsScreen, SettingsBinding>(Routes::contactUsScreen),
       route<FaqScreen, FaqBinding>(Routes::faq),
       route<PrivacyPolicyScreen, SettingsBinding>(Routes::privacyPolicyScreen),

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Playback benchmark: CPU seconds (user + system, every thread) to play the same 60 s HLS stream,
-served on 127.0.0.1, by the program's video output (bench_playback_view: the player page's video
-view in a window) and by the mpv program with the same options, each drawing into a window of the
-same size on the same display, alternately in one run.
+served on 127.0.0.1, by the program's player page (bench_playback_page: the page in a 1280x720
+window, its playlist handed out by a fake Student API, the picture in the page's video area of
+1280x252) and by the mpv program with the same options, drawing into a window the size of that
+video area, on the same display, alternately in one run.
 
 usage: run.py BUILD_DIR [RUNS]   (run it under a display, e.g. xvfb-run -a)
 """
@@ -19,6 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 SECONDS = 60
 STREAM_SIZE = "640x360"
+PAGE = (1280, 720)    # the program's window
 WINDOW = (1280, 252)  # the player page's video area: the window's width, 35% of 720
 
 # The options the program's player starts its engine with (plugins/video_player), for mpv.
@@ -65,11 +67,19 @@ def main():
     subprocess.run([os.path.join(ROOT, "tests/fakes/hls/make_hls_stream.sh"), stream,
                     str(SECONDS), STREAM_SIZE], check=True)
     server = serve(stream)
-    url = f"http://127.0.0.1:{server.server_address[1]}/index.m3u8"
+    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    url = base + "index.m3u8"
+    # The playlist as the Student API hands it out: segments named by absolute addresses.
+    with open(os.path.join(stream, "index.m3u8")) as source:
+        lines = [line if line.startswith("#") or not line.strip() else base + line
+                 for line in source.read().splitlines()]
+    playlist = os.path.join(build, "bench-media", "lesson.m3u8")
+    with open(playlist, "w") as out:
+        out.write("\n".join(lines) + "\n")
     width, height = WINDOW
     programs = {
-        "tamrel video view": [os.path.join(build, "bench_playback_view"), url, str(width),
-                              str(height)],
+        "tamrel player page": [os.path.join(build, "bench_playback_page"), playlist,
+                               str(PAGE[0]), str(PAGE[1])],
         # --gpu-sw: mpv refuses a software OpenGL (as on Xvfb) unless told to take it.
         "mpv program": [mpv, *SHARED_OPTIONS, "--vo=gpu", "--gpu-sw", "--keep-open=no",
                         "--really-quiet",
@@ -81,13 +91,14 @@ def main():
             results[name].append(cpu_seconds(command))
     server.shutdown()
 
-    print(f"{SECONDS} s of a {STREAM_SIZE} HLS stream in a {width}x{height} window")
+    print(f"{SECONDS} s of a {STREAM_SIZE} HLS stream: the player page in a {PAGE[0]}x{PAGE[1]} "
+          f"window (video area {width}x{height}), mpv in a {width}x{height} window")
     print(f"{'player':<20}{'CPU seconds (median)':>24}{'runs':>8}")
     medians = {}
     for name, samples in results.items():
         medians[name] = statistics.median(samples)
         print(f"{name:<20}{medians[name]:>24.2f}{len(samples):>8}")
-    ratio = medians["tamrel video view"] / medians["mpv program"]
+    ratio = medians["tamrel player page"] / medians["mpv program"]
     print(f"ratio tamrel / mpv: {ratio:.2f}x (goal: at most 1.15x)")
 
 

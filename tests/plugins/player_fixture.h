@@ -16,12 +16,7 @@
 namespace player_tests {
 
 inline std::shared_ptr<video_player::VideoPlayer> registerComponents() {
-  engine::DirectRegistrar mediaLibs(plugins::kMediaLibs);
-  plugins::registerMediaLibs(&mediaLibs);
-  engine::DirectRegistrar videoOutput(plugins::kVideoOutput);
-  plugins::registerVideoOutput(&videoOutput);
-  return engine::ComponentRegistry::instance().get<video_player::VideoPlayer>(
-      plugins::kVideoOutput);
+  return video_player::registerDirectly();
 }
 
 inline video_player::PlayerConfiguration testConfiguration() {

@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QOpenGLContext>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -50,6 +51,7 @@ class VideoPlayerTest : public QObject {
   void failuresReachTheErrorStream_data();
   void failuresReachTheErrorStream();
   void theDisplayStaysAwakeWhilePlaying();
+  void aViewWithoutOpenGLLetsTheSoundPlay();
 
  private:
   std::shared_ptr<Player> newPlayer() { return component_->createPlayer(player_tests::testConfiguration()); }
@@ -254,6 +256,9 @@ void VideoPlayerTest::failuresReachTheErrorStream_data() {
   const QString closed = stopped.baseUrl();
   QTest::newRow("server not reachable") << closed + QStringLiteral("/hls/index.m3u8");
   QTest::newRow("playlist not found") << QStringLiteral("/hls/missing.m3u8");
+  // A signed address: its query never reaches an error text or a log line.
+  QTest::newRow("signed address not found")
+      << QStringLiteral("/hls/missing.m3u8?token=SIGNED-SECRET&expires=1");
   QTest::newRow("not a media file") << QStringLiteral("text");
   QTest::newRow("unknown scheme") << QStringLiteral("nosuchscheme://host/playlist.m3u8");
 }
@@ -269,10 +274,13 @@ void VideoPlayerTest::failuresReachTheErrorStream() {
     url = QUrl::fromLocalFile(file.fileName());
   }
   auto player = newPlayer();
-  QStringList errors;
+  QStringList errors, logs;
   auto s = player->errorStream().listen([&](const QString& error) { errors.append(error); });
+  auto l = player->logStream().listen(
+      [&](const video_player::LogEntry& entry) { logs.append(entry.toString()); });
   player->open(url);
   QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 20000);
+  QVERIFY(!(errors + logs).join('\n').contains(QStringLiteral("SIGNED-SECRET")));
   QVERIFY2(errors.first().startsWith(QStringLiteral("cannot play ")), qPrintable(errors.first()));
   QCOMPARE(player->state().playing, false);
   QCOMPARE(player->state().buffering, false);
@@ -316,6 +324,24 @@ void VideoPlayerTest::theDisplayStaysAwakeWhilePlaying() {
 
   bus.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
   QDBusConnection::disconnectFromBus(QStringLiteral("screensaver"));
+}
+
+void VideoPlayerTest::aViewWithoutOpenGLLetsTheSoundPlay() {
+  {
+    QOpenGLContext probe;
+    if (probe.create()) QSKIP("this platform has OpenGL");
+  }
+  auto player = newPlayer();
+  QStringList errors;
+  auto listening = player->errorStream().listen([&](const QString& error) { errors.append(error); });
+  auto video = component_->createVideoController(player);
+  std::unique_ptr<video_player::VideoView> view(video->createView());
+  view->resize(320, 180);
+  view->show();
+  player->open(server_->playlistUrl());
+  QVERIFY(player_tests::playsPast(*player, 500ms));
+  QCOMPARE(errors, QStringList{QStringLiteral("the video output cannot start: no OpenGL")});
+  QCOMPARE(video->framesDrawn(), 0u);
 }
 
 QTEST_MAIN(VideoPlayerTest)

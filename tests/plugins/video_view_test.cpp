@@ -1,10 +1,15 @@
 // The video output in real windows (run under Xvfb): a frame of the test stream drawn in a view,
-// the one render context moved between two views as the application's pages change, and the
-// window resized and taken to full screen, while the same instance keeps playing.
+// the one render context moved between views as the application's pages change and to another
+// window, and the window resized and taken to full screen, while the same instance keeps playing.
 
 #include "player_fixture.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QDir>
 #include <QStackedWidget>
@@ -34,7 +39,15 @@ double pictureShare(const QImage& image) {
   return double(coloured) / (double(image.width() / 2 + 1) * double(image.height() / 2 + 1));
 }
 
-QImage grab(QWidget* widget) { return widget->grab().toImage(); }
+// What the screen shows of the widget: the picture is drawn in a native window of its own, which
+// QWidget::grab() does not see.
+QImage grab(QWidget* widget) {
+  QWidget* window = widget->window();
+  const QPoint origin = widget->mapTo(window, QPoint(0, 0));
+  return widget->screen()
+      ->grabWindow(window->winId(), origin.x(), origin.y(), widget->width(), widget->height())
+      .toImage();
+}
 
 QString screenshotPath(const QString& name) {
   const QString folder = QStringLiteral(TAMREL_SCREENSHOT_DIR);
@@ -54,8 +67,10 @@ class VideoViewTest : public QObject {
   void drawsAFrameOfTheStream();
   void oneRenderContextMovesBetweenViewsAndWindowStates();
   void aViewShownAfterTheItemOpenedShowsItsPicture();
-  void aViewInAnotherWindowStartsTheOutputOver();
+  void aViewInAnotherWindowTakesTheOutputAlong();
   void theControlsDriveThePlayer();
+  void whatLiesOverTheViewIsDrawnOverThePicture();
+  void theMouseGoesThroughThePicture();
   void disposingThePlayerUnderAShownView();
 
  private:
@@ -242,14 +257,14 @@ void VideoViewTest::aViewShownAfterTheItemOpenedShowsItsPicture() {
   QTRY_VERIFY(pictureShare(grab(view)) > 0.6);
 }
 
-void VideoViewTest::aViewInAnotherWindowStartsTheOutputOver() {
+void VideoViewTest::aViewInAnotherWindowTakesTheOutputAlong() {
   Pages pages = makePages();
   auto* pageView = pages.window->findChild<VideoView*>(QStringLiteral("pageView"));
   QVERIFY(showAndPlay(pages));
   const std::uint64_t instance = player_->instanceId();
 
-  // Another top-level window has another OpenGL context: the render context is made anew there,
-  // and the same instance goes on drawing.
+  // The output's OpenGL context draws in any window: the same render context and the same
+  // instance go on drawing in another top-level window.
   {
     std::unique_ptr<VideoView> other(video_->createView({.controls = false}));
     other->resize(320, 180);
@@ -258,7 +273,7 @@ void VideoViewTest::aViewInAnotherWindowStartsTheOutputOver() {
     QTRY_VERIFY(other->isDrawing());
     QVERIFY(advancing(100ms));
     QTRY_VERIFY(pictureShare(grab(other.get())) > 0.6);
-    QCOMPARE(video_->renderContextsCreated(), 2);
+    QCOMPARE(video_->renderContextsCreated(), 1);
     // Time enough of the short stream left for the way back.
     player_->seek(0ms);
     QTRY_VERIFY(player_->state().position < 1000ms);
@@ -267,7 +282,7 @@ void VideoViewTest::aViewInAnotherWindowStartsTheOutputOver() {
   QTRY_VERIFY(pageView->isDrawing());
   QVERIFY(advancing(100ms));
   QTRY_VERIFY(pictureShare(grab(pageView)) > 0.5);
-  QCOMPARE(video_->renderContextsCreated(), 3);
+  QCOMPARE(video_->renderContextsCreated(), 1);
   QCOMPARE(player_->instanceId(), instance);
 }
 
@@ -303,6 +318,82 @@ void VideoViewTest::theControlsDriveThePlayer() {
   custom->findChild<QToolButton*>(QStringLiteral("videoFullscreen"))->click();
   QCOMPARE(entered, 1);
   QVERIFY(!component_->isFullscreen(view));
+}
+
+void VideoViewTest::whatLiesOverTheViewIsDrawnOverThePicture() {
+  Pages pages = makePages();
+  auto* view = pages.window->findChild<VideoView*>(QStringLiteral("pageView"));
+  // A shade along the bottom edge, a child of the view, and a widget of the page stacked above
+  // the view that covers part of it.
+  view->setShades({{.edge = Qt::BottomEdge, .extent = 24, .color = Qt::black}});
+  auto* badge = new QLabel(view);
+  badge->setStyleSheet(QStringLiteral("background: white"));
+  badge->setGeometry(10, 10, 60, 30);
+  auto* box = new QLabel(pages.playerPage);
+  box->setStyleSheet(QStringLiteral("background: rgb(255, 0, 0)"));
+  QVERIFY(showAndPlay(pages));
+  box->setGeometry(QRect(view->geometry().topRight() - QPoint(100, -20), QSize(140, 40)));
+  box->show();
+  box->raise();
+
+  const auto colourAt = [&](QPoint point) { return QColor(grab(view).pixel(point)); };
+  const QPoint inBadge(40, 25), inBox = view->mapFrom(pages.playerPage, box->geometry().center());
+  QTRY_COMPARE(colourAt(inBadge), QColor(Qt::white));
+  QTest::qWait(200);
+  QVERIFY(grab(pages.window.get()).save(screenshotPath(QStringLiteral("video_view_overlays.png"))));
+  QTRY_COMPARE(colourAt(inBox), QColor(Qt::red));
+  const QImage frame = grab(view);
+  const QImage bottom = frame.copy(0, frame.height() - 2, frame.width(), 2);
+  QVERIFY2(pictureShare(bottom) < 0.05, qPrintable(QString::number(pictureShare(bottom))));
+  QVERIFY(pictureShare(frame.copy(0, 50, frame.width(), 40)) > 0.5);
+  QVERIFY(grab(pages.window.get()).save(screenshotPath(QStringLiteral("video_view_overlays.png"))));
+
+  // A change of what lies over the picture is drawn at once, while the picture plays on.
+  badge->hide();
+  QTRY_VERIFY(colourAt(inBadge) != QColor(Qt::white));
+  QVERIFY(advancing());
+
+  // A modal layer over the whole window dims the picture too, and takes it along when it goes.
+  auto* barrier = new QLabel(pages.window.get());
+  barrier->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 220)"));
+  barrier->setGeometry(pages.window->rect());
+  barrier->show();
+  QTRY_VERIFY(pictureShare(grab(view)) < 0.1);
+  delete barrier;
+  QTRY_VERIFY(pictureShare(grab(view)) > 0.5);
+}
+
+// Real pointer events from the display: they reach the widgets over the picture and the view.
+void VideoViewTest::theMouseGoesThroughThePicture() {
+  const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+  if (xdotool.isEmpty()) QSKIP("xdotool is missing (scripts/setup installs it)");
+  const auto clickAt = [&](QWidget* widget, int clicks = 1) {
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    return QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(at.x()),
+                                       QString::number(at.y()), QStringLiteral("click"),
+                                       QStringLiteral("--repeat"), QString::number(clicks),
+                                       QStringLiteral("1")}) == 0;
+  };
+  Pages pages = makePages();
+  auto* view = pages.window->findChild<VideoView*>(QStringLiteral("pageView"));
+  auto* button = new QPushButton(QStringLiteral("over"), view);
+  button->setGeometry(20, 20, 80, 30);
+  QSignalSpy pressed(button, &QPushButton::clicked);
+  QVERIFY(showAndPlay(pages));
+  pages.window->activateWindow();
+
+  QVERIFY(clickAt(button));
+  QTRY_COMPARE(pressed.size(), 1);
+  auto* playPause = view->findChild<QToolButton*>(QStringLiteral("videoPlayPause"));
+  QTRY_VERIFY(playPause->isVisible());
+  QVERIFY(clickAt(playPause));
+  QTRY_COMPARE_WITH_TIMEOUT(player_->state().playing, false, 10000);
+  // A double click on the picture itself reaches the view: full screen.
+  auto* spot = new QWidget(view);
+  spot->setAttribute(Qt::WA_TransparentForMouseEvents);
+  spot->setGeometry(view->width() / 2 - 5, 60, 10, 10);
+  QVERIFY(clickAt(spot, 2));
+  QTRY_VERIFY(component_->isFullscreen(view));
 }
 
 void VideoViewTest::disposingThePlayerUnderAShownView() {

@@ -5,12 +5,20 @@
 // stand-in for WhatsApp: each password the service "sends" (sign-up, forgotten password) is
 // printed on standard error as "WhatsApp to <number>: <password>", since that is the only way a
 // demo account made by sign-up can be used.
+//
+// It also serves the demo lesson's video: an HLS stream made with ffmpeg (when the service is
+// built, or here at start when it is missing), answered by "GetVideo" for kDemoLessonVideoId with
+// a playlist whose segments are addresses of this service.
 
 #include "course_art.h"
+#include "fake_hls_server.h"
 #include "fake_student_api.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTimer>
 
 #include <atomic>
@@ -22,6 +30,28 @@ namespace {
 std::atomic<int> g_stopSignal{0};
 
 extern "C" void onStopSignal(int signal) { g_stopSignal.store(signal); }
+
+// Serves the demo lesson's stream under /media/demo-lesson and its playlist through "GetVideo".
+void installDemoLesson(FakeStudentApi& api) {
+  const QString folder = QStringLiteral(TAMREL_DEMO_LESSON_DIR);
+  const QString playlistFile = QDir(folder).filePath(QStringLiteral("index.m3u8"));
+  if (!QFile::exists(playlistFile)) {
+    std::fprintf(stderr, "tamrel_demo_service: making the demo lesson's video with ffmpeg\n");
+    QProcess::execute(QStringLiteral(TAMREL_MAKE_HLS_STREAM),
+                      {folder, QStringLiteral("30"), QStringLiteral("640x360")});
+  }
+  const QString prefix = QStringLiteral("/media/demo-lesson");
+  QFile playlist(playlistFile);
+  if (!installHlsStream(api, folder, prefix) || !playlist.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "tamrel_demo_service: the demo lesson's video is missing (%s)\n",
+                 qPrintable(folder));
+    return;
+  }
+  api.data().videoPlaylists.insert(
+      QString::fromLatin1(kDemoLessonVideoId),
+      absolutePlaylist(playlist.readAll(), QUrl(api.baseUrl() + prefix + u'/')));
+  std::fprintf(stderr, "demo lesson: videoId %s\n", kDemoLessonVideoId);
+}
 
 }  // namespace
 
@@ -97,6 +127,8 @@ int main(int argc, char* argv[]) {
       "<title>تحميل تطبيق Tamrel</title><h1>تحميل تطبيق Tamrel</h1>"
       "<p>هذه صفحة التحميل في الخدمة التجريبية.</p></html>").toUtf8();
   api.setResponse("GET", QStringLiteral("/downloads/app"), downloadPage);
+
+  installDemoLesson(api);
 
   std::printf("TAMREL_API_BASE_URL=%s\n", api.baseUrl().toUtf8().constData());
   std::fflush(stdout);

@@ -1,6 +1,10 @@
 // Shows the application's screens one after another in a real window and writes a PNG of the
 // display for each: `tamrel_screens OUT_DIR`. Run under Xvfb by scripts/screenshots, against the
 // local demo Student API.
+//
+// `tamrel_screens --lesson` opens the HLS player page on the demo service's lesson instead and
+// stays until its window is closed (scripts/screenshots --lesson): the way to the player until the
+// lesson page that opens it exists.
 
 #include "config/routes.h"
 #include "core/services/local/shared_pref.h"
@@ -9,7 +13,9 @@
 #include "core/utils/onboarding_stage.h"
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
 #include "features/courses/presentation/controllers/courses_screen_controller.h"
+#include "features/player/presentation/controllers/hls_player_controller.h"
 #include "features/splash/presentation/controllers/splash_controller.h"
+#include "student_api_data.h"
 #include "tamrel.h"
 
 #include <engine/components.h>
@@ -19,6 +25,7 @@
 #include <framework/router.h>
 #include <plugins/registrations.h>
 #include <shared_preferences/shared_preferences.h>
+#include <video_player/video_player.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -289,12 +296,56 @@ bool shootContact(const QDir& out, QWidget& window) {
   return ok;
 }
 
+// The player page on the demo lesson, as the lesson page will open it.
+bool openDemoLesson() {
+  return framework::Router::instance().open(
+      Routes::videoPlayerScreen, {{QStringLiteral("courseId"), 1},
+                                  {QStringLiteral("videoId"), QString::fromLatin1(kDemoLessonVideoId)},
+                                  {QStringLiteral("videoType"), 1},
+                                  {QStringLiteral("examVideoId"), 0}});
+}
+
+// Waits until the page's lesson plays (at most `ms`).
+bool lessonPlays(int ms) {
+  if (!framework::Registry::isRegistered<HlsPlayerController>()) return false;
+  auto* controller = framework::Registry::find<HlsPlayerController>();
+  for (int waited = 0; waited < ms; waited += 100) {
+    if (controller->player && controller->player->state().playing &&
+        controller->player->state().position.count() > 1500)
+      return true;
+    settle(100);
+  }
+  return false;
+}
+
+// The player page, its quality sheet and the full-screen page.
+bool shootPlayer(const QDir& out) {
+  bool ok = openDemoLesson() && lessonPlays(20000);
+  std::printf("demo lesson: %s\n", ok ? "plays" : "FAILED");
+  ok &= shoot(out, "18-player-page");
+  click(QStringLiteral("qualityButton"));
+  settle(400);
+  ok &= shoot(out, "19-player-quality-sheet");
+  framework::closeBottomSheet();
+  settle(200);
+  click(QStringLiteral("fullscreenButton"));
+  settle(800);
+  ok &= shoot(out, "20-player-fullscreen");
+  click(QStringLiteral("fullscreenExitButton"));
+  settle(400);
+  framework::Router::instance().back();
+  settle(200);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots"));
-  QDir().mkpath(out.path());
+  const bool lesson = argc > 1 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--lesson");
+  const QDir out(argc > 1 && !lesson ? QString::fromLocal8Bit(argv[1])
+                                     : QStringLiteral("screenshots"));
+  if (!lesson) QDir().mkpath(out.path());
 
   // The platform components: preferences in a fresh folder, secrets in memory. The stored session
   // names a page this program does not have yet, so the splash screen stays on screen after its
@@ -326,6 +377,12 @@ int main(int argc, char* argv[]) {
     if (route.name != QStringLiteral("/dashboardScreen")) withoutDashboard.push_back(route);
   framework::Router::instance().setPages(withoutDashboard);
   window.show();
+  video_player::registerDirectly();
+  if (lesson) {
+    settle(900);
+    openDemoLesson();
+    return application.exec();
+  }
 
   bool ok = true;
   settle(900);
@@ -398,6 +455,7 @@ int main(int argc, char* argv[]) {
   ok &= !currentToken.isEmpty();
   ok &= shootDashboard(out);
   ok &= shootContact(out, window);
+  ok &= shootPlayer(out);
   ok &= shootProfilePages(out);
   ok &= shootOnboarding(out);
   return ok ? 0 : 1;

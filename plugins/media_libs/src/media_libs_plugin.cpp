@@ -6,11 +6,15 @@
 #include <QLibrary>
 #include <QStringList>
 
+#include <atomic>
+#include <mutex>
+
 namespace media_libs {
 namespace {
 
 // The one copy of the library in the process, loaded at most once and never unloaded: players
-// keep calling into it until the process ends.
+// keep calling into it until the process ends. Start-up loads it on a worker thread while the UI
+// thread may already ask for it (a player made early waits for that load to end).
 class MpvLibrary {
  public:
   static MpvLibrary& instance() {
@@ -19,7 +23,9 @@ class MpvLibrary {
   }
 
   const MpvApi& load() {
-    if (loaded_) return api_;
+    if (loaded_.load(std::memory_order_acquire)) return api_;
+    const std::lock_guard lock(mutex_);
+    if (loaded_.load(std::memory_order_relaxed)) return api_;
     library_.setFileName(tamrel::mpvLibrary());
     library_.setLoadHints(QLibrary::PreventUnloadHint);
     if (!library_.load()) {
@@ -50,16 +56,17 @@ class MpvLibrary {
                                     .toStdString());
     }
     api_ = api;
-    loaded_ = true;
+    loaded_.store(true, std::memory_order_release);
     return api_;
   }
 
-  bool isLoaded() const { return loaded_; }
+  bool isLoaded() const { return loaded_.load(std::memory_order_acquire); }
 
  private:
+  std::mutex mutex_;
   QLibrary library_;
   MpvApi api_;
-  bool loaded_ = false;
+  std::atomic<bool> loaded_{false};
 };
 
 class QtMediaLibraries final : public MediaLibraries {

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QMetaObject>
+#include <QRegularExpression>
 
 #include <clocale>
 #include <cmath>
@@ -12,6 +13,13 @@
 
 namespace video_player {
 namespace {
+
+// The engine's log lines may name an address with a signed query (a token): it is left out.
+QString withoutAddressSecrets(QString text) {
+  static const QRegularExpression address(
+      QStringLiteral("(https?://)(?:[^\\s/@'\"]*@)?([^\\s?#'\"]*)(?:\\?[^\\s#'\"]*)?"));
+  return text.replace(address, QStringLiteral("\\1\\2"));
+}
 
 // Reply ids of the observed properties; requests count up from 1000.
 enum Observed : std::uint64_t {
@@ -158,7 +166,7 @@ void MpvPlayer::handle(const mpv_event& event) {
       break;
     case MPV_EVENT_LOG_MESSAGE: {
       const auto* message = static_cast<const mpv_event_log_message*>(event.data);
-      QString text = QString::fromUtf8(message->text);
+      QString text = withoutAddressSecrets(QString::fromUtf8(message->text));
       if (text.endsWith('\n')) text.chop(1);
       log_.add({QString::fromUtf8(message->prefix), QString::fromUtf8(message->level), text});
       break;

@@ -8,14 +8,20 @@ namespace video_player {
 
 MpvVideoController::MpvVideoController(std::shared_ptr<Player> player,
                                        std::shared_ptr<MpvPlayer> mpv)
-    : player_(std::move(player)), mpv_(std::move(mpv)) {
+    : player_(std::move(player)),
+      mpv_(std::move(mpv)),
+      renderer_(mpv_, [this] {
+        if (current_) draw(current_);
+      }) {
   mpv_->expectVideoOutput(true);
 }
 
 MpvVideoController::~MpvVideoController() {
   // Views that outlive their output show nothing more.
-  for (MpvVideoView* view : views_) view->forgetController();
-  delete surface_.data();
+  for (MpvVideoView* view : views_) {
+    renderer_.forget(view->videoWindow());
+    view->forgetController();
+  }
   mpv_->expectVideoOutput(false);
 }
 
@@ -42,40 +48,35 @@ void MpvVideoController::viewShown(MpvVideoView* view) {
 
 void MpvVideoController::viewHidden(MpvVideoView* view) {
   if (view != current_) return;
-  // Stays where it is when no other view shows: a hidden view keeps its surface.
+  // Stays where it is when no other view shows: a hidden view keeps the picture.
   if (MpvVideoView* other = lastShownExcept(view)) drawIn(other);
 }
 
 void MpvVideoController::viewGone(MpvVideoView* view) {
   std::erase(views_, view);
+  renderer_.forget(view->videoWindow());
   if (view != current_) return;
   current_ = nullptr;
-  if (MpvVideoView* other = lastShownExcept(view)) {
-    drawIn(other);
-  } else if (surface_) {
-    // Parked, hidden, in the same window, so that its OpenGL context (and the render context)
-    // lives on for the next view; a view that is a window of its own takes it along.
-    surface_->hide();
-    QWidget* window = view->window();
-    surface_->setParent(window == view ? nullptr : window);
-  }
+  if (MpvVideoView* other = lastShownExcept(view)) drawIn(other);
 }
 
-void MpvVideoController::viewResized(MpvVideoView* view) {
-  if (view == current_ && surface_) surface_->setGeometry(view->rect());
-}
+void MpvVideoController::redraw(MpvVideoView* view) { draw(view); }
 
 void MpvVideoController::drawIn(MpvVideoView* view) {
   if (mpv_->isDisposed()) return;
-  if (!surface_) surface_ = new VideoSurface(mpv_, counters_);
-  if (surface_->parentWidget() != view) surface_->setParent(view);
-  current_ = view;
-  surface_->setFill(view->options().fill);
-  surface_->setGeometry(view->rect());
-  surface_->lower();
-  surface_->show();
+  const MpvVideoView* before = std::exchange(current_, view);
   // Cover fills the view and cuts off the overflow; contain shows the whole picture.
   mpv_->setProperty("panscan", view->options().fit == VideoFit::Cover ? 1.0 : 0.0);
+  draw(view);
+  // The view left shows its fill until it draws the picture again.
+  if (before && before != view && before->isVisible())
+    draw(const_cast<MpvVideoView*>(before));
+}
+
+void MpvVideoController::draw(MpvVideoView* view) {
+  if (!view->isVisible()) return;
+  VideoRenderer::Layers layers{view->options().fill, &view->shades(), &view->overlay().image()};
+  renderer_.draw(view->videoWindow(), view == current_ && !mpv_->isDisposed(), layers);
 }
 
 }  // namespace video_player

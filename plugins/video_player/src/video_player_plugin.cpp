@@ -4,6 +4,7 @@
 #include "mpv_video_controller.h"
 #include "window_fullscreen.h"
 
+#include <engine/components.h>
 #include <plugins/registrations.h>
 #include <video_player/video_player.h>
 
@@ -37,6 +38,15 @@ class MpvVideoPlayer final : public VideoPlayer {
 };
 
 }  // namespace
+
+std::shared_ptr<VideoPlayer> registerDirectly() {
+  engine::DirectRegistrar mediaLibs(plugins::kMediaLibs);
+  plugins::registerMediaLibs(&mediaLibs);
+  engine::DirectRegistrar videoOutput(plugins::kVideoOutput);
+  plugins::registerVideoOutput(&videoOutput);
+  return engine::ComponentRegistry::instance().get<VideoPlayer>(plugins::kVideoOutput);
+}
+
 }  // namespace video_player
 
 void plugins::registerVideoOutput(engine::PluginRegistrar* registrar) {

@@ -1,6 +1,8 @@
 #include "video_view.h"
 
 #include "mpv_video_controller.h"
+#include "video_overlay.h"
+#include "video_window.h"
 #include "window_fullscreen.h"
 
 #include <QHBoxLayout>
@@ -172,6 +174,15 @@ MpvVideoView::MpvVideoView(MpvVideoController& controller, VideoViewOptions opti
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // The picture's window lies under everything else of the view; the mouse goes through it.
+  window_ = new VideoWindow([this] { redraw(); });
+  container_ = QWidget::createWindowContainer(window_, this);
+  container_->setObjectName(QStringLiteral("videoSurface"));
+  container_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  container_->setFocusPolicy(Qt::NoFocus);
+  container_->setGeometry(rect());
+  container_->lower();
+  overlay_ = std::make_unique<VideoOverlay>(this, container_, [this] { redraw(); });
   if (options_.controls) {
     controls_ = new PlaybackControls(controller.player(), this);
     connect(controls_->fullscreenButton(), &QToolButton::clicked, this,
@@ -195,7 +206,18 @@ MpvVideoView::MpvVideoView(MpvVideoController& controller, VideoViewOptions opti
 }
 
 MpvVideoView::~MpvVideoView() {
+  overlay_.reset();
   if (controller_) controller_->viewGone(this);
+}
+
+void MpvVideoView::redraw() {
+  if (controller_) controller_->redraw(this);
+}
+
+void MpvVideoView::setShades(std::vector<VideoShade> shades) {
+  if (shades == options_.shades) return;
+  options_.shades = std::move(shades);
+  redraw();
 }
 
 VideoController& MpvVideoView::controller() const { return *controller_; }
@@ -211,7 +233,7 @@ void MpvVideoView::paintEvent(QPaintEvent*) {
 
 void MpvVideoView::resizeEvent(QResizeEvent* event) {
   VideoView::resizeEvent(event);
-  if (controller_) controller_->viewResized(this);
+  container_->setGeometry(rect());
   layoutControls();
 }
 

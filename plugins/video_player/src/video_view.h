@@ -1,11 +1,14 @@
 #pragma once
 
-// A view of a video output: a filled area that holds the output's surface while it is the view
-// shown last, and the desktop playback controls over it.
+// A view of a video output: a native window that shows the picture while this is the view shown
+// last, the fill elsewhere, and over it the desktop playback controls and whatever else lies over
+// the view.
 
 #include <video_player/video_player.h>
 
 #include <QTimer>
+
+#include <memory>
 
 class QLabel;
 class QSlider;
@@ -14,6 +17,8 @@ class QToolButton;
 namespace video_player {
 
 class MpvVideoController;
+class VideoOverlay;
+class VideoWindow;
 
 // Play and pause, position, seek bar, duration and full screen, in a bar along the bottom.
 class PlaybackControls final : public QWidget {
@@ -47,8 +52,12 @@ class MpvVideoView final : public VideoView {
   VideoController& controller() const override;
   const VideoViewOptions& options() const override { return options_; }
   bool isDrawing() const override;
+  void setShades(std::vector<VideoShade> shades) override;
 
   void forgetController() { controller_ = nullptr; }
+  VideoWindow& videoWindow() const { return *window_; }
+  const std::vector<VideoShade>& shades() const { return options_.shades; }
+  VideoOverlay& overlay() const { return *overlay_; }
   PlaybackControls* controls() const { return controls_; }
 
  protected:
@@ -65,9 +74,13 @@ class MpvVideoView final : public VideoView {
   void toggleFullscreen();
   void wakeControls();
   void layoutControls();
+  void redraw();
 
   MpvVideoController* controller_;
   VideoViewOptions options_;
+  VideoWindow* window_;
+  QWidget* container_;
+  std::unique_ptr<VideoOverlay> overlay_;
   PlaybackControls* controls_ = nullptr;
   QTimer hideControls_;
   Subscription playing_;

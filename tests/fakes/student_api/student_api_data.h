@@ -4,6 +4,7 @@
 // tests seed it and look into it. Pointers returned by the lookups stay valid only until the
 // next student is added.
 
+#include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -74,6 +75,8 @@ struct StudentApiData {
   QHash<int, FakeProfile> profiles;  // student id -> profile; a student without one has none yet
   QHash<QString, int> accessTokens;  // issued access token -> student id
   QList<SentWhatsAppMessage> whatsAppMessages;
+  // Lesson videos: the HLS playlist that "GetVideo" answers for each video GUID.
+  QHash<QString, QByteArray> videoPlaylists;
   int nextStudentId = 1;
 
   FakeStudent* studentById(int id);
@@ -90,6 +93,10 @@ struct StudentApiData {
   // A new random access token, remembered as belonging to the student.
   QString issueAccessToken(int studentId);
 };
+
+// The video GUID of the demo run's lesson. Its playlist is served once the demo service has the
+// lesson's stream (tools/demo_service).
+inline constexpr char kDemoLessonVideoId[] = "3f6c2a8e-5b1d-4e7a-9c0f-7d2e8b4a1c55";
 
 // Fills the data set with the sample data of the demo run.
 void seedDemoData(StudentApiData& data);

@@ -33,6 +33,23 @@ bool holdsLineBreak(const QString& text) {
   return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(0));
 }
 
+// The client's errors that mean no connection to the server was made at all.
+bool isNoConnection(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+      return true;
+    default:
+      return false;
+  }
+}
+
 QString megabytes(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
 
 // The declared length of the body as received, when the bytes read can be compared with it: an
@@ -115,7 +132,10 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString url, Headers headers,
   const bool connectionFailed = raw->error() != QNetworkReply::NoError && raw->error() < 100;
   if (!status.isValid() || connectionFailed) {
     // No answer, or only part of one: both fail the same way.
-    throw AppError(raw->errorString());
+    throw AppError(raw->errorString(), std::nullopt,
+                   !status.isValid() && isNoConnection(raw->error())
+                       ? AppError::Cause::NoConnection
+                       : AppError::Cause::Other);
   }
   if (raw->bytesAvailable() + received.size() > gMaxAnswerBytes)
     throw AppError(QStringLiteral("The server's answer is larger than %1 MB")

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace video_player {
 
@@ -165,9 +166,21 @@ enum class VideoFit {
   Cover,    // the whole view filled, the picture's overflow cut off
 };
 
+// A vertical gradient drawn over the picture: `color` along one edge of the view (the top or the
+// bottom), fading to transparent `extent` pixels away from it (0: across the whole view).
+struct VideoShade {
+  Qt::Edge edge = Qt::BottomEdge;
+  int extent = 0;
+  QColor color;
+  bool operator==(const VideoShade&) const = default;
+};
+
 struct VideoViewOptions {
   VideoFit fit = VideoFit::Contain;
   QColor fill = Qt::black;  // shown where the picture does not reach
+  // Gradients over the picture, in order. They cost next to nothing to draw, unlike a
+  // translucent widget over the whole picture.
+  std::vector<VideoShade> shades;
   // The view's own desktop playback controls (play and pause, position, seek bar, full screen);
   // they show while the mouse moves over the view or the player is paused.
   bool controls = true;
@@ -181,6 +194,12 @@ class VideoController;
 
 // A place that shows a video output. Several views may show one output; the output draws in the
 // view shown last, and moves back to another view when that one is hidden or destroyed.
+//
+// The picture is drawn in a native window of its own, so that a new frame never makes the toolkit
+// compose the whole application window again. Widgets that lie over the view (its own children,
+// and widgets stacked above it in the same window, such as a modal layer) are drawn over the
+// picture in that window and get the mouse and the keys as usual. QWidget::grab() does not see the
+// picture: take it from the screen.
 class VideoView : public QWidget {
  public:
   using QWidget::QWidget;
@@ -188,6 +207,8 @@ class VideoView : public QWidget {
   virtual const VideoViewOptions& options() const = 0;
   // True while the output draws in this view.
   virtual bool isDrawing() const = 0;
+  // Replaces the gradients drawn over the picture.
+  virtual void setShades(std::vector<VideoShade> shades) = 0;
 };
 
 // The video output of one player: one render context, drawn in whichever of its views shows.
@@ -200,8 +221,7 @@ class VideoController {
                                 QWidget* parent = nullptr) = 0;
   // The view the output draws in now; null when none is shown.
   virtual VideoView* currentView() const = 0;
-  // Frames drawn so far, and render contexts created so far (one, unless the output had to
-  // start over in another top-level window).
+  // Frames drawn so far, and render contexts created so far (one for the output's life).
   virtual std::uint64_t framesDrawn() const = 0;
   virtual int renderContextsCreated() const = 0;
 };
@@ -227,5 +247,10 @@ class VideoPlayer : public engine::Component {
   virtual int livePlayers() const = 0;
   virtual std::uint64_t playersCreated() const = 0;
 };
+
+// Publishes the media library and the video output straight into the component registry, as the
+// host registers them, for programs that run without a host (tests, tools, benchmarks); returns
+// the video output.
+std::shared_ptr<VideoPlayer> registerDirectly();
 
 }  // namespace video_player
