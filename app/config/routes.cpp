@@ -17,6 +17,10 @@
 #include "features/dashboard/presentation/screens/home_screen.h"
 #include "features/player/presentation/bindings/hls_player_binding.h"
 #include "features/player/presentation/screens/hls_player_screen.h"
+#include "features/profile/presentation/bindings/my_file_binding.h"
+#include "features/profile/presentation/bindings/update_my_file_binding.h"
+#include "features/profile/presentation/screens/my_file.h"
+#include "features/profile/presentation/screens/upated_my_file.h"
 #include "features/settings/presentation/bindings/settings_binding.h"
 #include "features/settings/presentation/screens/settings_screen.h"
 #include "features/splash/presentation/bindings/splash_binding.h"
@@ -32,6 +36,8 @@ const std::vector<framework::Route>& getPages() {
       route<DashboardScreen, DashboardBinding>(Routes::dashboardScreen),
       route<HomeScreen, HomeBinding>(Routes::homeScreen),
       route<SettingsScreen, SettingsBinding>(Routes::settings),
+      route<UpatedMyFile, UpdateMyFileBinding>(Routes::updateMyFile),
+      route<MyFile, MyFileBinding>(Routes::myFile),
       route<CoursesScreen, CoursesBinding>(Routes::coursesScreen),
       route<ChatScreen, ChatBinding>(Routes::chatWithTeacher),
       route<HlsPlayerScreen, HlsPlayerBinding>(Routes::videoPlayerScreen),

@@ -10,6 +10,7 @@
 #include "core/services/local/shared_pref.h"
 #include "core/utils/assets.h"
 #include "core/utils/const.h"
+#include "core/utils/onboarding_stage.h"
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
 #include "features/chat/demo/demo_chat.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
@@ -21,6 +22,7 @@
 
 #include <engine/components.h>
 #include <firebase_core/firebase_core.h>
+#include <framework/list_view.h>
 #include <framework/overlays.h>
 #include <framework/registry.h>
 #include <framework/router.h>
@@ -28,7 +30,11 @@
 #include <shared_preferences/shared_preferences.h>
 #include <video_player/video_player.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDir>
 #include <QLineEdit>
 #include <QScreen>
@@ -57,6 +63,151 @@ QWidget* findOnPage(const QString& name) {
 void typeInto(const QString& field, const QString& text) {
   if (QWidget* box = findOnPage(field))
     if (auto* edit = box->findChild<QLineEdit*>()) QTest::keyClicks(edit, text);
+}
+
+// The named widget anywhere in the program's windows (sheets and dialogs included).
+template <class T>
+T* findShown(const QString& name) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    for (T* found : top->findChildren<T*>(name))
+      if (found->isVisible()) return found;
+  return nullptr;
+}
+
+void clickOn(QWidget* widget) {
+  if (widget) QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// Taps the option of the open sheet whose text is `option`.
+void chooseOption(const QString& option) {
+  if (auto* list = findShown<framework::ListView>(QStringLiteral("optionList"))) {
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+      const QModelIndex index = list->model()->index(row, 0);
+      if (framework::ListModel<QString>::rowOf(index) != option) continue;
+      list->scrollToRow(row);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+      return;
+    }
+  }
+}
+
+// The two profile pages of the signed-in demo student: the profile, the update form with each
+// kind of picker open, the form filled in, and the forced mode.
+bool shootProfilePages(const QDir& out) {
+  bool ok = true;
+  auto& router = framework::Router::instance();
+  // From the settings tab's "ملفي", where the dashboard's shots end.
+  if (QWidget* item = findOnPage(QStringLiteral("settingsItem:settings.my_profile")))
+    clickOn(item);
+  else
+    router.open(Routes::myFile);
+  settle(800);
+  ok &= shoot(out, "20-my-file");
+
+  clickOn(findOnPage(QStringLiteral("editButton")));
+  settle(800);
+  ok &= shoot(out, "21-update-my-file");
+  if (QWidget* first = findOnPage(QStringLiteral("firstNameTile")))
+    first->findChild<QLineEdit*>()->setText(QStringLiteral("أحمد"));
+  if (QWidget* second = findOnPage(QStringLiteral("secondNameTile")))
+    second->findChild<QLineEdit*>()->setText(QStringLiteral("محمد"));
+  clickOn(findOnPage(QStringLiteral("countryTile")));
+  settle(400);
+  ok &= shoot(out, "22-update-country-sheet");
+  chooseOption(QStringLiteral("الأردن"));
+  settle(600);
+  clickOn(findOnPage(QStringLiteral("cityTile")));
+  settle(400);
+  ok &= shoot(out, "23-update-city-sheet");
+  chooseOption(QStringLiteral("عمّان"));
+  settle(600);
+  clickOn(findOnPage(QStringLiteral("areaTile")));
+  settle(400);
+  chooseOption(QStringLiteral("خلدا"));
+  settle(300);
+  clickOn(findOnPage(QStringLiteral("birthDateTile")));
+  settle(400);
+  if (auto* calendar = findShown<QCalendarWidget>(QStringLiteral("datePickerCalendar")))
+    calendar->setSelectedDate(QDate(QDate::currentDate().year() - 16, 3, 7));
+  settle(200);
+  ok &= shoot(out, "24-update-date-picker");
+  clickOn(findShown<QWidget>(QStringLiteral("datePickerOk")));
+  settle(300);
+  clickOn(findOnPage(QStringLiteral("majorTile")));
+  settle(400);
+  ok &= shoot(out, "25-update-major-sheet");
+  chooseOption(QStringLiteral("الفرع العلمي"));
+  settle(300);
+  clickOn(findOnPage(QStringLiteral("genderTile")));
+  settle(400);
+  ok &= shoot(out, "26-update-gender-sheet");
+  chooseOption(QStringLiteral("ذكر"));
+  settle(300);
+  ok &= shoot(out, "27-update-filled");
+  if (auto* scroll = findShown<QScrollArea>(QStringLiteral("formScroll"))) {
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle(200);
+    ok &= shoot(out, "27b-update-filled-end");
+  }
+
+  router.clearAndOpen(Routes::updateMyFile, {{QStringLiteral("force"), true}});
+  settle(800);
+  ok &= shoot(out, "28-update-forced");
+
+  // A session the service no longer knows: the profile page's error state, with its retry.
+  const QString token = currentToken;
+  currentToken = QStringLiteral("expired");
+  router.clearAndOpen(Routes::myFile);
+  settle(800);
+  ok &= shoot(out, "29-my-file-error");
+  currentToken = token;
+  return ok;
+}
+
+// The demo's first-time student: the first sign-in opens the dashboard (the stage "none"); a
+// stored stage "profile", as a client that keeps it leaves it, sends the next start to the
+// profile page in its forced mode, whose save ends the onboarding on the courses page, from which
+// the dashboard opens.
+bool shootOnboarding(const QDir& out) {
+  bool ok = true;
+  auto& router = framework::Router::instance();
+  auto waitFor = [&router](const char* route) {
+    for (int i = 0; i < 50 && router.currentRoute() != QLatin1String(route); ++i) settle(100);
+    const bool there = router.currentRoute() == QLatin1String(route);
+    if (!there) std::printf("FAILED to reach %s\n", route);
+    return there;
+  };
+  framework::NotificationBars::clear();  // the bars of the scenes before
+  router.clearAndOpen(Routes::signInScreen);
+  settle(500);
+  typeInto("phoneField", "0781234567");
+  typeInto("passwordField", "123456");
+  clickOn(findOnPage(QStringLiteral("signInButton")));
+  ok &= waitFor(Routes::dashboardScreen);
+  settle(800);
+  ok &= shoot(out, "30-first-sign-in-dashboard");
+
+  const qint64 studentId = currentStudentId.value_or(0);
+  QCoro::waitFor(SharedPref::setString(kStageKey(studentId), QStringLiteral("profile")));
+  router.clearAndOpen(QStringLiteral("/"));
+  ok &= waitFor(Routes::updateMyFile);
+  settle(800);
+  ok &= shoot(out, "31-start-forced-profile");
+  if (QWidget* first = findOnPage(QStringLiteral("firstNameTile")))
+    first->findChild<QLineEdit*>()->setText(QStringLiteral("سارة"));
+  if (QWidget* second = findOnPage(QStringLiteral("secondNameTile")))
+    second->findChild<QLineEdit*>()->setText(QStringLiteral("علي"));
+  clickOn(findOnPage(QStringLiteral("saveButton")));
+  ok &= waitFor(Routes::coursesScreen);
+  settle(1000);
+  ok &= shoot(out, "32-forced-profile-saved");
+  clickOn(findOnPage(QStringLiteral("courseListBack")));
+  ok &= waitFor(Routes::dashboardScreen);
+  settle(800);
+  ok &= shoot(out, "33-dashboard-after-onboarding");
+  std::printf("onboarding stage of student %lld: %s\n", static_cast<long long>(studentId),
+              qPrintable(SharedPref::getString(kStageKey(studentId)).value_or("(none)")));
+  return ok;
 }
 
 void click(const QString& name) {
@@ -171,7 +322,7 @@ bool shootTeacherChat(const QDir& out) {
     if (framework::NotificationBars::current()) break;
   }
   settle(600);
-  const bool ok = shoot(out, "21-teacher-chat");
+  const bool ok = shoot(out, "34-teacher-chat");
   framework::Router::instance().back();
   settle(200);
   return ok;
@@ -358,6 +509,8 @@ int main(int argc, char* argv[]) {
   ok &= shootDashboard(out);
   ok &= shootContact(out, window);
   ok &= shootPlayer(out);
+  ok &= shootProfilePages(out);
+  ok &= shootOnboarding(out);
   ok &= shootTeacherChat(out);
   return ok ? 0 : 1;
 }

@@ -65,4 +65,5 @@ void seedDemoData(StudentApiData& data) {
                                    QStringLiteral("سارة علي"), true});
   data.nextStudentId = std::max(data.nextStudentId, 59);
   seedDemoCourses(data);
+  seedDemoProfiles(data);
 }

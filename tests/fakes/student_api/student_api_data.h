@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 struct RecordedRequest;
@@ -43,11 +45,34 @@ struct FakeEnrolment {
   int progress = 0;  // percent of the lessons watched
 };
 
+// One entry of a look-up list: a field of study, a country, a city (parent: its country) or an
+// area (parent: its city).
+struct FakeLookup {
+  int id = 0;
+  QString name;
+  int parentId = 0;
+};
+
+struct FakeLookups {
+  QList<FakeLookup> fields;
+  QList<FakeLookup> countries;
+  QList<FakeLookup> cities;
+  QList<FakeLookup> areas;
+};
+
+// What the service keeps of a student's profile.
+struct FakeProfile {
+  QJsonObject saved;                      // the last UpdateStudentProfile body, as it arrived
+  QList<QPair<int, QString>> services;    // ServicesId, ServicesName
+};
+
 struct StudentApiData {
   QList<FakeStudent> students;
   QList<FakeCourse> courses;
   QHash<int, QList<FakeEnrolment>> enrolments;  // student id -> courses, in the service's order
   QHash<int, QList<int>> favourites;            // student id -> favourite course ids, oldest first
+  FakeLookups lookups;
+  QHash<int, FakeProfile> profiles;  // student id -> profile; a student without one has none yet
   QHash<QString, int> accessTokens;  // issued access token -> student id
   QList<SentWhatsAppMessage> whatsAppMessages;
   // Lesson videos: the HLS playlist that "GetVideo" answers for each video GUID.
@@ -77,3 +102,6 @@ inline constexpr char kDemoLessonVideoId[] = "3f6c2a8e-5b1d-4e7a-9c0f-7d2e8b4a1c
 void seedDemoData(StudentApiData& data);
 // The demo run's course catalogue, its students' courses and favourites (operations/courses.cpp).
 void seedDemoCourses(StudentApiData& data);
+// The demo's look-up lists (fields of study, countries with their cities and areas) and the
+// demo students' services.
+void seedDemoProfiles(StudentApiData& data);

@@ -1,0 +1,492 @@
+#include "profile_widgets.h"
+
+#include "core/utils/assets.h"
+#include "core/widgets/button.h"
+#include "core/widgets/decorated_box.h"
+#include "core/widgets/text_widgets.h"
+
+#include <framework/list_view.h>
+#include <framework/observable_list.h>
+#include <framework/overlay_scroll_bar.h>
+#include <framework/overlays.h>
+#include <framework/reactive_region.h>
+#include <framework/screen_scaler.h>
+#include <framework/translations.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+using framework::bind;
+using framework::ScreenScaler;
+
+namespace {
+
+int scaledWidth(double design) { return profileWidth(design); }
+int scaledHeight(double design) { return profileHeight(design); }
+
+const QString kFont = QStringLiteral("GE_SS_Two");
+
+TextStyle tileText(double size = 15, int weight = 600) {
+  return TextStyle{AppColors::darkTeal, kFont, size, weight, 1.2, {}};
+}
+
+TextStyle whiteText(double size, int weight) {
+  return TextStyle{Qt::white, kFont, size, weight, 1.2, {}};
+}
+
+// A white rounded tile, painted in logical pixels.
+void paintTile(QWidget* widget, double designRadius, const QColor& fill) {
+  QPainter painter(widget);
+  BoxDecoration tile;
+  tile.fill = fill;
+  tile.radius = designRadius;
+  tile.borderColor = QColor(0x2F, 0x98, 0xAC, 0x26);
+  tile.borderWidth = 1;
+  DecoratedBox::paint(painter, QRectF(widget->rect()), DecoratedBox::scaled(tile));
+}
+
+bool isTap(QWidget* widget, QMouseEvent* event) {
+  return event->button() == Qt::LeftButton && widget->rect().contains(event->position().toPoint());
+}
+
+// The option rows of a sheet: the text right to left with a thin divider under it.
+class OptionDelegate : public framework::ListDelegate<QString> {
+ public:
+  using ListDelegate::ListDelegate;
+  static int rowHeightNow() { return std::max(28, scaledHeight(48)); }
+
+  int rowHeight(const QString&, int, const QStyleOptionViewItem&) const override {
+    return rowHeightNow();
+  }
+  void paintRow(QPainter& painter, const QString& row,
+                const QStyleOptionViewItem& option) const override {
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (option.state & QStyle::State_MouseOver) {
+      painter.fillRect(option.rect, QColor(0x2F, 0x98, 0xAC, 0x18));
+    }
+    painter.setFont(tileText(16, 500).font());
+    painter.setPen(AppColors::darkTeal);
+    const int inset = scaledWidth(20);
+    const QRect text = option.rect.adjusted(inset, 0, -inset, -1);
+    painter.drawText(text, kStartAligned | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(row, Qt::ElideLeft, text.width()));
+    painter.setPen(QPen(QColor(0, 0, 0, 0x1F), 1));
+    painter.drawLine(option.rect.left() + inset, option.rect.bottom(),
+                     option.rect.right() - inset, option.rect.bottom());
+  }
+};
+
+// The white panel of an option sheet, its top corners rounded.
+class SheetPanel : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double radius = ScreenScaler::scaledRadius(20);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, radius), radius, radius);
+    painter.setClipRect(rect());
+    painter.fillPath(path, Qt::white);
+  }
+};
+
+}  // namespace
+
+TextOf keyedText(const QString& key) {
+  return [key] { return framework::tr(key); };
+}
+
+int profileWidth(double design) { return qRound(ScreenScaler::scaledWidth(design)); }
+int profileHeight(double design) { return qRound(ScreenScaler::scaledHeight(design)); }
+
+double cardWidth() {
+  const double available = ScreenScaler::width() - ScreenScaler::scaledWidth(32);
+  return std::clamp(available, ScreenScaler::scaledWidth(320), ScreenScaler::scaledWidth(420));
+}
+
+QScrollArea* pageScrollArea(const QString& name, QVBoxLayout*& column) {
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(name);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
+                                       "{ background: transparent; }"));
+  framework::OverlayScrollBar::attach(scroll, QColor(255, 255, 255, 115));
+  auto* content = new QWidget;
+  column = new QVBoxLayout(content);
+  column->setAlignment(Qt::AlignHCenter);
+  scroll->setWidget(content);
+  return scroll;
+}
+
+BoxDecoration glassCard() {
+  BoxDecoration card;
+  card.fill = QColor(255, 255, 255, 46);
+  card.borderColor = QColor(255, 255, 255, 77);
+  card.borderWidth = 1.2;
+  card.radius = 22;
+  card.shadows = {BoxShadow{QColor(0, 0, 0, 0x22), QPointF(0, 8), 20}};
+  return card;
+}
+
+GlassCard::GlassCard(QWidget* parent) : QWidget(parent) {
+  auto* box = new DecoratedBox(glassCard());
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(box);
+  column_ = new QVBoxLayout(box);
+  bind(this, [this, box] {
+    setFixedWidth(qRound(cardWidth()));
+    box->setDecoration(DecoratedBox::scaled(glassCard()));
+    const int inset = scaledWidth(18);
+    column_->setContentsMargins(inset, scaledHeight(18), inset, scaledHeight(18));
+    column_->setSpacing(scaledHeight(12));
+  });
+}
+
+ProfileIcon::ProfileIcon(ProfileIconKind kind, QColor color, QWidget* parent)
+    : QWidget(parent), kind_(kind), color_(color) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  bind(this, [this] {
+    const int side = std::max(12, scaledWidth(20));
+    setFixedSize(side, side);
+  });
+}
+
+void ProfileIcon::setColor(const QColor& color) {
+  if (color == color_) return;
+  color_ = color;
+  update();
+}
+
+void ProfileIcon::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double s = std::min(width(), height());
+  QPen pen(color_, std::max(1.6, s / 9));
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  painter.setPen(pen);
+  painter.translate((width() - s) / 2, (height() - s) / 2);
+  switch (kind_) {
+    case ProfileIconKind::Back: {
+      // Right to left, back points to the right.
+      painter.drawLine(QPointF(s * 0.2, s * 0.5), QPointF(s * 0.8, s * 0.5));
+      painter.drawPolyline(QPolygonF{QPointF(s * 0.55, s * 0.25), QPointF(s * 0.8, s * 0.5),
+                                     QPointF(s * 0.55, s * 0.75)});
+      break;
+    }
+    case ProfileIconKind::ChevronDown:
+      painter.drawPolyline(QPolygonF{QPointF(s * 0.25, s * 0.4), QPointF(s * 0.5, s * 0.65),
+                                     QPointF(s * 0.75, s * 0.4)});
+      break;
+    case ProfileIconKind::Refresh: {
+      const QRectF ring(s * 0.2, s * 0.2, s * 0.6, s * 0.6);
+      painter.drawArc(ring, 60 * 16, 280 * 16);
+      const QPointF tip(s * 0.65, s * 0.24);
+      painter.drawPolyline(QPolygonF{QPointF(s * 0.5, s * 0.12), tip, QPointF(s * 0.56, s * 0.38)});
+      break;
+    }
+  }
+}
+
+ModernBackButton::ModernBackButton(std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), onTap_(std::move(onTap)) {
+  setObjectName(QStringLiteral("backButton"));
+  setCursor(Qt::PointingHandCursor);
+  setAccessibleName(QStringLiteral("رجوع"));
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new ProfileIcon(ProfileIconKind::Back, Qt::white), 0, Qt::AlignCenter);
+  bind(this, [this] {
+    const int side = std::max(32, scaledWidth(44));
+    setFixedSize(side, side);
+  });
+}
+
+void ModernBackButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  BoxDecoration box;
+  box.fill = QColor(255, 255, 255, 56);
+  box.borderColor = QColor(255, 255, 255, 90);
+  box.borderWidth = 1;
+  box.radius = 12;
+  DecoratedBox::paint(painter, QRectF(rect()), DecoratedBox::scaled(box));
+}
+
+void ModernBackButton::mouseReleaseEvent(QMouseEvent* event) {
+  if (isTap(this, event) && onTap_) {
+    auto action = onTap_;
+    action();
+  }
+}
+
+ServiceTile::ServiceTile(TextOf title, const QString& imageAsset, std::function<void()> onTap,
+                         QWidget* parent)
+    : QWidget(parent), imageAsset_(imageAsset), onTap_(std::move(onTap)) {
+  setCursor(Qt::PointingHandCursor);
+  auto* row = new QHBoxLayout(this);
+  auto* image = new QLabel;
+  image->setObjectName(QStringLiteral("serviceImage"));
+  image->setAlignment(Qt::AlignCenter);
+  title_ = new QLabel;
+  title_->setObjectName(QStringLiteral("serviceTitle"));
+  title_->setAlignment(kStartAligned);
+  title_->setTextFormat(Qt::PlainText);
+  tileText(16, 700).applyTo(title_);
+  row->addWidget(image);
+  row->addWidget(title_, 1);
+  bind(this, [this, row, image] {
+    const int box = scaledWidth(40);
+    image->setFixedSize(box, box);
+    image->setPixmap(assetImage(imageAsset_).scaled(QSize(box, box), Qt::KeepAspectRatio,
+                                                     Qt::SmoothTransformation));
+    const int inset = scaledWidth(12);
+    row->setContentsMargins(inset, scaledHeight(8), inset, scaledHeight(8));
+    row->setSpacing(scaledWidth(12));
+  });
+  bind(title_, [this, title] {
+    title_->setText(title_->fontMetrics().elidedText(title(), Qt::ElideLeft,
+                                                     std::max(40, title_->width())));
+    title_->setToolTip(title());
+  });
+}
+
+QString ServiceTile::title() const { return title_->toolTip(); }
+
+void ServiceTile::paintEvent(QPaintEvent*) { paintTile(this, 14, ProfileColors::tileFill); }
+
+void ServiceTile::mouseReleaseEvent(QMouseEvent* event) {
+  if (isTap(this, event) && onTap_) {
+    auto action = onTap_;
+    action();
+  }
+}
+
+profile::InfoTile::InfoTile(TextOf value, QWidget* parent) : QWidget(parent) {
+  auto* row = new QHBoxLayout(this);
+  value_ = new TextWidget({QString(), tileText(16, 600), kStartAligned, 1, {}});
+  value_->setObjectName(QStringLiteral("infoValue"));
+  value_->setTextFormat(Qt::PlainText);
+  row->addWidget(value_, 1);
+  bind(this, [row] {
+    const int inset = scaledWidth(14);
+    row->setContentsMargins(inset, scaledHeight(12), inset, scaledHeight(12));
+  });
+  bind(value_, [this, value] { value_->setText(value()); });
+}
+
+QString profile::InfoTile::value() const { return value_->fullText(); }
+
+void profile::InfoTile::paintEvent(QPaintEvent*) { paintTile(this, 14, ProfileColors::tileFill); }
+
+EditPillButton::EditPillButton(TextOf label, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), onTap_(std::move(onTap)) {
+  setCursor(Qt::PointingHandCursor);
+  auto* row = new QHBoxLayout(this);
+  label_ = new QLabel;
+  label_->setAlignment(Qt::AlignCenter);
+  whiteText(14, 700).applyTo(label_);
+  row->addWidget(label_);
+  bind(this, [row] {
+    row->setContentsMargins(scaledWidth(16), scaledHeight(6), scaledWidth(16), scaledHeight(6));
+  });
+  bind(label_, [this, label] { label_->setText(label()); });
+}
+
+QString EditPillButton::label() const { return label_->text(); }
+
+void EditPillButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  BoxDecoration pill;
+  pill.fill = AppColors::teal;
+  pill.radius = height() / 2.0;
+  DecoratedBox::paint(painter, QRectF(rect()), pill);
+}
+
+void EditPillButton::mouseReleaseEvent(QMouseEvent* event) {
+  if (isTap(this, event) && onTap_) {
+    auto action = onTap_;
+    action();
+  }
+}
+
+SkeletonBox::SkeletonBox(double designWidth, double designHeight, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("skeleton"));
+  bind(this, [this, designWidth, designHeight] {
+    if (designWidth > 0) {
+      setFixedWidth(scaledWidth(designWidth));
+    } else {
+      setMinimumWidth(0);
+      setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    setFixedHeight(scaledHeight(designHeight));
+  });
+}
+
+void SkeletonBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  BoxDecoration block;
+  block.fill = QColor(255, 255, 255, 89);
+  block.radius = 10;
+  DecoratedBox::paint(painter, QRectF(rect()), DecoratedBox::scaled(block));
+}
+
+QLabel* profileHeader(TextOf title) {
+  auto* header = new QLabel;
+  header->setObjectName(QStringLiteral("header"));
+  header->setAlignment(kStartAligned);
+  whiteText(20, 800).applyTo(header);
+  bind(header, [header, title] { header->setText(title()); });
+  return header;
+}
+
+TextTile::TextTile(TextOf label, framework::TextFieldModel* controller, QWidget* parent)
+    : QWidget(parent) {
+  auto* row = new QHBoxLayout(this);
+  edit_ = new QLineEdit;
+  edit_->setFrame(false);
+  edit_->setAlignment(kStartAligned);
+  edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #08353C; }"));
+  controller->attach(edit_);
+  row->addWidget(edit_);
+  bind(this, [this, row] {
+    const int inset = scaledWidth(14);
+    row->setContentsMargins(inset, scaledHeight(6), inset, scaledHeight(6));
+    edit_->setFont(tileText(16, 600).font());
+    edit_->setFixedHeight(std::max(24, scaledHeight(36)));
+  });
+  bind(edit_, [this, label] { edit_->setPlaceholderText(label()); });
+}
+
+void TextTile::paintEvent(QPaintEvent*) { paintTile(this, 14, ProfileColors::tileFill); }
+
+PickerTile::PickerTile(TextOf label, QWidget* parent) : QWidget(parent) {
+  auto* row = new QHBoxLayout(this);
+  value_ = new TextWidget({QString(), tileText(16, 600), kStartAligned, 1, {}});
+  value_->setObjectName(QStringLiteral("pickerValue"));
+  value_->setTextFormat(Qt::PlainText);
+  label_ = new QLabel;
+  label_->setObjectName(QStringLiteral("pickerLabel"));
+  TextStyle{QColor(0x08, 0x35, 0x3C, 0xA6), kFont, 13, 600, 1.2, {}}.applyTo(label_);
+  arrow_ = new ProfileIcon(ProfileIconKind::ChevronDown, AppColors::darkTeal);
+  row->addWidget(value_, 1);
+  row->addWidget(label_);
+  row->addWidget(arrow_);
+  bind(this, [this, row] {
+    const int inset = scaledWidth(14);
+    row->setContentsMargins(inset, scaledHeight(12), inset, scaledHeight(12));
+    row->setSpacing(scaledWidth(8));
+  });
+  bind(label_, [this, label] { label_->setText(label()); });
+  setAction({});
+}
+
+void PickerTile::setValue(const QString& value) {
+  value_->setText(value);
+}
+
+QString PickerTile::value() const { return value_->fullText(); }
+
+QString PickerTile::label() const { return label_->text(); }
+
+void PickerTile::setAction(std::function<void()> onTap) {
+  onTap_ = std::move(onTap);
+  QColor arrow = AppColors::darkTeal;
+  if (!onTap_) arrow.setAlphaF(0.35);
+  arrow_->setColor(arrow);
+  setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void PickerTile::paintEvent(QPaintEvent*) { paintTile(this, 14, ProfileColors::tileFill); }
+
+void PickerTile::mouseReleaseEvent(QMouseEvent* event) {
+  if (isTap(this, event) && onTap_) {
+    auto action = onTap_;
+    action();
+  }
+}
+
+Button* saveButton(std::function<void()> onTap) {
+  Button::Options options;
+  options.color = AppColors::teal;
+  options.onTap = std::move(onTap);
+  options.boxShadow = {BoxShadow{QColor(0, 0, 0, 0x33), QPointF(0, 4), 10}};
+  auto* button = new Button(options);
+  button->setObjectName(QStringLiteral("saveButton"));
+  bind(button, [button] {
+    button->setExtent(cardWidth() - 2 * ScreenScaler::scaledWidth(18),
+                      std::max(36.0, ScreenScaler::scaledHeight(52)),
+                      ScreenScaler::scaledRadius(14));
+  });
+  bind(button, [button] { button->setText(framework::tr(QStringLiteral("common.save_data"))); });
+  return button;
+}
+
+QCoro::Task<> showOptions(std::function<void(const QString&)> onSelected, QStringList options,
+                          QString title) {
+  // The sheet owns its rows; they live as long as its view.
+  auto rows = std::make_shared<framework::ObservableList<QString>>(
+      std::vector<QString>(options.begin(), options.end()));
+  framework::BottomSheetOptions sheet;
+  sheet.background = Qt::transparent;  // the panel paints itself, with rounded top corners
+  // A named builder: g++ 12 destroys a temporary made inside a co_await's arguments twice.
+  std::function<QWidget*()> build = [rows, title, onSelected]() -> QWidget* {
+        auto* outer = new QWidget;
+        auto* centred = new QHBoxLayout(outer);
+        centred->setContentsMargins(0, 0, 0, 0);
+        auto* panel = new SheetPanel;
+        centred->addStretch(1);
+        centred->addWidget(panel, 4);
+        centred->addStretch(1);
+        panel->setObjectName(QStringLiteral("optionSheet"));
+        panel->setLayoutDirection(Qt::RightToLeft);
+        auto* column = new QVBoxLayout(panel);
+        auto* heading = new QLabel(title);
+        heading->setObjectName(QStringLiteral("optionSheetTitle"));
+        heading->setTextFormat(Qt::PlainText);
+        heading->setAlignment(Qt::AlignCenter);
+        tileText(18, 800).applyTo(heading);
+        column->addWidget(heading);
+        auto* list = framework::listView(*rows, new OptionDelegate);
+        list->setObjectName(QStringLiteral("optionList"));
+        list->setFrameShape(QFrame::NoFrame);
+        list->setMouseTracking(true);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setStyleSheet(QStringLiteral("background: transparent;"));
+        column->addWidget(list);
+        QObject::connect(list, &QAbstractItemView::clicked, list,
+                         [rows, onSelected](const QModelIndex& index) {
+                           if (!index.isValid()) return;
+                           const QString chosen = rows->peek().at(std::size_t(index.row()));
+                           onSelected(chosen);
+                           framework::closeBottomSheet(chosen);
+                         });
+        // Only the height the options need, at most 60 % of the window; the list scrolls beyond.
+        bind(panel, [panel, column, list, rows] {
+          const int inset = scaledWidth(16);
+          column->setContentsMargins(inset, scaledHeight(16), inset, scaledHeight(12));
+          column->setSpacing(scaledHeight(8));
+          const int rowHeight = OptionDelegate::rowHeightNow();
+          list->setEstimatedRowHeight(rowHeight);
+          const int needed = rowHeight * int(rows->peek().size());
+          list->setFixedHeight(
+              std::max(rowHeight, std::min(needed, qRound(ScreenScaler::height() * 0.6))));
+        });
+        return outer;
+  };
+  co_await framework::showBottomSheet(std::move(build), sheet);
+}
