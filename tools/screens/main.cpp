@@ -383,7 +383,7 @@ bool shootPlayer(const QDir& out) {
   settle(200);
   click(QStringLiteral("fullscreenButton"));
   settle(800);
-  ok &= shoot(out, "20-player-fullscreen");
+  ok &= shoot(out, "19b-player-fullscreen");
   click(QStringLiteral("fullscreenExitButton"));
   settle(400);
   framework::Router::instance().back();
