@@ -5,8 +5,20 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
 BackgroundView::BackgroundView(QWidget* parent) : QWidget(parent) {}
+
+QVBoxLayout* BackgroundView::fill(QWidget* screen) {
+  auto* background = new BackgroundView;
+  auto* outer = new QVBoxLayout(screen);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(background);
+  auto* column = new QVBoxLayout(background);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  return column;
+}
 
 void BackgroundView::paintEvent(QPaintEvent* event) {
   const qreal ratio = devicePixelRatioF();

@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QVBoxLayout;
+
 // A page over the full-window background image, covering the whole view. The image is scaled once
 // per size, not on every paint: a scrolling list above it repaints the background behind its rows.
 // A click anywhere that is not a text field takes the keyboard focus away.
@@ -11,6 +13,10 @@ class BackgroundView : public QWidget {
 
  public:
   explicit BackgroundView(QWidget* parent = nullptr);
+
+  // Fills `screen` with a background view and gives the column inside it (no margins, no spacing)
+  // that the page's own widgets go into.
+  static QVBoxLayout* fill(QWidget* screen);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -133,15 +133,9 @@ ContactUsScreen::ContactUsScreen(QWidget* parent) : QWidget(parent) {
     column->invalidate();
   });
 
-  auto* background = new BackgroundView;
-  auto* page = new QVBoxLayout(background);
-  page->setContentsMargins(0, 0, 0, 0);
-  page->setSpacing(0);
+  QVBoxLayout* page = BackgroundView::fill(this);
   page->addLayout(bar);
   page->addWidget(scroll, 1);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(background);
 }
 
 void ContactUsScreen::launch(const QUrl& link) {

@@ -215,13 +215,7 @@ FaqScreen::FaqScreen(QWidget* parent) : QWidget(parent) {
     centre->setContentsMargins(side, qRound(ScreenScaler::scaledHeight(6)), side, side);
   });
 
-  auto* background = new BackgroundView;
-  auto* page = new QVBoxLayout(background);
-  page->setContentsMargins(0, 0, 0, 0);
-  page->setSpacing(0);
+  QVBoxLayout* page = BackgroundView::fill(this);
   page->addLayout(bar);
   page->addWidget(scroll, 1);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(background);
 }

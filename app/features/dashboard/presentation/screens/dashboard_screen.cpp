@@ -142,13 +142,7 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
     bar->setFixedHeight(qRound(std::clamp(ScreenScaler::scaledHeight(base), 68.0, 120.0)));
   });
 
-  auto* background = new BackgroundView;
-  auto* column = new QVBoxLayout(background);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  QVBoxLayout* column = BackgroundView::fill(this);
   column->addWidget(pages, 1);
   column->addWidget(bar);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(background);
 }

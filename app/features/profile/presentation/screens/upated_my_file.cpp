@@ -235,13 +235,7 @@ UpatedMyFile::UpatedMyFile(QWidget* parent) : QWidget(parent) {
   }
   c_ = framework::Registry::find<UpdateMyFileControllers>();
 
-  auto* background = new BackgroundView;
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(background);
-  auto* page = new QVBoxLayout(background);
-  page->setContentsMargins(0, 0, 0, 0);
-  page->setSpacing(0);
+  QVBoxLayout* page = BackgroundView::fill(this);
 
   // The transparent top bar: a back arrow at its start, or nothing in forced mode.
   auto* bar = new QWidget;

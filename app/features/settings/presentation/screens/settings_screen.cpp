@@ -152,13 +152,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
 
   auto* scroll = transparentScroll(content, QStringLiteral("settingsScroll"));
 
-  auto* background = new BackgroundView;
-  auto* backgroundLayout = new QVBoxLayout(background);
-  backgroundLayout->setContentsMargins(0, 0, 0, 0);
-  backgroundLayout->addWidget(scroll);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(background);
+  BackgroundView::fill(this)->addWidget(scroll);
 }
 
 QCoro::Task<> SettingsScreen::openDownloadLink() {
