@@ -89,6 +89,14 @@ class LogCapture {
 
 }  // namespace
 
+// Skips the calling test function when the emulators could not be started (QSKIP only ends the
+// function it is written in, so this cannot be a helper function).
+#define REQUIRE_EMULATORS()                                                                \
+  do {                                                                                     \
+    if (!emulators_.unavailable.isEmpty())                                                 \
+      QSKIP(qPrintable("no emulators: " + emulators_.unavailable));                        \
+  } while (false)
+
 class FirebaseAuthTest : public QObject {
   Q_OBJECT
 
@@ -96,7 +104,7 @@ class FirebaseAuthTest : public QObject {
   void initTestCase() { emulators_ = Emulators::fromFixture(); }
 
   void signsInAnonymouslyAndKeepsTheUserForTheNextRun() {
-    requireEmulators();
+    REQUIRE_EMULATORS();
     auto store = memoryStore();
     auto auth = makeAuth(store);
     QCOMPARE(await(auth->currentUser()), std::nullopt);
@@ -121,7 +129,7 @@ class FirebaseAuthTest : public QObject {
   }
 
   void refreshesTheIdTokenWhenAsked() {
-    requireEmulators();
+    REQUIRE_EMULATORS();
     auto auth = makeAuth();
     const User user = await(auth->signInAnonymously());
     const QString first = await(auth->idToken()).value();
@@ -134,7 +142,7 @@ class FirebaseAuthTest : public QObject {
   }
 
   void forgetsAUserTheServiceNoLongerKnows() {
-    requireEmulators();
+    REQUIRE_EMULATORS();
     auto store = memoryStore();
     await(store->write(kRecordKey, "{\"uid\":\"ghost\",\"refreshToken\":\"not-a-refresh-token\"}"));
     auto auth = makeAuth(store);
@@ -197,7 +205,7 @@ class FirebaseAuthTest : public QObject {
   }
 
   void noTokenReachesTheLog() {
-    requireEmulators();
+    REQUIRE_EMULATORS();
     auto store = memoryStore();
     QStringList secrets;
     {
@@ -225,10 +233,6 @@ class FirebaseAuthTest : public QObject {
   }
 
  private:
-  void requireEmulators() {
-    if (!emulators_.unavailable.isEmpty()) QSKIP(qPrintable("no emulators: " + emulators_.unavailable));
-  }
-
   Emulators emulators_;
 };
 
