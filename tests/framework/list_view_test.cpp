@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <vector>
 
 using framework::ListDelegate;
@@ -39,14 +40,15 @@ class ItemDelegate : public ListDelegate<Item> {
 };
 
 struct Fixture {
-  explicit Fixture(std::vector<Item> rows = {}, QSize size = {300, 400})
+  explicit Fixture(std::vector<Item> rows = {}, QSize size = {300, 400},
+                   framework::RowOrder order = framework::RowOrder::AsListed)
       : list(std::move(rows)) {
     view = new ListView(&window);
     delegate = new ItemDelegate;
     delegate->setParent(view);
     view->setItemDelegate(delegate);
     model = new ListModel<Item>(list, [](const Item& item) { return QString::number(item.id); },
-                                view);
+                                view, order);
     tester = std::make_unique<QAbstractItemModelTester>(
         model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     view->setModel(model);
@@ -83,9 +85,16 @@ class ListViewTest : public QObject {
   void init() { testing::resetApplicationState(); }
 
   // Every kind of row change, at random places, checked against a plain vector after each one:
-  // the model's rows and the rows the view lays out.
+  // the model's rows and the rows the view lays out, in the list's order and reversed (a chat
+  // keeps its messages newest first and shows them oldest at the top).
+  void randomRowChangesMatchAPlainVector_data() {
+    QTest::addColumn<framework::RowOrder>("order");
+    QTest::newRow("as listed") << framework::RowOrder::AsListed;
+    QTest::newRow("reversed") << framework::RowOrder::Reversed;
+  }
   void randomRowChangesMatchAPlainVector() {
-    Fixture f(rows(40));
+    QFETCH(framework::RowOrder, order);
+    Fixture f(rows(40), {300, 400}, order);
     std::vector<Item> reference = f.list.peek();
     QRandomGenerator random(20240611);
     int nextId = 1000;
@@ -127,10 +136,12 @@ class ListViewTest : public QObject {
         reference.push_back(f.list.peek().back());
       }
 
-      QCOMPARE(f.model->rowCount(), static_cast<int>(reference.size()));
+      std::vector<Item> shown = reference;
+      if (order == framework::RowOrder::Reversed) std::reverse(shown.begin(), shown.end());
+      QCOMPARE(f.model->rowCount(), static_cast<int>(shown.size()));
       for (int row = 0; row < f.model->rowCount(); ++row)
-        QCOMPARE(f.model->data(f.model->index(row), Qt::DisplayRole).toInt(), reference[row].id);
-      if (step % 10 == 0) checkLayout(f, reference);
+        QCOMPARE(f.model->data(f.model->index(row), Qt::DisplayRole).toInt(), shown[row].id);
+      if (step % 10 == 0) checkLayout(f, shown);
     }
   }
 

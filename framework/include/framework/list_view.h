@@ -29,24 +29,34 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace framework {
+
+// The order in which a ListModel shows its list: as listed, or last element first (a list kept
+// newest first, shown oldest at the top).
+enum class RowOrder { AsListed, Reversed };
 
 template <class T>
 class ListModel : public QAbstractListModel {
  public:
   // `text` gives the row's display text (Qt::DisplayRole), for accessibility and tests.
   explicit ListModel(const ObservableList<T>& list, std::function<QString(const T&)> text = {},
-                     QObject* parent = nullptr)
-      : QAbstractListModel(parent), list_(&list), text_(std::move(text)) {
+                     QObject* parent = nullptr, RowOrder order = RowOrder::AsListed)
+      : QAbstractListModel(parent), list_(&list), text_(std::move(text)), order_(order) {
     subscription_ = list.listenRows(
         [this](const RowChange& change, RowPhase phase) { follow(change, phase); });
   }
 
+  // The element shown at `row`.
+  const T& rowAt(int row) const {
+    const auto& rows = list_->peek();
+    const auto at = static_cast<std::size_t>(row);
+    return order_ == RowOrder::AsListed ? rows[at] : rows[rows.size() - 1 - at];
+  }
   // The row behind an index of a ListModel<T>.
   static const T& rowOf(const QModelIndex& index) {
-    const auto* model = static_cast<const ListModel<T>*>(index.model());
-    return model->list_->peek()[static_cast<std::size_t>(index.row())];
+    return static_cast<const ListModel<T>*>(index.model())->rowAt(index.row());
   }
 
   int rowCount(const QModelIndex& parent = {}) const override {
@@ -59,35 +69,54 @@ class ListModel : public QAbstractListModel {
   }
 
  private:
+  // The shown rows of list elements [first, first + count), as a first and a last row. `size` is
+  // the list's size when the change is told: before an insertion it does not hold the new
+  // elements yet, after a removal it no longer holds the removed ones.
+  std::pair<int, int> shownRows(int first, int count, int size) const {
+    if (order_ == RowOrder::AsListed) return {first, first + count - 1};
+    return {size - first - count, size - 1 - first};
+  }
+
   void follow(const RowChange& change, RowPhase phase) {
     using Kind = RowChange::Kind;
     const bool before = phase == RowPhase::Before;
+    const int size = list_ ? static_cast<int>(list_->peek().size()) : 0;
     switch (change.kind) {
       case Kind::Insert:
-        if (before)
-          beginInsertRows({}, change.first, change.first + change.count - 1);
-        else
+        if (before) {
+          // The list does not hold the new elements yet: in reverse they land after the rows of
+          // the elements before them.
+          const auto [top, bottom] = shownRows(change.first, change.count, size + change.count);
+          beginInsertRows({}, top, bottom);
+        } else {
           endInsertRows();
+        }
         break;
       case Kind::Remove:
-        if (before)
-          beginRemoveRows({}, change.first, change.first + change.count - 1);
-        else
+        if (before) {
+          const auto [top, bottom] = shownRows(change.first, change.count, size);
+          beginRemoveRows({}, top, bottom);
+        } else {
           endRemoveRows();
+        }
         break;
       case Kind::Update:
-        if (!before)
-          emit dataChanged(index(change.first), index(change.first + change.count - 1));
+        if (!before) {
+          const auto [top, bottom] = shownRows(change.first, change.count, size);
+          emit dataChanged(index(top), index(bottom));
+        }
         break;
-      case Kind::Move:
-        // Qt counts the destination before the move: the row goes before that row.
-        if (before)
-          beginMoveRows({}, change.first, change.first, {},
-                        change.destination > change.first ? change.destination + 1
-                                                          : change.destination);
-        else
+      case Kind::Move: {
+        if (!before) {
           endMoveRows();
+          break;
+        }
+        const int from = shownRows(change.first, 1, size).first;
+        const int to = shownRows(change.destination, 1, size).first;
+        // Qt counts the destination before the move: the row goes before that row.
+        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
         break;
+      }
       case Kind::Reset:
         if (before)
           beginResetModel();
@@ -107,6 +136,7 @@ class ListModel : public QAbstractListModel {
 
   const ObservableList<T>* list_;
   std::function<QString(const T&)> text_;
+  RowOrder order_;
   Subscription subscription_;
 };
 

@@ -122,7 +122,7 @@ class ChatScreenTest : public QObject {
     QCOMPARE(bottom.row(), 29);
     auto* c = framework::Registry::find<ChatController>();
     QCOMPARE(bottom.data().toString(), c->messages.peek().front().message);
-    QCOMPARE(list->messagesModel()->messageAt(0).message, c->messages.peek().back().message);
+    QCOMPARE(list->messagesModel()->rowAt(0).message, c->messages.peek().back().message);
 
     QSignalSpy inserted(list->model(), &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
@@ -162,7 +162,7 @@ class ChatScreenTest : public QObject {
     const int width = list->viewport()->width();
     for (int row = 0; row < 2; ++row) {
       const QModelIndex index = list->model()->index(row, 0);
-      const ChatMessage& message = list->messagesModel()->messageAt(row);
+      const ChatMessage& message = list->messagesModel()->rowAt(row);
       const MessageBubble bubble(message, c->senderOf(message));
       const QRectF box = bubble.bubbleRect(list->visualRect(index));
       const QColor fill = pixel(list->viewport(), QPoint(qRound(box.center().x()), qRound(box.top() + 4)));
@@ -180,7 +180,7 @@ class ChatScreenTest : public QObject {
     firestore_->deliver({messageDocument("c", "99", "رسالة", 1700000200, "12"),
                          messageDocument("b", "45", "أهلاً، كيف أساعدك؟", 1700000100, "12"),
                          messageDocument("a", "12", "مرحبا", 1700000000)});
-    const ChatMessage& other = list->messagesModel()->messageAt(2);
+    const ChatMessage& other = list->messagesModel()->rowAt(2);
     QCOMPARE(c->senderOf(other), ChatController::Sender::Other);
     const QRectF box = MessageBubble(other, c->senderOf(other)).bubbleRect(
         list->visualRect(list->model()->index(2, 0)));

@@ -5,110 +5,24 @@
 #include <QEvent>
 #include <QPainter>
 
-using framework::RowChange;
-using framework::RowPhase;
-
-ChatMessagesModel::ChatMessagesModel(const framework::ObservableList<ChatMessage>& messages,
-                                     QObject* parent)
-    : QAbstractListModel(parent), messages_(&messages) {
-  subscription_ = messages.listenRows(
-      [this](const RowChange& change, RowPhase phase) { follow(change, phase); });
-}
-
-int ChatMessagesModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() || !messages_ ? 0 : static_cast<int>(messages_->peek().size());
-}
-
-QVariant ChatMessagesModel::data(const QModelIndex& index, int role) const {
-  if (!messages_ || !index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole) return {};
-  return messageAt(index.row()).message;
-}
-
-const ChatMessage& ChatMessagesModel::messageAt(int row) const {
-  const auto& rows = messages_->peek();
-  return rows[rows.size() - 1 - static_cast<std::size_t>(row)];
-}
-
-void ChatMessagesModel::follow(const RowChange& change, RowPhase phase) {
-  using Kind = RowChange::Kind;
-  const bool before = phase == RowPhase::Before;
-  // Before a change the list still has its old size; after it, its new one.
-  const int size = messages_ ? static_cast<int>(messages_->peek().size()) : 0;
-  switch (change.kind) {
-    case Kind::Insert:
-      // List rows [first, first + count) land at shown rows [size - first, size - first + count).
-      if (before)
-        beginInsertRows({}, size - change.first, size - change.first + change.count - 1);
-      else
-        endInsertRows();
-      break;
-    case Kind::Remove:
-      if (before)
-        beginRemoveRows({}, size - change.first - change.count, size - 1 - change.first);
-      else
-        endRemoveRows();
-      break;
-    case Kind::Update:
-      if (!before)
-        emit dataChanged(index(size - change.first - change.count), index(size - 1 - change.first));
-      break;
-    case Kind::Move: {
-      if (!before) {
-        endMoveRows();
-        break;
-      }
-      const int from = size - 1 - change.first;
-      const int to = size - 1 - change.destination;
-      // Qt counts the destination before the move: the row goes before that row.
-      beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-      break;
-    }
-    case Kind::Reset:
-      if (before)
-        beginResetModel();
-      else
-        endResetModel();
-      break;
-    case Kind::Gone:
-      if (before) {
-        beginResetModel();
-        messages_ = nullptr;
-      } else {
-        endResetModel();
-      }
-      break;
-  }
-}
-
 MessageBubbleDelegate::MessageBubbleDelegate(SenderOf senderOf, QObject* parent)
-    : QAbstractItemDelegate(parent), senderOf_(std::move(senderOf)) {}
+    : framework::ListDelegate<ChatMessage>(parent), senderOf_(std::move(senderOf)) {}
 
-namespace {
-
-const ChatMessage& messageOf(const QModelIndex& index) {
-  return static_cast<const ChatMessagesModel*>(index.model())->messageAt(index.row());
+int MessageBubbleDelegate::rowHeight(const ChatMessage& message, int width,
+                                     const QStyleOptionViewItem& option) const {
+  return MessageBubble(message, senderOf_(message), option.direction).rowHeight(width);
 }
 
-}  // namespace
-
-QSize MessageBubbleDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                      const QModelIndex& index) const {
-  const ChatMessage& message = messageOf(index);
-  const MessageBubble bubble(message, senderOf_(message), option.direction);
-  return {option.rect.width(), bubble.rowHeight(option.rect.width())};
-}
-
-void MessageBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const {
-  const ChatMessage& message = messageOf(index);
-  painter->save();
-  MessageBubble(message, senderOf_(message), option.direction).paint(*painter, option.rect);
-  painter->restore();
+void MessageBubbleDelegate::paintRow(QPainter& painter, const ChatMessage& message,
+                                     const QStyleOptionViewItem& option) const {
+  MessageBubble(message, senderOf_(message), option.direction).paint(painter, option.rect);
 }
 
 ChatListView::ChatListView(const framework::ObservableList<ChatMessage>& messages,
                            MessageBubbleDelegate::SenderOf senderOf, QWidget* parent)
-    : framework::ListView(parent), model_(new ChatMessagesModel(messages, this)) {
+    : framework::ListView(parent), model_(new ChatMessagesModel(
+          messages, [](const ChatMessage& message) { return message.message; }, this,
+          framework::RowOrder::Reversed)) {
   setObjectName(QStringLiteral("messageList"));
   setItemDelegate(new MessageBubbleDelegate(std::move(senderOf), this));
   setModel(model_);

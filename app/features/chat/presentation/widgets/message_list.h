@@ -9,43 +9,23 @@
 #include <framework/list_view.h>
 #include <framework/observable_list.h>
 
-#include <QAbstractItemDelegate>
-#include <QAbstractListModel>
-
 #include <functional>
 
 // The messages in the order they are shown: row 0 is the oldest message (the last of the list).
-// Every row change of the list becomes the mirrored change of this model.
-class ChatMessagesModel : public QAbstractListModel {
-  Q_OBJECT
-
- public:
-  explicit ChatMessagesModel(const framework::ObservableList<ChatMessage>& messages,
-                             QObject* parent = nullptr);
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  // The message's text for accessibility and tests.
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  const ChatMessage& messageAt(int row) const;
-
- private:
-  void follow(const framework::RowChange& change, framework::RowPhase phase);
-
-  const framework::ObservableList<ChatMessage>* messages_;
-  framework::Subscription subscription_;
-};
+using ChatMessagesModel = framework::ListModel<ChatMessage>;
 
 // Measures and paints each row as a MessageBubble.
-class MessageBubbleDelegate : public QAbstractItemDelegate {
+class MessageBubbleDelegate : public framework::ListDelegate<ChatMessage> {
   Q_OBJECT
 
  public:
   using SenderOf = std::function<ChatController::Sender(const ChatMessage&)>;
   explicit MessageBubbleDelegate(SenderOf senderOf, QObject* parent = nullptr);
 
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override;
+  int rowHeight(const ChatMessage& message, int width,
+                const QStyleOptionViewItem& option) const override;
+  void paintRow(QPainter& painter, const ChatMessage& message,
+                const QStyleOptionViewItem& option) const override;
 
  private:
   SenderOf senderOf_;
