@@ -138,10 +138,10 @@ class ContactUsScreenTest : public QObject {
     // Opened on its own, so that its route's binding makes the registrations.
     Router::instance().clearAndOpen(Routes::contactUsScreen);
     QTRY_VERIFY(!Router::instance().isOpening(Routes::contactUsScreen));
-    QCOMPARE(host_->find<InfoTile>("contactPhoneTile")->value(), QString("+962 6 555 0000"));
-    QCOMPARE(host_->find<InfoTile>("contactPhoneTile")->label(), QString("رقم الهاتف"));
-    QCOMPARE(host_->find<InfoTile>("contactEmailTile")->value(), QString("help@example.jo"));
-    QCOMPARE(host_->find<InfoTile>("contactEmailTile")->label(), QString("البريد الإلكتروني"));
+    QCOMPARE(host_->find<contact::InfoTile>("contactPhoneTile")->value(), QString("+962 6 555 0000"));
+    QCOMPARE(host_->find<contact::InfoTile>("contactPhoneTile")->label(), QString("رقم الهاتف"));
+    QCOMPARE(host_->find<contact::InfoTile>("contactEmailTile")->value(), QString("help@example.jo"));
+    QCOMPARE(host_->find<contact::InfoTile>("contactEmailTile")->label(), QString("البريد الإلكتروني"));
     QCOMPARE(host_->find<Paragraph>("contactAddress")->text(), QString("عمّان، شارع تجريبي، عمارة 1"));
     QCOMPARE(host_->find<Paragraph>("contactHours")->text(), QString("من الأحد إلى الخميس"));
     QCOMPARE(host_->find<ExternalMapCard>("contactMapCard")->mapLink(),
@@ -268,7 +268,7 @@ class ContactUsScreenTest : public QObject {
     QCOMPARE(Router::instance().currentPage(), page.data());
     QCOMPARE(host_->find("contactMapCard"), map.data());
     QCOMPARE(host_->find<QLabel>("contactTitle")->text(), QString("تواصل معنا"));
-    QCOMPARE(host_->find<InfoTile>("contactPhoneTile")->value(), QString("+962 6 555 0000"));
+    QCOMPARE(host_->find<contact::InfoTile>("contactPhoneTile")->value(), QString("+962 6 555 0000"));
     QCOMPARE(page->layoutDirection(), Qt::RightToLeft);
     QCOMPARE(bar->value(), scrolled);
     setSystemLanguage(previous);

@@ -25,8 +25,8 @@ double labelToValue() { return ScreenScaler::scaledHeight(2); }
 
 }  // namespace
 
-InfoTile::InfoTile(ContactIcon icon, QString label, QString value, std::function<void()> action,
-                   QWidget* parent)
+contact::InfoTile::InfoTile(ContactIcon icon, QString label, QString value,
+                            std::function<void()> action, QWidget* parent)
     : Pressable(std::move(action), parent),
       icon_(icon),
       label_(std::move(label)),
@@ -42,7 +42,7 @@ InfoTile::InfoTile(ContactIcon icon, QString label, QString value, std::function
   });
 }
 
-void InfoTile::paintEvent(QPaintEvent*) {
+void contact::InfoTile::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(kFaintTealBorder, 1));
@@ -102,11 +102,11 @@ ContactInfoCard::ContactInfoCard(const QString& phone, std::function<void()> onP
   setObjectName(QStringLiteral("contactInfoCard"));
   setAttribute(Qt::WA_TranslucentBackground);
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  auto* phoneTile = new InfoTile(ContactIcon::Phone, QStringLiteral("رقم الهاتف"), phone,
-                                 std::move(onPhoneTap));
+  auto* phoneTile = new contact::InfoTile(ContactIcon::Phone, QStringLiteral("رقم الهاتف"),
+                                          phone, std::move(onPhoneTap));
   phoneTile->setObjectName(QStringLiteral("contactPhoneTile"));
-  auto* emailTile = new InfoTile(ContactIcon::Mail, QStringLiteral("البريد الإلكتروني"), email,
-                                 std::move(onEmailTap));
+  auto* emailTile = new contact::InfoTile(
+      ContactIcon::Mail, QStringLiteral("البريد الإلكتروني"), email, std::move(onEmailTap));
   emailTile->setObjectName(QStringLiteral("contactEmailTile"));
   auto* column = new QVBoxLayout(this);
   column->addWidget(phoneTile);

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace contact {
+
 // One way to reach the service: a teal circle with the icon, the label over the value, and an
 // open-in-new sign at the end. A click anywhere on it runs its action.
 class InfoTile : public Pressable {
@@ -30,6 +32,8 @@ class InfoTile : public Pressable {
   QString label_;
   QString value_;
 };
+
+}  // namespace contact
 
 class ContactInfoCard : public QWidget {
   Q_OBJECT
