@@ -269,7 +269,7 @@ QWidget* searchBox(const CourseListPageSpec& spec) {
 
 void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
   page->setObjectName(spec.objectName);
-  // The spec lives with the page: every binding below refers to it.
+  // The page description lives as long as the page: every binding below refers to it.
   auto* owned = new CourseListPageSpec(std::move(spec));
   QObject::connect(page, &QObject::destroyed, [owned] { delete owned; });
   const CourseListPageSpec& s = *owned;
