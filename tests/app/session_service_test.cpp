@@ -19,28 +19,6 @@ using Store = QMap<QString, QString>;
 
 // A credential store that records what it was asked, with the session token of that moment, and
 // fails the removals it is told to.
-class RecordingSecrets : public shared_preferences::CredentialStore {
- public:
-  QMap<QString, QString> values;
-  QStringList failRemoving;
-  QStringList calls;
-
-  QCoro::Task<std::optional<QString>> read(const QString& key) override {
-    if (!values.contains(key)) co_return std::nullopt;
-    co_return values.value(key);
-  }
-  QCoro::Task<> write(const QString& key, const QString& value) override {
-    values.insert(key, value);
-    co_return;
-  }
-  QCoro::Task<> remove(const QString& key) override {
-    calls << key + " with token '" + currentToken + "'";
-    if (failRemoving.contains(key)) throw shared_preferences::StoreError("store failed");
-    values.remove(key);
-    co_return;
-  }
-  bool isPersistent() const override { return true; }
-};
 
 }  // namespace
 
@@ -54,13 +32,7 @@ class SessionServiceTest : public QObject {
     testing::resetApplicationState();
     folder_ = std::make_unique<QTemporaryDir>();
     testing::registerTestComponents(*folder_);
-    auto secrets = std::make_unique<RecordingSecrets>();
-    secrets_ = secrets.get();
-    engine::ComponentRegistry::instance().publish(
-        plugins::kSharedPreferences,
-        shared_preferences::makePreferences(
-            shared_preferences::makeIniStore(folder_->filePath("preferences.ini")),
-            std::move(secrets)));
+    secrets_ = testing::useRecordingSecrets(*folder_);
   }
 
   void startUpReadsTheSession_data() {
@@ -122,7 +94,7 @@ class SessionServiceTest : public QObject {
     for (const QString& key : SessionKeys::tokens) testing::run(SharedPref::setString(key, "tok"));
     testing::run(SessionService::completeSignIn("tok", "+962791234567", 12, false));
     secrets_->failRemoving = failing;
-    secrets_->calls.clear();
+    secrets_->removals.clear();
     if (!failing.isEmpty())
       QTest::ignoreMessage(QtWarningMsg,
                            QRegularExpression("sign-out could not remove auth_token from the store"));
@@ -131,8 +103,7 @@ class SessionServiceTest : public QObject {
 
     QCOMPARE(currentToken, QString());
     // Every copy was asked for, each after the token in memory was gone.
-    QCOMPARE(secrets_->calls, (QStringList{"auth_token with token ''", "access_token with token ''",
-                                           "token with token ''"}));
+    QCOMPARE(secrets_->removals, (QStringList{"auth_token@", "access_token@", "token@"}));
     for (const QString& key : SessionKeys::tokens)
       QCOMPARE(SharedPref::getString(key).has_value(), false);
     // The student's identity and stage stay.
@@ -164,7 +135,7 @@ class SessionServiceTest : public QObject {
 
  private:
   std::unique_ptr<QTemporaryDir> folder_;
-  RecordingSecrets* secrets_ = nullptr;
+  testing::RecordingCredentialStore* secrets_ = nullptr;
 };
 
 QTEST_MAIN(SessionServiceTest)

@@ -125,6 +125,33 @@ QString registerTestComponents(const QTemporaryDir& folder) {
   return path;
 }
 
+QCoro::Task<std::optional<QString>> RecordingCredentialStore::read(const QString& key) {
+  if (!values.contains(key)) co_return std::nullopt;
+  co_return values.value(key);
+}
+
+QCoro::Task<> RecordingCredentialStore::write(const QString& key, const QString& value) {
+  values.insert(key, value);
+  co_return;
+}
+
+QCoro::Task<> RecordingCredentialStore::remove(const QString& key) {
+  removals << key + "@" + currentToken;
+  if (failRemoving.contains(key)) throw shared_preferences::StoreError("store failed");
+  values.remove(key);
+  co_return;
+}
+
+RecordingCredentialStore* useRecordingSecrets(const QTemporaryDir& folder) {
+  auto secrets = std::make_unique<RecordingCredentialStore>();
+  RecordingCredentialStore* store = secrets.get();
+  engine::ComponentRegistry::instance().publish(
+      plugins::kSharedPreferences,
+      shared_preferences::makePreferences(
+          shared_preferences::makeIniStore(folder.filePath("preferences.ini")), std::move(secrets)));
+  return store;
+}
+
 AppWindow::AppWindow(const QStringList& standInRoutes) : window_(std::make_unique<QWidget>()) {
   auto* layout = new QVBoxLayout(window_.get());
   layout->setContentsMargins(0, 0, 0, 0);

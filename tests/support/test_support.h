@@ -9,9 +9,11 @@
 #include <framework/controller_task.h>
 #include <framework/overlays.h>
 #include <media_libs/media_libs.h>
+#include <shared_preferences/shared_preferences.h>
 #include <window_control/window_control.h>
 
 #include <QCoro/QCoroTask>
+#include <QMap>
 #include <QStringList>
 #include <QEventLoop>
 #include <QWidget>
@@ -80,6 +82,24 @@ engine::PluginRegistrar* registrarFor(const char* name);
 // Publishes the components the application needs, backed by a key-value store in a temporary
 // folder and secrets in memory. Returns the store's file path.
 QString registerTestComponents(const QTemporaryDir& folder);
+
+// Secrets in memory that record every removal as "key@token" (the session token in memory at that
+// moment) and fail the removal of the keys in `failRemoving`.
+class RecordingCredentialStore : public shared_preferences::CredentialStore {
+ public:
+  QMap<QString, QString> values;
+  QStringList failRemoving;
+  QStringList removals;
+
+  QCoro::Task<std::optional<QString>> read(const QString& key) override;
+  QCoro::Task<> write(const QString& key, const QString& value) override;
+  QCoro::Task<> remove(const QString& key) override;
+  bool isPersistent() const override { return true; }
+};
+
+// Publishes the preferences over the key-value store of registerTestComponents() in `folder` and a
+// RecordingCredentialStore, which it returns (the registry owns it).
+RecordingCredentialStore* useRecordingSecrets(const QTemporaryDir& folder);
 
 // The application's root view in a shown window of the design size. Routes that the application
 // opens but does not have yet get stand-in pages (a label named "stub:<route>").

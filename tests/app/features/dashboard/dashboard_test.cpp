@@ -40,30 +40,6 @@ const auto path = testing::studentPath;
 using framework::Registry;
 using framework::Router;
 
-// A credential store whose removals fail when told to, recording the token of the moment.
-class FailingSecrets : public shared_preferences::CredentialStore {
- public:
-  QMap<QString, QString> values;
-  bool failRemovals = false;
-  QStringList removals;
-
-  QCoro::Task<std::optional<QString>> read(const QString& key) override {
-    if (!values.contains(key)) co_return std::nullopt;
-    co_return values.value(key);
-  }
-  QCoro::Task<> write(const QString& key, const QString& value) override {
-    values.insert(key, value);
-    co_return;
-  }
-  QCoro::Task<> remove(const QString& key) override {
-    removals << key + "@" + currentToken;
-    if (failRemovals) throw shared_preferences::StoreError("store failed");
-    values.remove(key);
-    co_return;
-  }
-  bool isPersistent() const override { return true; }
-};
-
 }  // namespace
 
 class DashboardTest : public QObject {
@@ -214,16 +190,11 @@ class DashboardTest : public QObject {
   }
   void signOut() {
     QFETCH(bool, storeFails);
-    auto secrets = std::make_unique<FailingSecrets>();
-    FailingSecrets* store = secrets.get();
-    engine::ComponentRegistry::instance().publish(
-        plugins::kSharedPreferences,
-        shared_preferences::makePreferences(
-            shared_preferences::makeIniStore(folder_->filePath("preferences.ini")),
-            std::move(secrets)));
+    testing::RecordingCredentialStore* store = testing::useRecordingSecrets(*folder_);
     testing::run(SharedPref::init());
     testing::run(SessionService::completeSignIn("tok", "+962790000002", 12, false));
-    store->failRemovals = storeFails;
+    if (storeFails)
+      store->failRemoving = QStringList(SessionKeys::tokens.begin(), SessionKeys::tokens.end());
     Router::instance().open("/dashboardScreen");
     Router::instance().open("/other");
 
