@@ -1,7 +1,19 @@
 #include "icons.h"
 
 #include <QPainter>
+#include <QPen>
+
+#include <algorithm>
 #include <QPainterPath>
+
+void enterIconGrid(QPainter& painter, const QRectF& box, const QColor& color) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double side = std::min(box.width(), box.height());
+  painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
+  painter.scale(side / 24.0, side / 24.0);
+  painter.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+}
 
 IconView::IconView(IconKind kind, int size, QColor color, QWidget* parent)
     : QWidget(parent), kind_(kind), color_(std::move(color)) {

@@ -1,16 +1,13 @@
 #include "contact_icons.h"
 
+#include "core/widgets/icons.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 void paintContactIcon(QPainter& painter, ContactIcon icon, const QRectF& box, const QColor& color) {
   painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  const double side = std::min(box.width(), box.height());
-  painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
-  painter.scale(side / 24.0, side / 24.0);
-  painter.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.setBrush(Qt::NoBrush);
+  enterIconGrid(painter, box, color);
 
   switch (icon) {
     case ContactIcon::Location: {

@@ -1,5 +1,7 @@
 #include "line_icons.h"
 
+#include "core/widgets/icons.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
@@ -23,13 +25,7 @@ QPainterPath heartPath() {
 
 void paintLineIcon(QPainter& painter, LineIcon icon, const QRectF& box, const QColor& color) {
   painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  const double side = std::min(box.width(), box.height());
-  painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
-  painter.scale(side / 24.0, side / 24.0);
-  QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  painter.setPen(pen);
-  painter.setBrush(Qt::NoBrush);
+  enterIconGrid(painter, box, color);
 
   switch (icon) {
     case LineIcon::Book: {
