@@ -76,9 +76,15 @@ def stop_wine_server(env: dict) -> None:
 def import_registry(env: dict, work: pathlib.Path, lines: list) -> None:
     reg = work / "settings.reg"
     reg.write_text("REGEDIT4\n\n" + "\n".join(lines) + "\n", encoding="ascii")
-    subprocess.run([WINE, "regedit", "/S", windows_path(reg)], env=env, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-    stop_wine_server(env)
+    # wine's regedit now and then exits with 1 while the prefix's previous server is still going
+    # away; importing the same file again is harmless, so it gets two more tries on a fresh server.
+    for attempt in range(3):
+        done = subprocess.run([WINE, "regedit", "/S", windows_path(reg)], env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+        stop_wine_server(env)
+        if done.returncode == 0:
+            return
+    raise RuntimeError("regedit could not import %s: %s" % (reg, done.stderr.decode(errors="replace")[-2000:]))
 
 
 def under_xvfb(command: list) -> list:
