@@ -68,7 +68,6 @@ QCoro::Task<> contentShown() {
 // Loads the player's media library on a worker thread, so the UI thread goes on drawing.
 QCoro::Task<> loadMediaLibrary() {
   auto media = component<media_libs::MediaLibraries>(plugins::kMediaLibs);
-  // Named, not temporaries of the awaited expression: g++ 12 destroys those twice.
   auto load = [media]() -> QString {
     try {
       media->ensureInitialized();

@@ -17,9 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "leak_check.h"
 
 using namespace std::chrono_literals;
 using video_player::Milliseconds;
@@ -421,11 +419,9 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   VideoViewTest test;
   const int result = QTest::qExec(&test, argc, argv);
-#if defined(__SANITIZE_ADDRESS__)
   // Checked now, while the OpenGL driver is still loaded (it is unloaded with the application's
   // last context): what the driver keeps is then named by its library, and suppressed as such.
-  __lsan_do_leak_check();
-#endif
+  testing::checkLeaksNow();
   return result;
 }
 

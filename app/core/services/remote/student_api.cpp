@@ -146,7 +146,6 @@ void ApiAnswer::fail(const QString& message) const { throw AppError(message, sta
 
 QCoro::Task<ApiAnswer> StudentApi::send(ApiOperation operation) {
   const QString url = operation.address_.toString();
-  // Named locals only: g++ 12 mishandles temporaries of a conditional inside a co_await.
   switch (operation.method_) {
     case ApiOperation::Method::Get: {
       ApiResponse response =

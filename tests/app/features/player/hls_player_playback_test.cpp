@@ -30,9 +30,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "leak_check.h"
 
 using framework::Router;
 using video_player::Milliseconds;
@@ -308,10 +306,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   HlsPlayerPlaybackTest test;
   const int result = QTest::qExec(&test, argc, argv);
-#if defined(__SANITIZE_ADDRESS__)
   // Checked now, while the OpenGL driver is still loaded: what it keeps is named by its library.
-  __lsan_do_leak_check();
-#endif
+  testing::checkLeaksNow();
   return result;
 }
 

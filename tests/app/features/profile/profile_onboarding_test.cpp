@@ -13,8 +13,13 @@
 #include <framework/overlays.h>
 #include <framework/router.h>
 
+#include "core/widgets/main_text_field.h"
+
+#include <QCheckBox>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 using framework::Router;
@@ -24,12 +29,16 @@ class ProfileOnboardingTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QVERIFY(f_.start()); }
+  void initTestCase() {
+    QVERIFY(f_.start());
+    qputenv("TAMREL_IP_ECHO_URL", (f_.api.baseUrl() + "/echo").toUtf8());
+  }
   void init() {
     f_.api.clearResponses();
     f_.api.installDefaultOperations();
     f_.api.clearRequests();
     f_.api.data().profiles.remove(58);
+    f_.api.setResponse("GET", "/echo", CannedResponse::json(QJsonObject{{"ip", "203.0.113.7"}}));
     f_.folder = std::make_unique<QTemporaryDir>();
   }
   void cleanup() { f_.closeWindow(); }
@@ -51,6 +60,50 @@ class ProfileOnboardingTest : public QObject {
     // Nor does the next start ask for the profile.
     restartProgram();
     QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::dashboardScreen));
+  }
+
+  // A new student signs up, acknowledges the message, and signs in with the password the
+  // message carried. The dialog's builder captures its message by value inside the awaited
+  // expression: a compiler that destroys that capture twice corrupts the heap here.
+  void aNewStudentSignsUpThenSignsIn() {
+    startProgram();
+    QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::signInScreen));
+    QTRY_VERIFY(!Router::instance().isOpening(Routes::signInScreen));
+    click(f_.app->find<QWidget>("signUpButton"));
+    QTRY_VERIFY(f_.app->find<QWidget>("signUpScreen"));
+    f_.app->type("phoneField", "0781230001");
+    f_.app->find<QCheckBox>("agreeCheckBox")->setChecked(true);
+    click(f_.app->find<QWidget>("sendButton"));
+    QTRY_VERIFY(f_.app->find<QWidget>("msgDialog"));
+    QCOMPARE(f_.app->find<QLabel>("msgDialogTitle")->text(), QString("تم"));
+    QCOMPARE(f_.app->find<QPushButton>("msgDialogOk")->text(), QString("حسناً"));
+    click(f_.app->find<QPushButton>("msgDialogOk"));
+    QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::signInScreen));
+    QTRY_VERIFY(!framework::isDialogOpen());
+
+    const FakeStudent* student = f_.api.data().studentByPhone("+962781230001");
+    QVERIFY(student);
+    signIn("0781230001", student->password);
+    QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::dashboardScreen));
+    QVERIFY(f_.app->find<QWidget>("tab0"));
+  }
+
+  // A refused sign-up shows its error; "حسناً" closes it and the page stays as it was.
+  void aRefusedSignUpIsAcknowledged() {
+    startProgram();
+    QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::signInScreen));
+    QTRY_VERIFY(!Router::instance().isOpening(Routes::signInScreen));
+    click(f_.app->find<QWidget>("signUpButton"));
+    QTRY_VERIFY(f_.app->find<QWidget>("signUpScreen"));
+    f_.app->type("phoneField", "0791234567");  // the demo account: already registered
+    f_.app->find<QCheckBox>("agreeCheckBox")->setChecked(true);
+    click(f_.app->find<QWidget>("sendButton"));
+    QTRY_VERIFY(f_.app->find<QWidget>("msgDialog"));
+    QCOMPARE(f_.app->find<QLabel>("msgDialogTitle")->text(), QString("خطأ"));
+    click(f_.app->find<QPushButton>("msgDialogOk"));
+    QTRY_VERIFY(!framework::isDialogOpen());
+    QCOMPARE(Router::instance().currentRoute(), QString(Routes::signUpScreen));
+    QCOMPARE(f_.app->find<MainTextField>("phoneField")->lineEdit()->text(), QString("0791234567"));
   }
 
   void aStoredStageProfileForcesTheProfileUntilSaved() {

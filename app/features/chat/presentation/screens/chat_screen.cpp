@@ -133,7 +133,7 @@ ChatAppBar::ChatAppBar(QWidget* parent) : QWidget(parent) {
   AppStyles::title(18).withWeight(700).applyTo(title);
   row->addWidget(back);
   row->addWidget(title, 1);
-  bind(this, [this, row] {
+  bind(this, [row] {
     const int x = qRound(ScreenScaler::scaledWidth(16));
     const int y = qRound(ScreenScaler::scaledHeight(12));
     row->setContentsMargins(x, y, x, y);

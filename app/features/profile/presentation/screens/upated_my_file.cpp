@@ -48,7 +48,6 @@ QStringList toStringList(const framework::ObservableList<QString>& list) {
 framework::ControllerTask<> countryAction(UpdateMyFileControllers& c) {
   if (c.countries.peek().empty()) co_await c.fetchCountries();
   if (c.countries.peek().empty()) co_return;
-  // Named arguments: g++ 12 destroys a temporary made inside a co_await's arguments twice.
   std::function<void(const QString&)> choose = [&c](const QString& name) {
     c.selectCountryByName(name);
   };

@@ -386,7 +386,7 @@ PickerTile::PickerTile(TextOf label, QWidget* parent) : QWidget(parent) {
   row->addWidget(value_, 1);
   row->addWidget(label_);
   row->addWidget(arrow_);
-  bind(this, [this, row] {
+  bind(this, [row] {
     const int inset = scaledWidth(14);
     row->setContentsMargins(inset, scaledHeight(12), inset, scaledHeight(12));
     row->setSpacing(scaledWidth(8));
@@ -443,7 +443,6 @@ QCoro::Task<> showOptions(std::function<void(const QString&)> onSelected, QStrin
       std::vector<QString>(options.begin(), options.end()));
   framework::BottomSheetOptions sheet;
   sheet.background = Qt::transparent;  // the panel paints itself, with rounded top corners
-  // A named builder: g++ 12 destroys a temporary made inside a co_await's arguments twice.
   std::function<QWidget*()> build = [rows, title, onSelected]() -> QWidget* {
         auto* outer = new QWidget;
         auto* centred = new QHBoxLayout(outer);
@@ -476,7 +475,7 @@ QCoro::Task<> showOptions(std::function<void(const QString&)> onSelected, QStrin
                            framework::closeBottomSheet(chosen);
                          });
         // Only the height the options need, at most 60 % of the window; the list scrolls beyond.
-        bind(panel, [panel, column, list, rows] {
+        bind(panel, [column, list, rows] {
           const int inset = scaledWidth(16);
           column->setContentsMargins(inset, scaledHeight(16), inset, scaledHeight(12));
           column->setSpacing(scaledHeight(8));
