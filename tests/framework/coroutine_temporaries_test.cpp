@@ -77,10 +77,12 @@ QCoro::Task<int> keepLater(Tracked tracked) {
   co_return tracked.value;
 }
 
-// The forms, each awaited once; every one gives 7 or 8.
+// The forms, each awaited once; every one gives 7 or 8. `Task` is QCoro::Task<int> or a
+// controller's task, which is bound to `context` when that is a controller.
 enum class Form { ByValueCapture, InitCapture, ExplicitFunction, BracedAggregate, Conditional };
 
-QCoro::Task<int> awaitForm(Form form, bool flag) {
+template <class Task, class Context>
+Task awaitForm(Context& /*context*/, Form form, bool flag) {
   switch (form) {
     case Form::ByValueCapture: {
       const Tracked tracked;
@@ -100,30 +102,10 @@ QCoro::Task<int> awaitForm(Form form, bool flag) {
   co_return -1;
 }
 
+struct NoContext {};
+
 class Owner : public Controller {
   Q_OBJECT
-
- public:
-  // The same forms in a controller's task, whose awaits are guarded.
-  ControllerTask<int> run(Form form, bool flag) {
-    switch (form) {
-      case Form::ByValueCapture: {
-        const Tracked tracked;
-        co_return co_await callLater([tracked] { return tracked.value; });
-      }
-      case Form::InitCapture:
-        co_return co_await callLater([tracked = Tracked()] { return tracked.value; });
-      case Form::ExplicitFunction: {
-        const Tracked tracked;
-        co_return co_await callLater(std::function<int()>([tracked] { return tracked.value; }));
-      }
-      case Form::BracedAggregate:
-        co_return co_await readLater(Options{Tracked(), 1});
-      case Form::Conditional:
-        co_return co_await keepLater(flag ? Tracked() : Tracked(Tracked()));
-    }
-    co_return -1;
-  }
 };
 
 }  // namespace
@@ -152,14 +134,15 @@ class CoroutineTemporariesTest : public QObject {
     QFETCH(int, expected);
 
     Tracked::reset();
-    QCOMPARE(testing::run(awaitForm(form, flag)), expected);
+    NoContext none;
+    QCOMPARE(testing::run(awaitForm<QCoro::Task<int>>(none, form, flag)), expected);
     QCOMPARE(Tracked::destroyedTwice, 0);
     QCOMPARE(Tracked::destroyed, Tracked::made);
     QVERIFY(Tracked::alive.empty());
 
     Tracked::reset();
     Owner owner;
-    QCOMPARE(testing::run(owner.run(form, flag)), expected);
+    QCOMPARE(testing::run(awaitForm<ControllerTask<int>>(owner, form, flag)), expected);
     QCOMPARE(Tracked::destroyedTwice, 0);
     QCOMPARE(Tracked::destroyed, Tracked::made);
     QVERIFY(Tracked::alive.empty());
