@@ -5,23 +5,9 @@
 //
 // usage: bench_playback_page PLAYLIST_FILE WIDTH HEIGHT
 
-#include "config/routes.h"
-#include "core/localization/app_translation.h"
-#include "fake_student_api.h"
-#include "features/player/presentation/controllers/hls_player_controller.h"
-#include "operations/operations.h"
+#include "player_page.h"
 
-#include <engine/components.h>
-#include <framework/app_root.h>
-#include <framework/registry.h>
-#include <framework/router.h>
-#include <framework/translations.h>
-#include <plugins/registrations.h>
-
-#include <QApplication>
 #include <QFile>
-#include <QTimer>
-#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -37,30 +23,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   FakeStudentApi api;
-  addVideoOperations(api, api.data());
-  const QString videoId = QStringLiteral("bench-lesson");
-  api.data().videoPlaylists.insert(videoId, playlist.readAll());
   if (!api.start()) return 1;
-  qputenv("TAMREL_API_BASE_URL", api.baseUrl().toUtf8());
-
-  video_player::registerDirectly();
-
-  // The application's root, with the player page as its first page.
-  using namespace framework;
-  Translations::setLocale(LocaleId{QStringLiteral("ar"), {}});
-  Translations::addTables(AppTranslations::keys());
-  Router::instance().setPages(getPages());
-  QApplication::setLayoutDirection(Qt::LeftToRight);
   QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new AppRoot(AppConfig{QStringLiteral("Tamrel"), QStringLiteral("GE_SS_Two")}));
-  window.resize(QString::fromUtf8(argv[2]).toInt(), QString::fromUtf8(argv[3]).toInt());
-  window.show();
-  Router::instance().open(Routes::videoPlayerScreen, {{QStringLiteral("videoId"), videoId}});
-
-  auto* controller = Registry::find<HlsPlayerController>();
-  if (!controller->player) return 1;
+  auto* controller = bench::openPlayerPage(
+      api, playlist.readAll(), window,
+      QSize(QString::fromUtf8(argv[2]).toInt(), QString::fromUtf8(argv[3]).toInt()));
+  if (!controller) return 1;
   int result = 0;
   auto ended = controller->player->completedStream().listen([&](bool completed) {
     if (completed) application.quit();
@@ -72,7 +40,6 @@ int main(int argc, char** argv) {
     application.quit();
   });
   application.exec();
-  Router::instance().reset();
-  Registry::reset();
+  bench::closePlayerPage();
   return result;
 }

@@ -27,7 +27,11 @@ WINDOW = (1280, 252)  # the player page's video area: the window's width, 35% of
 SHARED_OPTIONS = [
     "--no-config", "--hwdec=no", "--gpu-hwdec-interop=no", "--load-scripts=no", "--ytdl=no",
     "--osc=no", "--input-default-bindings=no", "--input-vo-keyboard=no",
-    "--demuxer-lavf-o=protocol_whitelist=[file,http,https,tcp,tls,crypto,data]",
+    "--demuxer-lavf-o=protocol_whitelist=[http,https,tcp,tls,crypto]",
+    "--load-unsafe-playlists=no",
+    # What the program sets for an HLS item of its own.
+    "--demuxer=lavf", "--demuxer-lavf-format=hls", "--demuxer-lavf-hacks=no",
+    "--access-references=yes",
     "--scale=bilinear", "--dscale=bilinear", "--cscale=bilinear", "--dither-depth=no",
     "--correct-downscaling=no", "--linear-downscaling=no", "--sigmoid-upscaling=no",
     "--background=#000000", "--ao=null", "--panscan=1.0",

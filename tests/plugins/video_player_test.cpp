@@ -6,12 +6,20 @@
 #include <media_libs/media_libs.h>
 
 #include <QDBusConnection>
+#include <QDir>
+#include <QSocketNotifier>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QOpenGLContext>
 #include <QTest>
 
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
+
 using namespace std::chrono_literals;
+using video_player::MediaFormat;
 using video_player::Milliseconds;
 using video_player::Player;
 
@@ -34,6 +42,47 @@ class FakeScreenSaver : public QObject {
   uint lastCookie_ = 40;
 };
 
+// Tells whether anything opened or read a file in a folder (Linux's inotify).
+class FolderWatch {
+ public:
+  explicit FolderWatch(const QString& folder) {
+#ifdef Q_OS_LINUX
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ >= 0 && inotify_add_watch(fd_, QFile::encodeName(folder).constData(),
+                                      IN_OPEN | IN_ACCESS) < 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+  }
+  ~FolderWatch() {
+#ifdef Q_OS_LINUX
+    if (fd_ >= 0) ::close(fd_);
+#endif
+  }
+  bool works() const { return fd_ >= 0; }
+  // The names opened or read since the last call ("." for the folder itself).
+  QStringList touched() {
+    QStringList names;
+#ifdef Q_OS_LINUX
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t length; (length = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        names << (event->len ? QString::fromLocal8Bit(event->name) : QStringLiteral("."));
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    }
+#endif
+    return names;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
 class VideoPlayerTest : public QObject {
   Q_OBJECT
 
@@ -50,6 +99,8 @@ class VideoPlayerTest : public QObject {
   void disposingWhileASegmentIsOnItsWay();
   void failuresReachTheErrorStream_data();
   void failuresReachTheErrorStream();
+  void aPlaylistReachesNothingButHttp_data();
+  void aPlaylistReachesNothingButHttp();
   void theDisplayStaysAwakeWhilePlaying();
   void aViewWithoutOpenGLLetsTheSoundPlay();
 
@@ -109,7 +160,7 @@ void VideoPlayerTest::plays() {
   auto s3 = player->durationStream().listen([&](Milliseconds value) { durations.append(value); });
   auto s4 = player->errorStream().listen([&](const QString& error) { errors.append(error); });
 
-  player->open(media);
+  player->open(media, true, MediaFormat::Hls);
   QVERIFY(player_tests::playsPast(*player, 1500ms));
   QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
   QCOMPARE(playing.first(), true);
@@ -127,7 +178,7 @@ void VideoPlayerTest::plays() {
 
 void VideoPlayerTest::seeksPausesAndResumes() {
   auto player = newPlayer();
-  player->open(server_->playlistUrl());
+  player->open(server_->playlistUrl(), true, MediaFormat::Hls);
   QVERIFY(player_tests::playsPast(*player, 200ms));
 
   player->pause();
@@ -153,7 +204,7 @@ void VideoPlayerTest::aSeekBeforeTheItemLoadsWaitsForIt() {
   QStringList errors;
   auto s = player->errorStream().listen([&](const QString& error) { errors.append(error); });
   player->seek(2000ms);
-  player->open(server_->playlistUrl());
+  player->open(server_->playlistUrl(), true, MediaFormat::Hls);
   QTRY_VERIFY_WITH_TIMEOUT(player->state().buffering, 10000);
   player->seek(3000ms);
   QVERIFY(player_tests::playsPast(*player, 3000ms));
@@ -168,7 +219,7 @@ void VideoPlayerTest::playsAtDoubleRateToTheEndAndReplays() {
   QList<bool> completed;
   auto s1 = player->rateStream().listen([&](double rate) { rates.append(rate); });
   auto s2 = player->completedStream().listen([&](bool value) { completed.append(value); });
-  player->open(server_->playlistUrl());
+  player->open(server_->playlistUrl(), true, MediaFormat::Hls);
   QVERIFY(player_tests::playsPast(*player, 200ms));
 
   player->setRate(2.0);
@@ -196,7 +247,7 @@ void VideoPlayerTest::disposingStopsPlaybackAndSegmentRequests() {
   auto player = newPlayer();
   QList<Milliseconds> positions;
   auto s = player->positionStream().listen([&](Milliseconds value) { positions.append(value); });
-  player->open(server_->playlistUrl());
+  player->open(server_->playlistUrl(), true, MediaFormat::Hls);
   QVERIFY(player_tests::playsPast(*player, 500ms));
   QCOMPARE(component_->livePlayers(), 1);
   const std::uint64_t instance = player->instanceId();
@@ -215,7 +266,7 @@ void VideoPlayerTest::disposingStopsPlaybackAndSegmentRequests() {
   // Everything after disposal is ignored, a second disposal too.
   player->play();
   player->seek(1000ms);
-  player->open(server_->playlistUrl());
+  player->open(server_->playlistUrl(), true, MediaFormat::Hls);
   player->dispose();
   QTest::qWait(300);
   QCOMPARE(server_->requestCount(), requestsSeen);
@@ -227,7 +278,7 @@ void VideoPlayerTest::disposingWhileASegmentIsOnItsWay() {
   server_->http().hold(true);
   auto player = newPlayer();
   QSignalSpy segments(server_.get(), &FakeHlsServer::segmentRequested);
-  player->open(server_->playlistUrl());
+  player->open(server_->playlistUrl(), true, MediaFormat::Hls);
   // The playlist answers (it is read more than once while the item opens), the segments wait.
   QVERIFY(QTest::qWaitFor(
       [&] {
@@ -248,23 +299,34 @@ void VideoPlayerTest::disposingWhileASegmentIsOnItsWay() {
 
 void VideoPlayerTest::failuresReachTheErrorStream_data() {
   QTest::addColumn<QString>("media");
-  QTest::newRow("missing local file")
-      << QUrl::fromLocalFile(folder_.filePath(QStringLiteral("missing/playlist.m3u8"))).toString();
-  // A port that nothing listens on: the server of this test, stopped.
-  FakeStudentApi stopped;
-  QVERIFY(stopped.start());
-  const QString closed = stopped.baseUrl();
-  QTest::newRow("server not reachable") << closed + QStringLiteral("/hls/index.m3u8");
-  QTest::newRow("playlist not found") << QStringLiteral("/hls/missing.m3u8");
-  // A signed address: its query never reaches an error text or a log line.
-  QTest::newRow("signed address not found")
-      << QStringLiteral("/hls/missing.m3u8?token=SIGNED-SECRET&expires=1");
-  QTest::newRow("not a media file") << QStringLiteral("text");
-  QTest::newRow("unknown scheme") << QStringLiteral("nosuchscheme://host/playlist.m3u8");
+  QTest::addColumn<MediaFormat>("format");
+  for (const auto& [name, format] :
+       {std::pair{"HLS", MediaFormat::Hls}, std::pair{"detected", MediaFormat::Detect}}) {
+    QTest::addRow("missing local file, %s", name)
+        << QUrl::fromLocalFile(folder_.filePath(QStringLiteral("missing/playlist.m3u8"))).toString()
+        << format;
+    // A port that nothing listens on: the server of this test, stopped.
+    FakeStudentApi stopped;
+    QVERIFY(stopped.start());
+    const QString closed = stopped.baseUrl();
+    QTest::addRow("server not reachable, %s", name)
+        << closed + QStringLiteral("/hls/index.m3u8") << format;
+    QTest::addRow("playlist not found, %s", name) << QStringLiteral("/hls/missing.m3u8") << format;
+    // A signed address: its query never reaches an error text or a log line.
+    QTest::addRow("signed address not found, %s", name)
+        << QStringLiteral("/hls/missing.m3u8?token=SIGNED-SECRET&expires=1") << format;
+    QTest::addRow("not a media file, %s", name) << QStringLiteral("text") << format;
+    QTest::addRow("unknown scheme, %s", name)
+        << QStringLiteral("nosuchscheme://host/playlist.m3u8") << format;
+  }
+  // An HLS playlist is a list of references, which an item of a detected format may not follow.
+  QTest::newRow("HLS playlist opened as a detected format")
+      << QStringLiteral("/hls/index.m3u8") << MediaFormat::Detect;
 }
 
 void VideoPlayerTest::failuresReachTheErrorStream() {
   QFETCH(QString, media);
+  QFETCH(MediaFormat, format);
   QUrl url(media);
   if (media.startsWith('/')) url = QUrl(server_->http().baseUrl() + media);
   if (media == QLatin1String("text")) {
@@ -274,20 +336,107 @@ void VideoPlayerTest::failuresReachTheErrorStream() {
     url = QUrl::fromLocalFile(file.fileName());
   }
   auto player = newPlayer();
-  QStringList errors, logs;
+  QStringList errors, logs, failures;
   auto s = player->errorStream().listen([&](const QString& error) { errors.append(error); });
+  auto f = player->failedStream().listen([&](const QString& error) { failures.append(error); });
   auto l = player->logStream().listen(
       [&](const video_player::LogEntry& entry) { logs.append(entry.toString()); });
-  player->open(url);
-  QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 20000);
+  player->open(url, true, format);
+  QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 20000);
   QVERIFY(!(errors + logs).join('\n').contains(QStringLiteral("SIGNED-SECRET")));
-  QVERIFY2(errors.first().startsWith(QStringLiteral("cannot play ")), qPrintable(errors.first()));
+  QVERIFY2(failures.first().startsWith(QStringLiteral("cannot play ")),
+           qPrintable(failures.first()));
+  // Each failure is an error too.
+  QVERIFY(errors.contains(failures.first()));
   QCOMPARE(player->state().playing, false);
   QCOMPARE(player->state().buffering, false);
 
   // The player is still usable: the real stream plays after the failure.
-  player->open(server_->playlistUrl());
+  player->open(server_->playlistUrl(), true, MediaFormat::Hls);
   QVERIFY(player_tests::playsPast(*player, 300ms));
+  QCOMPARE(failures.size(), 1);
+}
+
+void VideoPlayerTest::aPlaylistReachesNothingButHttp_data() {
+  QTest::addColumn<QByteArray>("tags");   // lines before the segment
+  QTest::addColumn<QByteArray>("segment");
+  // The canary folder's files (their paths here are taken from the test's folder).
+  const QByteArray canary = QFile::encodeName(folder_.filePath(QStringLiteral("canary")));
+  const QByteArray fileUrl = QUrl::fromLocalFile(QString::fromLocal8Bit(canary)).toEncoded();
+  QTest::newRow("a file address") << QByteArray() << fileUrl + "/passwd";
+  QTest::newRow("a relative path") << QByteArray() << QByteArray("../canary/lesson.ts");
+  QTest::newRow("a local video") << QByteArray() << canary + "/lesson.ts";
+  QTest::newRow("a folder") << QByteArray() << canary + "/";
+  QTest::newRow("a key in a local file")
+      << "#EXT-X-KEY:METHOD=AES-128,URI=\"" + fileUrl + "/key.bin\"" << QByteArray("SEGMENT");
+  QTest::newRow("an init section in a local file")
+      << "#EXT-X-MAP:URI=\"" + fileUrl + "/lesson.ts\"" << QByteArray("SEGMENT");
+  QTest::newRow("edl") << QByteArray() << "edl://" + canary + "/lesson.ts";
+  QTest::newRow("concat") << QByteArray() << "concat:" + canary + "/lesson.ts|" + canary + "/lesson.ts";
+  QTest::newRow("subfile") << QByteArray() << "subfile,,start,0,end,0,,:" + canary + "/lesson.ts";
+  QTest::newRow("data") << QByteArray() << QByteArray("data:video/mp2t;base64,R0lGODdh");
+  QTest::newRow("av") << QByteArray() << "av://mpegts:" + canary + "/lesson.ts";
+  // One level further: a playlist on the server that names a local file.
+  QTest::newRow("a playlist on the server naming a local file")
+      << QByteArray() << QByteArray("NESTED");
+}
+
+// A lesson's playlist comes from a server: whatever it names, the player fetches over http(s)
+// only. Each case names something on this machine (a canary folder that the test watches) and
+// must end in a failure without any of it being opened.
+void VideoPlayerTest::aPlaylistReachesNothingButHttp() {
+  QFETCH(QByteArray, tags);
+  QFETCH(QByteArray, segment);
+  QDir folder(folder_.path());
+  QVERIFY(folder.mkpath(QStringLiteral("canary")) && folder.mkpath(QStringLiteral("lists")));
+  const QString canary = folder.filePath(QStringLiteral("canary"));
+  const QByteArray video = server_->http().baseUrl().toUtf8() + "/hls/index0.ts";
+  {
+    // A real segment of the test stream: it would play if it were opened.
+    QFile source(QStringLiteral(TAMREL_TEST_HLS_STREAM "/index0.ts"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    for (const char* name : {"lesson.ts", "passwd", "key.bin"}) {
+      QFile file(QDir(canary).filePath(QString::fromLatin1(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(name == QByteArrayView("key.bin") ? QByteArray(16, 'k') : bytes);
+    }
+  }
+  const auto playlist = [](const QByteArray& tags, const QByteArray& segment) {
+    return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:6\n#EXT-X-PLAYLIST-TYPE:VOD\n" +
+           (tags.isEmpty() ? QByteArray() : tags + '\n') + "#EXTINF:2.0,\n" + segment +
+           "\n#EXT-X-ENDLIST\n";
+  };
+  if (segment == "SEGMENT") segment = video;
+  if (segment == "NESTED") {
+    const QByteArray nested =
+        playlist({}, QUrl::fromLocalFile(canary + QStringLiteral("/lesson.ts")).toEncoded());
+    server_->http().setResponse("GET", QStringLiteral("/nested/lesson.m3u8"),
+                                {200, nested, "application/vnd.apple.mpegurl"});
+    tags = "#EXT-X-STREAM-INF:BANDWIDTH=100000";
+    segment = server_->http().baseUrl().toUtf8() + "/nested/lesson.m3u8";
+  }
+  QFile file(folder.filePath(QStringLiteral("lists/playlist.m3u8")));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(segment.startsWith("http") && tags.startsWith("#EXT-X-STREAM-INF")
+                 ? "#EXTM3U\n" + tags + '\n' + segment + '\n'
+                 : playlist(tags, segment));
+  file.close();
+
+  FolderWatch watch(canary);
+  if (!watch.works()) QSKIP("no way to watch the canary folder here");
+  auto player = newPlayer();
+  QStringList failures, logs;
+  bool played = false;
+  auto f = player->failedStream().listen([&](const QString& error) { failures.append(error); });
+  auto p = player->playingStream().listen([&](bool playing) { played = played || playing; });
+  auto l = player->logStream().listen(
+      [&](const video_player::LogEntry& entry) { logs.append(entry.toString()); });
+  player->open(QUrl::fromLocalFile(file.fileName()), true, MediaFormat::Hls);
+  QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 20000);
+  QTest::qWait(300);
+  QVERIFY2(watch.touched().isEmpty(), qPrintable(logs.join('\n')));
+  QVERIFY(!played);
 }
 
 void VideoPlayerTest::theDisplayStaysAwakeWhilePlaying() {
@@ -302,11 +451,11 @@ void VideoPlayerTest::theDisplayStaysAwakeWhilePlaying() {
 
   auto first = newPlayer();
   auto second = newPlayer();
-  first->open(server_->playlistUrl());
+  first->open(server_->playlistUrl(), true, MediaFormat::Hls);
   QVERIFY(player_tests::playsPast(*first, 200ms));
   QTRY_COMPARE(screensaver.calls, QStringList{"Inhibit tamrel -> 41"});
   // A second player playing at the same time asks nothing more.
-  second->open(server_->playlistUrl());
+  second->open(server_->playlistUrl(), true, MediaFormat::Hls);
   QVERIFY(player_tests::playsPast(*second, 200ms));
   first->pause();
   QTRY_COMPARE_WITH_TIMEOUT(first->state().playing, false, 10000);
@@ -338,7 +487,7 @@ void VideoPlayerTest::aViewWithoutOpenGLLetsTheSoundPlay() {
   std::unique_ptr<video_player::VideoView> view(video->createView());
   view->resize(320, 180);
   view->show();
-  player->open(server_->playlistUrl());
+  player->open(server_->playlistUrl(), true, MediaFormat::Hls);
   QVERIFY(player_tests::playsPast(*player, 500ms));
   QCOMPARE(errors, QStringList{QStringLiteral("the video output cannot start: no OpenGL")});
   QCOMPARE(video->framesDrawn(), 0u);

@@ -20,6 +20,7 @@
 #include "leak_check.h"
 
 using namespace std::chrono_literals;
+using video_player::MediaFormat;
 using video_player::Milliseconds;
 using video_player::VideoFit;
 using video_player::VideoView;
@@ -151,7 +152,7 @@ bool VideoViewTest::show(Pages& pages) {
 
 bool VideoViewTest::showAndPlay(Pages& pages) {
   if (!show(pages)) return false;
-  player_->open(server_->playlistUrl());
+  player_->open(server_->playlistUrl(), true, MediaFormat::Hls);
   return player_tests::playsPast(*player_, 300ms) && advancing(100ms);
 }
 
@@ -181,7 +182,7 @@ void VideoViewTest::drawsAFrameOfTheStream() {
   QVERIFY(view->isDrawing());
   QCOMPARE(video_->currentView(), view);
 
-  player_->open(server_->playlistUrl());
+  player_->open(server_->playlistUrl(), true, MediaFormat::Hls);
   QVERIFY(player_tests::playsPast(*player_, 1000ms));
   QVERIFY(advancing());
   const QImage frame = grab(view);
@@ -241,7 +242,7 @@ void VideoViewTest::aViewShownAfterTheItemOpenedShowsItsPicture() {
   // An item opened before any view of the output shows waits for one, so that its picture is
   // drawn from the start.
   QSignalSpy segments(server_.get(), &FakeHlsServer::segmentRequested);
-  player_->open(server_->playlistUrl());
+  player_->open(server_->playlistUrl(), true, MediaFormat::Hls);
   QTest::qWait(500);
   QVERIFY(player_->state().buffering);
   QVERIFY(!player_->state().playing);

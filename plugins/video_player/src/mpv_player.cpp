@@ -3,7 +3,6 @@
 #include "display_awake.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QMetaObject>
 #include <QRegularExpression>
 
@@ -72,8 +71,16 @@ std::vector<Option> optionsFor(const PlayerConfiguration& configuration) {
       // An item that ends stays loaded on its last frame, so it can be sought and replayed.
       {"keep-open", "yes"},
       {"idle", "yes"},
-      // Segments named by http addresses inside a playlist opened from a local file.
-      {"demuxer-lavf-o", "protocol_whitelist=[file,http,https,tcp,tls,crypto,data]"},
+      // What an item may reach beyond itself. FFmpeg opens what a playlist names (playlists,
+      // segments, keys, init sections) over these protocols only: never a local file (a
+      // playlist from a server could name any file of the student's) nor a data, concat or
+      // subfile address. The item itself is opened by the engine's own streams, not by these.
+      {"demuxer-lavf-o", "protocol_whitelist=[http,https,tcp,tls,crypto]"},
+      // A playlist is never read again as a plain list of files to open one by one, and an
+      // item may not refer to others; HLS items lift the second for their own demuxer alone
+      // (see itemOptions).
+      {"load-unsafe-playlists", "no"},
+      {"access-references", "no"},
       // Plain bilinear scaling: lessons are drawn at low filter quality.
       {"scale", "bilinear"},
       {"dscale", "bilinear"},
@@ -89,6 +96,37 @@ std::vector<Option> optionsFor(const PlayerConfiguration& configuration) {
   if (!configuration.title.isEmpty())
     options.push_back({"title", configuration.title.toUtf8()});
   return options;
+}
+
+// A media item as the engine's loadfile takes it: a local file by its path in UTF-8, which
+// libmpv reads on every system (on Windows it is not the local code page of QFile::encodeName);
+// anything else by its address as the server must receive it.
+QByteArray mediaArgument(const QUrl& media) {
+  return media.isLocalFile() ? media.toLocalFile().toUtf8() : media.toEncoded();
+}
+
+// The per-item options of an item of this format. An HLS playlist is read by FFmpeg's HLS
+// demuxer alone: forced, so that a playlist it refuses is not read again as a plain list, and
+// without the demuxer's shortcuts, so that the playlist itself is read through the engine's own
+// stream (FFmpeg would open it by name, through the protocols its segments are confined to).
+// Its segments and keys are references: allowed for it, within the protocol whitelist.
+QByteArray itemOptions(MediaFormat format) {
+  if (format != MediaFormat::Hls) return {};
+  return "demuxer=lavf,demuxer-lavf-format=hls,demuxer-lavf-hacks=no,access-references=yes";
+}
+
+// loadfile in the form the engine's client interface reads: from 2.3 (libmpv 0.38) an index
+// comes before the per-item options, which before it were the third argument.
+std::vector<QByteArray> loadfileCommand(unsigned long apiVersion, const QUrl& media,
+                                        const QByteArray& options) {
+  std::vector<QByteArray> command{"loadfile", mediaArgument(media), "replace"};
+  if (apiVersion >= MPV_MAKE_VERSION(2, 3)) command.push_back("-1");
+  command.push_back(options);
+  return command;
+}
+
+QString shownAddress(const QUrl& media) {
+  return media.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
 }
 
 }  // namespace
@@ -133,7 +171,7 @@ std::shared_ptr<MpvPlayer> MpvPlayer::create(const PlayerConfiguration& configur
 }
 
 MpvPlayer::MpvPlayer(const media_libs::MpvApi& api, mpv_handle* handle)
-    : api_(api), handle_(handle), instanceId_(++gCreated) {
+    : api_(api), handle_(handle), apiVersion_(api.clientApiVersion()), instanceId_(++gCreated) {
   ++gLive;
 }
 
@@ -192,9 +230,8 @@ void MpvPlayer::handle(const mpv_event& event) {
       pendingSeek_.reset();
       updateDerived();
       if (end->reason == MPV_END_FILE_REASON_ERROR) {
-        error_.add(QStringLiteral("cannot play %1: %2")
-                       .arg(media_.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery),
-                            QString::fromUtf8(api_.errorString(end->error))));
+        fail(QStringLiteral("cannot play %1: %2")
+                 .arg(shownAddress(media_), QString::fromUtf8(api_.errorString(end->error))));
       }
       break;
     }
@@ -251,25 +288,36 @@ void MpvPlayer::updateDerived() {
   if (completedChanged) completed_.add(completed);
 }
 
-std::uint64_t MpvPlayer::expectReply(QString what) {
+std::uint64_t MpvPlayer::expectReply(QString what, bool ends) {
   const std::uint64_t id = nextReply_++;
-  replies_.insert(id, std::move(what));
+  replies_.insert(id, {std::move(what), ends});
   return id;
 }
 
 void MpvPlayer::replyArrived(std::uint64_t id, int error) {
-  const QString what = replies_.take(id);
-  if (error < 0 && !what.isEmpty()) {
-    error_.add(QStringLiteral("%1 failed: %2").arg(what, QString::fromUtf8(api_.errorString(error))));
+  const Reply reply = replies_.take(id);
+  if (error >= 0 || reply.what.isEmpty()) return;
+  const QString text =
+      QStringLiteral("%1 failed: %2").arg(reply.what, QString::fromUtf8(api_.errorString(error)));
+  if (reply.ends) {
+    fail(text);
+  } else {
+    error_.add(text);
   }
 }
 
-void MpvPlayer::command(std::vector<QByteArray> arguments, QString what) {
+void MpvPlayer::fail(const QString& text) {
+  error_.add(text);
+  // A listener of the error stream may have disposed of the player.
+  if (handle_) failed_.add(text);
+}
+
+void MpvPlayer::command(std::vector<QByteArray> arguments, QString what, bool ends) {
   if (!handle_) return;
   std::vector<const char*> argv;
   for (const QByteArray& argument : arguments) argv.push_back(argument.constData());
   argv.push_back(nullptr);
-  const std::uint64_t id = expectReply(what);
+  const std::uint64_t id = expectReply(what, ends);
   if (const int error = api_.commandAsync(handle_, id, argv.data()); error < 0) {
     replyArrived(id, error);
   }
@@ -294,13 +342,14 @@ void MpvPlayer::setProperty(const char* name, double value) {
   }
 }
 
-void MpvPlayer::open(const QUrl& media, bool play) {
+void MpvPlayer::open(const QUrl& media, bool play, MediaFormat format) {
   if (!handle_) return;
   media_ = media;
+  format_ = format;
   pendingSeek_.reset();
   if (videoOutputExpected_ && !videoOutputReady_) {
     // The item waits for its video output to be able to draw (until a view of it shows).
-    deferredOpen_ = {media, play};
+    deferredOpen_ = Item{media, play, format};
     loading_ = true;
     updateDerived();
     return;
@@ -309,16 +358,13 @@ void MpvPlayer::open(const QUrl& media, bool play) {
 }
 
 void MpvPlayer::load(bool play, std::optional<Milliseconds> start) {
-  // A local file by its path; anything else by its address as the server must receive it.
-  const QByteArray target = media_.isLocalFile() ? QFile::encodeName(media_.toLocalFile())
-                                                 : media_.toEncoded();
   // Paused or not as an option of the item itself: a pause that the engine makes as the item
   // before it ends (it keeps ended items open, paused) cannot overtake it.
   QByteArray options = play ? "pause=no" : "pause=yes";
   if (start) options += ",start=" + seconds(*start);
-  command({"loadfile", target, "replace", options},
-          QStringLiteral("opening %1")
-              .arg(media_.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+  if (const QByteArray own = itemOptions(format_); !own.isEmpty()) options += ',' + own;
+  command(loadfileCommand(apiVersion_, media_, options),
+          QStringLiteral("opening %1").arg(shownAddress(media_)), /*ends=*/true);
 }
 
 void MpvPlayer::play() {
@@ -360,7 +406,7 @@ void MpvPlayer::expectVideoOutput(bool expect) {
 
 void MpvPlayer::openDeferred() {
   if (auto deferred = std::exchange(deferredOpen_, std::nullopt))
-    open(deferred->first, deferred->second);
+    open(deferred->media, deferred->play, deferred->format);
 }
 
 void MpvPlayer::setVideoOutputReady(bool ready) {
@@ -406,6 +452,7 @@ void MpvPlayer::dispose() {
   rate_.close();
   log_.close();
   error_.close();
+  failed_.close();
 }
 
 }  // namespace video_player

@@ -26,7 +26,7 @@ class MpvPlayer final : public QObject,
   static std::shared_ptr<MpvPlayer> create(const PlayerConfiguration& configuration);
   ~MpvPlayer() override;
 
-  void open(const QUrl& media, bool play) override;
+  void open(const QUrl& media, bool play, MediaFormat format) override;
   void play() override;
   void pause() override;
   void playOrPause() override;
@@ -44,6 +44,7 @@ class MpvPlayer final : public QObject,
   Stream<double>& rateStream() override { return rate_; }
   Stream<LogEntry>& logStream() override { return log_; }
   Stream<QString>& errorStream() override { return error_; }
+  Stream<QString>& failedStream() override { return failed_; }
   std::uint64_t instanceId() const override { return instanceId_; }
 
   // For the video output of this player.
@@ -67,14 +68,22 @@ class MpvPlayer final : public QObject,
 
  private:
   MpvPlayer(const media_libs::MpvApi& api, mpv_handle* handle);
+  struct Reply {
+    QString what;
+    bool ends = false;
+  };
 
   void scheduleDrain();
   void drain();
   void handle(const mpv_event& event);
   void onProperty(const mpv_event_property& property, std::uint64_t id);
-  void command(std::vector<QByteArray> arguments, QString what);
+  // `what` names the request in the text of its failure; a failure of a request that `ends` the
+  // item also ends up on the failed stream.
+  void command(std::vector<QByteArray> arguments, QString what, bool ends = false);
   void setFlag(const char* name, bool value, QString what);
-  std::uint64_t expectReply(QString what);
+  std::uint64_t expectReply(QString what, bool ends = false);
+  // The item cannot be opened or played on.
+  void fail(const QString& text);
   void replyArrived(std::uint64_t id, int error);
   void updateDerived();
   void openDeferred();
@@ -83,6 +92,7 @@ class MpvPlayer final : public QObject,
 
   const media_libs::MpvApi& api_;
   mpv_handle* handle_;
+  const unsigned long apiVersion_;  // of the engine's client interface
   std::uint64_t instanceId_;
   std::atomic<bool> drainQueued_{false};
 
@@ -101,18 +111,24 @@ class MpvPlayer final : public QObject,
     bool playing;
   };
   std::optional<LostItem> lostItem_;  // the item ended by the loss of its render context
-  std::optional<std::pair<QUrl, bool>> deferredOpen_;
+  struct Item {
+    QUrl media;
+    bool play = true;
+    MediaFormat format = MediaFormat::Detect;
+  };
+  std::optional<Item> deferredOpen_;
   QUrl media_;
+  MediaFormat format_ = MediaFormat::Detect;
 
   PlayerState state_;
   Stream<bool> playing_, buffering_, completed_;
   Stream<Milliseconds> position_, duration_;
   Stream<double> rate_;
   Stream<LogEntry> log_;
-  Stream<QString> error_;
+  Stream<QString> error_, failed_;
 
   std::uint64_t nextReply_ = 1000;
-  QHash<std::uint64_t, QString> replies_;  // what each outstanding request was, for its error
+  QHash<std::uint64_t, Reply> replies_;  // what each outstanding request was, for its error
   int nextTeardown_ = 1;
   std::map<int, std::function<void()>> teardown_;
 };

@@ -8,7 +8,7 @@
 //   auto player = component->createPlayer();
 //   auto video = component->createVideoController(player);
 //   layout->addWidget(video->createView({.fit = video_player::VideoFit::Cover}));
-//   player->open(QUrl::fromLocalFile(path));   // starts playing
+//   player->open(QUrl::fromLocalFile(path), true, video_player::MediaFormat::Hls);  // plays
 //
 // A player sends what happens to it through streams; a listener is kept while the Subscription
 // that listen() returned lives. Disposing the player stops playback at once, releases the media
@@ -96,6 +96,19 @@ struct PlayerState {
   double rate = 1.0;         // the playback rate
 };
 
+// What an item is, as its opener knows it.
+enum class MediaFormat {
+  // A single media file or stream (an mp4 or webm address, a local video file): the engine tells
+  // its format from its content. Nothing it names is opened: a playlist or a file that refers to
+  // other files is refused.
+  Detect,
+  // An HLS playlist (a local file or an http(s) address), read by the HLS demuxer alone, never
+  // as a plain list of files. What it names (playlists, segments, keys, init sections) is fetched
+  // over http(s) only: a local file, a folder or any other kind of address named in it is not
+  // opened.
+  Hls,
+};
+
 struct PlayerConfiguration {
   // The media engine's log lines at this level and above reach the log stream ("no" for none).
   QString logLevel = QStringLiteral("warn");
@@ -111,8 +124,9 @@ class Player {
 
   // Opens a media item (a local file URL, an http(s) URL) in place of the current one. With
   // `play` the playback starts as soon as the item is loaded, else it waits paused. A failure to
-  // open arrives on the error stream.
-  virtual void open(const QUrl& media, bool play = true) = 0;
+  // open arrives on the failed stream (and the error stream).
+  virtual void open(const QUrl& media, bool play = true,
+                    MediaFormat format = MediaFormat::Detect) = 0;
   virtual void play() = 0;
   virtual void pause() = 0;
   virtual void playOrPause() = 0;
@@ -135,6 +149,9 @@ class Player {
   virtual Stream<LogEntry>& logStream() = 0;
   // Texts of failures: an item that cannot be opened or played, a command the engine refused.
   virtual Stream<QString>& errorStream() = 0;
+  // Texts of the failures that end the item: it cannot be opened (missing, unreachable, refused,
+  // not media) or its playback broke off. Each is also sent on the error stream.
+  virtual Stream<QString>& failedStream() = 0;
 
   // Identifies the media engine's instance of this player (unique in the process).
   virtual std::uint64_t instanceId() const = 0;

@@ -14,11 +14,16 @@ namespace testing {
 
 class FakePlayer final : public video_player::Player {
  public:
-  QStringList calls;  // "open <url>", "play", "pause", "playOrPause", "seek <ms>", "rate <r>", "dispose"
+  // "open <url>" (with " as HLS" for an HLS playlist), "play", "pause", "playOrPause",
+  // "seek <ms>", "rate <r>", "dispose"
+  QStringList calls;
   video_player::PlayerState current;
   bool disposed = false;
 
-  void open(const QUrl& media, bool) override { calls << "open " + media.toString(); }
+  void open(const QUrl& media, bool, video_player::MediaFormat format) override {
+    calls << "open " + media.toString() +
+                 (format == video_player::MediaFormat::Hls ? QStringLiteral(" as HLS") : QString());
+  }
   void play() override { calls << "play"; }
   void pause() override { calls << "pause"; }
   void playOrPause() override { calls << "playOrPause"; }
@@ -34,6 +39,7 @@ class FakePlayer final : public video_player::Player {
     position_.close();
     duration_.close();
     errors_.close();
+    failed_.close();
     log_.close();
   }
   bool isDisposed() const override { return disposed; }
@@ -47,6 +53,7 @@ class FakePlayer final : public video_player::Player {
   video_player::Stream<double>& rateStream() override { return rate_; }
   video_player::Stream<video_player::LogEntry>& logStream() override { return log_; }
   video_player::Stream<QString>& errorStream() override { return errors_; }
+  video_player::Stream<QString>& failedStream() override { return failed_; }
   std::uint64_t instanceId() const override { return 1; }
 
   // Moves the player to a position (and duration), as a playing engine reports it.
@@ -59,13 +66,18 @@ class FakePlayer final : public video_player::Player {
     current.playing = playing;
     playing_.add(playing);
   }
+  // The item fails, as an engine reports it.
+  void fail(const QString& text) {
+    errors_.add(text);
+    failed_.add(text);
+  }
 
  private:
   video_player::Stream<bool> playing_, buffering_, completed_;
   video_player::Stream<video_player::Milliseconds> position_, duration_;
   video_player::Stream<double> rate_;
   video_player::Stream<video_player::LogEntry> log_;
-  video_player::Stream<QString> errors_;
+  video_player::Stream<QString> errors_, failed_;
 };
 
 class FakeVideoController;

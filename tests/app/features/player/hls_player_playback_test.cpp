@@ -39,6 +39,8 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kVideoId = QStringLiteral("9b2e4c6a-8d0f-4a1b-b3c5-d7e9f1a3b5c7");
+// A lesson whose playlist names a segment that its server does not have.
+const QString kBrokenVideoId = QStringLiteral("3f1d5b7e-9a2c-4e6f-8b0d-1c3e5a7f9b2d");
 
 // What the screen shows of a widget (the picture lies in a native window of its own).
 QImage onScreen(QWidget* widget) {
@@ -89,6 +91,9 @@ class HlsPlayerPlaybackTest : public QObject {
     stream_ = std::make_unique<FakeHlsServer>(QStringLiteral(TAMREL_TEST_HLS_STREAM));
     QVERIFY2(stream_->start(), "the test stream cannot be served (was it made?)");
     api_.data().videoPlaylists.insert(kVideoId, stream_->absolutePlaylist());
+    api_.data().videoPlaylists.insert(
+        kBrokenVideoId, "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" +
+                            stream_->http().baseUrl().toUtf8() + "/hls/missing0.ts\n#EXT-X-ENDLIST\n");
   }
 
   void init() {
@@ -155,6 +160,21 @@ class HlsPlayerPlaybackTest : public QObject {
     QTRY_VERIFY(pictureShare(onScreen(error)) > 0.05);
     QVERIFY(!spinner->isVisible());
     QVERIFY(save(app_->window(), QStringLiteral("player_error.png")));
+  }
+
+  // A playlist the player cannot open: the page says why, over the video area.
+  void aLessonThePlayerCannotOpenSaysWhy() {
+    openLesson(kBrokenVideoId);
+    auto* error = app_->find<QLabel>("playerError");
+    QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), 20000);
+    QVERIFY2(error->text().startsWith(QStringLiteral("حدث خطأ أثناء تحميل الفيديو\n\nتفاصيل: cannot play ")),
+             qPrintable(error->text()));
+    QCOMPARE(error->text(),
+             framework::Registry::find<HlsPlayerController>()->errorText.peek().value_or(QString()));
+    QVERIFY(!app_->find<QWidget>("playerLoading")->isVisible());
+    QCOMPARE(player()->state().playing, false);
+    QTRY_VERIFY(pictureShare(onScreen(error)) > 0.05);
+    QVERIFY(save(app_->window(), QStringLiteral("player_open_failed.png")));
   }
 
   // Resizes and the full-screen page keep the same playback in the same engine instance.

@@ -107,7 +107,8 @@ class HlsPlayerScreenTest : public QObject {
     QTRY_VERIFY(!controller->isLoading.peek());
     QCOMPARE(controller->errorText.peek(), std::optional<QString>());
     QCOMPARE(player().calls,
-             QStringList{"open " + QUrl::fromLocalFile(HlsPlayerRepo::playlistPath()).toString()});
+             QStringList{"open " + QUrl::fromLocalFile(HlsPlayerRepo::playlistPath()).toString() +
+                         " as HLS"});
     QCOMPARE(api_.requestsTo(FakeStudentApi::pathOf(FakeStudentApi::Family::Student, "GetVideo"))
                  .first()
                  .header("videoId"),
@@ -141,6 +142,22 @@ class HlsPlayerScreenTest : public QObject {
     QVERIFY(player().calls.isEmpty());
     // The controls change nothing then beyond asking the player.
     QCOMPARE(app_->find<QSlider>("progressSlider")->maximum(), 1);
+  }
+
+  // A lesson the player cannot open: the page says why, as for a failed load.
+  void aPlayerFailureShowsOnThePage() {
+    openPlayer();
+    auto* controller = framework::Registry::find<HlsPlayerController>();
+    QTRY_VERIFY(!controller->isLoading.peek());
+    auto* error = app_->find<QLabel>("playerError");
+    QVERIFY(!error->isVisible());
+    player().fail(QStringLiteral("cannot play file:///tmp/playlist.m3u8: loading failed"));
+    const QString text = QStringLiteral(
+        "حدث خطأ أثناء تحميل الفيديو\n\nتفاصيل: cannot play file:///tmp/playlist.m3u8: loading failed");
+    QCOMPARE(controller->errorText.peek(), std::optional<QString>(text));
+    QVERIFY(error->isVisible());
+    QCOMPARE(error->text(), text);
+    QVERIFY(!app_->find<QWidget>("playerLoading")->isVisible());
   }
 
   // Without a media engine there is no player: the page says so and its controls do nothing.

@@ -46,7 +46,7 @@ void HlsPlayerController::onInit() {
   } catch (const std::exception& error) {
     // Without a player nothing can play: the page says why.
     qDebug().noquote() << QStringLiteral("💥 the player cannot start: ") + ::errorText(error);
-    errorText.set(QStringLiteral("حدث خطأ أثناء تحميل الفيديو\n\nتفاصيل: ") + ::errorText(error));
+    errorText.set(playerFailureText(::errorText(error)));
     return;
   }
   // 6. One debug line per event; these end when the player is disposed.
@@ -62,6 +62,14 @@ void HlsPlayerController::onInit() {
   logs_.push_back(player->playingStream().listen([](bool playing) {
     qDebug().noquote() << QStringLiteral("PLAYING => ") + (playing ? "true" : "false");
   }));
+  // A lesson the player cannot open (or play on) says why on the page, as a failed load does.
+  logs_.push_back(player->failedStream().listen([this](const QString& failure) {
+    errorText.set(playerFailureText(failure));
+  }));
+}
+
+QString HlsPlayerController::playerFailureText(const QString& failure) {
+  return QStringLiteral("حدث خطأ أثناء تحميل الفيديو\n\nتفاصيل: ") + failure;
 }
 
 framework::ControllerTask<> HlsPlayerController::getVideo() {
@@ -69,7 +77,7 @@ framework::ControllerTask<> HlsPlayerController::getVideo() {
   errorText.set(std::nullopt);
   const PlaylistLoad load = co_await HlsPlayerRepo::loadPlaylist(videoId);
   if (load.file && player) {
-    player->open(QUrl::fromLocalFile(*load.file));
+    player->open(QUrl::fromLocalFile(*load.file), true, video_player::MediaFormat::Hls);
     qDebug().noquote() << QStringLiteral("▶️ تم فتح الفيديو في المشغل");
   } else {
     errorText.set(load.errorText);

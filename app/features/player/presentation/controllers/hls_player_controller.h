@@ -51,5 +51,8 @@ class HlsPlayerController : public framework::Controller {
   void openFullscreen();
 
  private:
+  // The page's error text for a failure of the player: its kind, then the failure's own text.
+  static QString playerFailureText(const QString& failure);
+
   std::vector<video_player::Subscription> logs_;
 };
