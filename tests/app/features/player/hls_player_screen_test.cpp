@@ -80,6 +80,13 @@ class HlsPlayerScreenTest : public QObject {
   }
 
   void cleanup() {
+    // The page's playlist request ends before the page goes: one still under way at the end of
+    // the run would keep its network thread going after the application is gone.
+    if (framework::Registry::isRegistered<HlsPlayerController>()) {
+      api_.hold(false);
+      api_.releaseHeld();
+      QTRY_VERIFY(!framework::Registry::find<HlsPlayerController>()->isLoading.peek());
+    }
     app_.reset();
     testing::resetApplicationState();
   }
