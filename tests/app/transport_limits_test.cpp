@@ -80,6 +80,12 @@ class TransportLimitsTest : public QObject {
     MisbehavingServer server(behaviour);
     QVERIFY(server.start());
     qputenv("TAMREL_API_BASE_URL", server.url().toUtf8());
+    // An oversized answer must meet the cap, not the deadline: on a loaded machine 32 MB may take
+    // longer than the short deadline of the other rows to arrive.
+    const bool oversized =
+        behaviour == Behaviour::OversizedChunked || behaviour == Behaviour::OversizedDeclared;
+    const int deadlineMs = oversized ? 60000 : kTestDeadlineMs;
+    ApiService::setDeadlineForTesting(deadlineMs);
     QVERIFY(resetPeakMemory());
     const qint64 residentBefore = statusValue("VmRSS:");
 
@@ -96,7 +102,7 @@ class TransportLimitsTest : public QObject {
     QVERIFY2(failure, "the request succeeded");
     // Qt's client sends a request once more when the connection closed before any answer.
     QVERIFY(server.requestsReceived() >= 1);
-    QVERIFY2(elapsed <= kTestDeadlineMs + 1000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed <= deadlineMs + 1000, qPrintable(QString::number(elapsed)));
     // The sign-in screen shows this text under "خطأ": the transport's own, never a token.
     if (!error.isEmpty()) QCOMPARE(failure->message(), error);
     QVERIFY(!failure->message().isEmpty());
@@ -109,8 +115,7 @@ class TransportLimitsTest : public QObject {
     // sanitizer's quarantine of freed memory small, so resident memory shows what is held).
     const qint64 peakKb = statusValue("VmHWM:") - residentBefore;
     QVERIFY2(peakKb < 4 * ApiService::kMaxAnswerBytes / 1024, qPrintable(QString::number(peakKb)));
-    if (behaviour == Behaviour::OversizedChunked || behaviour == Behaviour::OversizedDeclared)
-      QVERIFY(server.bytesWritten() < 2 * ApiService::kMaxAnswerBytes);
+    if (oversized) QVERIFY(server.bytesWritten() < 2 * ApiService::kMaxAnswerBytes);
   }
 
   // The cap is on the answer, not on ordinary large ones: an answer just below it arrives whole.
