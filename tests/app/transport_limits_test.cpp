@@ -61,22 +61,28 @@ class TransportLimitsTest : public QObject {
   void misbehavingServersFailTheRequest_data() {
     QTest::addColumn<Behaviour>("behaviour");
     QTest::addColumn<QString>("error");  // empty: the HTTP client's own text
+    QTest::addColumn<int>("capMb");       // the answer-size cap
     const QString late = QStringLiteral("The server did not answer within 2 s");
-    const QString big = QStringLiteral("The server's answer is larger than 32 MB");
-    QTest::newRow("drip body") << Behaviour::DripBody << late;
-    QTest::newRow("drip headers") << Behaviour::DripHeaders << late;
-    QTest::newRow("never answers") << Behaviour::NeverAnswer << late;
-    QTest::newRow("early close") << Behaviour::CloseAtOnce << QString();
+    QTest::newRow("drip body") << Behaviour::DripBody << late << 32;
+    QTest::newRow("drip headers") << Behaviour::DripHeaders << late << 32;
+    QTest::newRow("never answers") << Behaviour::NeverAnswer << late << 32;
+    QTest::newRow("early close") << Behaviour::CloseAtOnce << QString() << 32;
     // Qt's client usually notices the connection closing early ("Connection closed"); when it
     // does not, the length check does (cut).
-    QTest::newRow("truncated body") << Behaviour::TruncatedBody << QString();
-    QTest::newRow("oversized body, announced") << Behaviour::OversizedDeclared << big;
-    QTest::newRow("oversized body, chunked") << Behaviour::OversizedChunked << big;
-    QTest::newRow("reset") << Behaviour::Reset << QString();
+    QTest::newRow("truncated body") << Behaviour::TruncatedBody << QString() << 32;
+    QTest::newRow("oversized body, announced") << Behaviour::OversizedDeclared
+                                               << QStringLiteral("The server's answer is larger than 32 MB") << 32;
+    // Read up to the cap before it fails: a smaller cap keeps that well inside the deadline on a
+    // busy machine.
+    QTest::newRow("oversized body, chunked") << Behaviour::OversizedChunked
+                                             << QStringLiteral("The server's answer is larger than 4 MB") << 4;
+    QTest::newRow("reset") << Behaviour::Reset << QString() << 32;
   }
   void misbehavingServersFailTheRequest() {
     QFETCH(Behaviour, behaviour);
     QFETCH(QString, error);
+    QFETCH(int, capMb);
+    ApiService::setMaxAnswerBytesForTesting(qint64(capMb) * 1024 * 1024);
     MisbehavingServer server(behaviour);
     QVERIFY(server.start());
     qputenv("TAMREL_API_BASE_URL", server.url().toUtf8());
