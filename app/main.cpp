@@ -4,7 +4,6 @@
 #include "core/utils/assets.h"
 #include "core/services/local/session_service.h"
 #include "core/utils/device_id.h"
-#include "features/chat/demo/demo_chat.h"
 #include "tamrel.h"
 
 #include <engine/components.h>
@@ -124,8 +123,6 @@ QCoro::Task<bool> appMain(QWidget* host) {
     QWidget* root = createTamrel(host);
     if (host && host->layout()) host->layout()->addWidget(root);
     logStep(10, "root view running");
-    // The demo run's way into the teacher chat; nothing without TAMREL_DEMO_CHAT.
-    DemoChat::openIfAsked();
 
     // What can wait waits until the splash screen is on screen, so that it never holds back the
     // first picture.

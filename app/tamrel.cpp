@@ -2,9 +2,11 @@
 
 #include "config/routes.h"
 #include "core/localization/app_translation.h"
+#include "core/utils/appstyles.h"
 
 #include <framework/app_root.h>
 #include <framework/router.h>
+#include <framework/style.h>
 #include <framework/translations.h>
 
 #include <QApplication>
@@ -19,6 +21,8 @@ QWidget* createTamrel(QWidget* parent) {
   // The toolkit's own texts and default direction are those of English (United States); every
   // screen that is laid out right to left sets that itself.
   QApplication::setLayoutDirection(Qt::LeftToRight);
+  // The keyboard focus shows as a teal ring with a white rim, seen on light and dark pages.
+  setFocusRing(FocusRing{AppColors::teal, Qt::white, 2});
 
   auto* root = new AppRoot(AppConfig{QStringLiteral("Tamrel"), QStringLiteral("GE_SS_Two")},
                            parent);

@@ -27,7 +27,8 @@
 #include "core/localization/app_translation.h"
 #include "core/utils/assets.h"
 #include "features/chat/data/models/chat_id.h"
-#include "features/chat/data/repo/instructor_ids.h"
+#include "core/services/local/session_service.h"
+#include "fake_student_api.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
 #include "features/chat/presentation/widgets/message_list.h"
 
@@ -402,9 +403,13 @@ int main(int argc, char* argv[]) {
 
   auto& registry = engine::ComponentRegistry::instance();
   registry.publish(plugins::kFirebaseAuth, std::make_shared<SignedIn>());
-  InstructorIds::setLookup([](qint64) -> QCoro::Task<std::optional<InstructorIdAnswer>> {
-    co_return InstructorIdAnswer{true, 45, {}};
-  });
+  // The Student API names the course's teacher.
+  FakeStudentApi studentApi;
+  studentApi.start();
+  studentApi.setResponse("GET", FakeStudentApi::pathOf(FakeStudentApi::Family::Student, "GetInstructorId"),
+                         CannedResponse::envelope(true, QStringLiteral("ok"), 45));
+  qputenv("TAMREL_API_BASE_URL", studentApi.baseUrl().toUtf8());
+  currentToken = QStringLiteral("bench");
 
   ClientSettings settings;
   settings.useTls = false;

@@ -61,31 +61,31 @@ class TransportLimitsTest : public QObject {
   void misbehavingServersFailTheRequest_data() {
     QTest::addColumn<Behaviour>("behaviour");
     QTest::addColumn<QString>("error");  // empty: the HTTP client's own text
-    QTest::addColumn<int>("capMb");       // the answer-size cap
     const QString late = QStringLiteral("The server did not answer within 2 s");
-    QTest::newRow("drip body") << Behaviour::DripBody << late << 32;
-    QTest::newRow("drip headers") << Behaviour::DripHeaders << late << 32;
-    QTest::newRow("never answers") << Behaviour::NeverAnswer << late << 32;
-    QTest::newRow("early close") << Behaviour::CloseAtOnce << QString() << 32;
+    const QString big = QStringLiteral("The server's answer is larger than 32 MB");
+    QTest::newRow("drip body") << Behaviour::DripBody << late;
+    QTest::newRow("drip headers") << Behaviour::DripHeaders << late;
+    QTest::newRow("never answers") << Behaviour::NeverAnswer << late;
+    QTest::newRow("early close") << Behaviour::CloseAtOnce << QString();
     // Qt's client usually notices the connection closing early ("Connection closed"); when it
     // does not, the length check does (cut).
-    QTest::newRow("truncated body") << Behaviour::TruncatedBody << QString() << 32;
-    QTest::newRow("oversized body, announced") << Behaviour::OversizedDeclared
-                                               << QStringLiteral("The server's answer is larger than 32 MB") << 32;
-    // Read up to the cap before it fails: a smaller cap keeps that well inside the deadline on a
-    // busy machine.
-    QTest::newRow("oversized body, chunked") << Behaviour::OversizedChunked
-                                             << QStringLiteral("The server's answer is larger than 4 MB") << 4;
-    QTest::newRow("reset") << Behaviour::Reset << QString() << 32;
+    QTest::newRow("truncated body") << Behaviour::TruncatedBody << QString();
+    QTest::newRow("oversized body, announced") << Behaviour::OversizedDeclared << big;
+    QTest::newRow("oversized body, chunked") << Behaviour::OversizedChunked << big;
+    QTest::newRow("reset") << Behaviour::Reset << QString();
   }
   void misbehavingServersFailTheRequest() {
     QFETCH(Behaviour, behaviour);
     QFETCH(QString, error);
-    QFETCH(int, capMb);
-    ApiService::setMaxAnswerBytesForTesting(qint64(capMb) * 1024 * 1024);
     MisbehavingServer server(behaviour);
     QVERIFY(server.start());
     qputenv("TAMREL_API_BASE_URL", server.url().toUtf8());
+    // An oversized answer must meet the cap, not the deadline: on a loaded machine 32 MB may take
+    // longer than the short deadline of the other rows to arrive.
+    const bool oversized =
+        behaviour == Behaviour::OversizedChunked || behaviour == Behaviour::OversizedDeclared;
+    const int deadlineMs = oversized ? 60000 : kTestDeadlineMs;
+    ApiService::setDeadlineForTesting(deadlineMs);
     QVERIFY(resetPeakMemory());
     const qint64 residentBefore = statusValue("VmRSS:");
 
@@ -102,7 +102,7 @@ class TransportLimitsTest : public QObject {
     QVERIFY2(failure, "the request succeeded");
     // Qt's client sends a request once more when the connection closed before any answer.
     QVERIFY(server.requestsReceived() >= 1);
-    QVERIFY2(elapsed <= kTestDeadlineMs + 1000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed <= deadlineMs + 1000, qPrintable(QString::number(elapsed)));
     // The sign-in screen shows this text under "خطأ": the transport's own, never a token.
     if (!error.isEmpty()) QCOMPARE(failure->message(), error);
     QVERIFY(!failure->message().isEmpty());
@@ -115,8 +115,7 @@ class TransportLimitsTest : public QObject {
     // sanitizer's quarantine of freed memory small, so resident memory shows what is held).
     const qint64 peakKb = statusValue("VmHWM:") - residentBefore;
     QVERIFY2(peakKb < 4 * ApiService::kMaxAnswerBytes / 1024, qPrintable(QString::number(peakKb)));
-    if (behaviour == Behaviour::OversizedChunked || behaviour == Behaviour::OversizedDeclared)
-      QVERIFY(server.bytesWritten() < 2 * ApiService::kMaxAnswerBytes);
+    if (oversized) QVERIFY(server.bytesWritten() < 2 * ApiService::kMaxAnswerBytes);
   }
 
   // The cap is on the answer, not on ordinary large ones: an answer just below it arrives whole.

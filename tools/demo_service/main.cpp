@@ -7,8 +7,9 @@
 // demo account made by sign-up can be used.
 //
 // It also serves the demo lesson's video: an HLS stream made with ffmpeg (when the service is
-// built, or here at start when it is missing), answered by "GetVideo" for kDemoLessonVideoId with
-// a playlist whose segments are addresses of this service.
+// built, or here at start when it is missing), answered by "GetVideo" for kDemoLessonVideoId and
+// for every HLS lesson of the catalogue with a playlist whose segments are addresses of this
+// service.
 
 #include "course_art.h"
 #include "fake_hls_server.h"
@@ -47,10 +48,17 @@ void installDemoLesson(FakeStudentApi& api) {
                  qPrintable(folder));
     return;
   }
-  api.data().videoPlaylists.insert(
-      QString::fromLatin1(kDemoLessonVideoId),
-      absolutePlaylist(playlist.readAll(), QUrl(api.baseUrl() + prefix + u'/')));
-  std::fprintf(stderr, "demo lesson: videoId %s\n", kDemoLessonVideoId);
+  // Every HLS lesson of the catalogue plays the one demo stream.
+  const QByteArray lesson = absolutePlaylist(playlist.readAll(), QUrl(api.baseUrl() + prefix + u'/'));
+  StudentApiData& data = api.data();
+  data.videoPlaylists.insert(QString::fromLatin1(kDemoLessonVideoId), lesson);
+  for (const FakeCourse& course : data.courses)
+    for (const FakeUnit& unit : course.units)
+      for (const FakeChapter& chapter : unit.chapters)
+        for (const FakeLesson& video : chapter.lessons)
+          if (video.type == QLatin1String("HLS")) data.videoPlaylists.insert(video.cdn, lesson);
+  std::fprintf(stderr, "demo lesson: videoId %s, and every HLS lesson of the catalogue\n",
+               kDemoLessonVideoId);
 }
 
 }  // namespace

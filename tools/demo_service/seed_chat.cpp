@@ -1,13 +1,15 @@
-// Seeds the demo conversation between the demo student (أحمد محمد, 57) and the demo teacher of
-// course 1 into the local Cloud Firestore emulator named by FIRESTORE_EMULATOR_HOST, as the
-// teacher's side of the service would have left it: the student's record, the chat's record and
-// a few messages from both sides. Then prints the line that opens it in the demo run:
-//   TAMREL_DEMO_CHAT={"courseId":1,"teacherId":45,"teacherName":"...","userId":57}
+// Seeds the demo conversation between the demo student (أحمد محمد, 57) and the teacher of the demo
+// course 101 (the demo service's teacher 45) into the local Cloud Firestore emulator named by
+// FIRESTORE_EMULATOR_HOST, as the teacher's side of the service would have left it: the student's
+// record, the chat's record and a few messages from both sides. Then prints the line that opens
+// it in the demo run:
+//   TAMREL_DEMO_CHAT={"courseId":101,"teacherId":45,"teacherName":"...","userId":57}
 // With --print-only it only prints that line (where no emulator runs, the chat then shows what
 // happens without Firebase). It writes to an emulator only, never to a real project.
 
 #include "features/chat/data/models/chat_id.h"
 #include "features/chat/data/models/chat_message.h"
+#include "student_api_data.h"
 
 #include <firestore/firestore_client.h>
 
@@ -22,10 +24,18 @@
 namespace {
 
 constexpr qint64 kStudentId = 57;
-constexpr qint64 kTeacherId = 45;
-constexpr qint64 kCourseId = 1;
+constexpr int kCourseId = 101;
 const QString kStudentName = QStringLiteral("أحمد محمد");
-const QString kTeacherName = QStringLiteral("أ. محمود خالد");
+
+// The demo course's teacher, as the demo service knows it.
+const FakeCourse& demoCourse() {
+  static const FakeCourse course = [] {
+    StudentApiData data;
+    seedDemoData(data);
+    return *data.courseById(kCourseId);
+  }();
+  return course;
+}
 
 struct Line {
   bool fromStudent;
@@ -46,7 +56,7 @@ const Line kConversation[] = {
 
 QCoro::Task<> seed(std::shared_ptr<firestore::Firestore> database) {
   const QString student = QString::number(kStudentId);
-  const QString teacher = QString::number(kTeacherId);
+  const QString teacher = QString::number(demoCourse().teacherId);
   const QString chatId = ChatIds::chatIdOf(student, teacher);
   const QDateTime now = QDateTime::currentDateTime();
 
@@ -70,7 +80,7 @@ QCoro::Task<> seed(std::shared_ptr<firestore::Firestore> database) {
              {QStringLiteral("lastMessage"), std::end(kConversation)[-1].text},
              {QStringLiteral("lastTimestamp"), firestore::Value::serverTimestamp()},
              {QStringLiteral("teacherUid"), teacher},
-             {QStringLiteral("teacherName"), kTeacherName},
+             {QStringLiteral("teacherName"), demoCourse().teacher},
              {QStringLiteral("courseId"), kCourseId},
              {QStringLiteral("studentId"), student},
              {QStringLiteral("studentName"), kStudentName}},
@@ -93,8 +103,8 @@ int main(int argc, char* argv[]) {
   const QByteArray line =
       "TAMREL_DEMO_CHAT=" + QJsonDocument(QJsonObject{{"userId", kStudentId},
                                                       {"courseId", kCourseId},
-                                                      {"teacherName", kTeacherName},
-                                                      {"teacherId", kTeacherId}})
+                                                      {"teacherName", demoCourse().teacher},
+                                                      {"teacherId", demoCourse().teacherId}})
                                 .toJson(QJsonDocument::Compact);
   if (parser.isSet(printOnly)) {
     std::printf("%s\n", line.constData());

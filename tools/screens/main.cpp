@@ -5,6 +5,9 @@
 // `tamrel_screens --lesson` opens the HLS player page on the demo service's lesson instead and
 // stays until its window is closed (scripts/screenshots --lesson): the way to the player until the
 // lesson page that opens it exists.
+//
+// `tamrel_screens --chat` signs the demo student in and opens the demo teacher chat that
+// TAMREL_DEMO_CHAT describes, and stays until its window is closed (scripts/run --chat).
 
 #include "config/routes.h"
 #include "core/services/local/shared_pref.h"
@@ -12,7 +15,6 @@
 #include "core/utils/const.h"
 #include "core/utils/onboarding_stage.h"
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
-#include "features/chat/demo/demo_chat.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
 #include "features/courses/presentation/controllers/courses_screen_controller.h"
 #include "features/player/presentation/controllers/hls_player_controller.h"
@@ -32,6 +34,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QCalendarWidget>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -278,18 +282,33 @@ bool shootDashboard(const QDir& out) {
   return ok;
 }
 
-// The teacher chat: the demo conversation in the local Firebase emulators that scripts/screenshots
-// starts, or, where they are not installed, what the chat shows without Firebase. It opens over
-// the page that start-up shows, as in the demo run.
-bool shootTeacherChat(const QDir& out) {
-  const auto chat = DemoChat::parse(qEnvironmentVariable("TAMREL_DEMO_CHAT"));
-  if (!chat) {
-    std::printf("no demo chat (TAMREL_DEMO_CHAT)\n");
-    return true;
-  }
-  engine::DirectRegistrar firestoreRegistrar(plugins::kFirestore);
-  engine::DirectRegistrar authRegistrar(plugins::kFirebaseAuth);
-  engine::DirectRegistrar coreRegistrar(plugins::kFirebaseCore);
+// The application's root in `window`, at the design size.
+void addApplication(QWidget& window) {
+  window.setWindowTitle(QStringLiteral("Tamrel Desktop Viewer"));
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  window.setGeometry(0, 0, 1280, 720);
+  layout->addWidget(createTamrel(&window));
+}
+
+// The chat route's arguments that TAMREL_DEMO_CHAT describes (scripts/run and scripts/screenshots
+// take them from tamrel_demo_chat_seed): {"userId": 57, "courseId": 101, "teacherName": "..."}.
+std::optional<QVariantMap> demoChatArguments() {
+  const QJsonObject object =
+      QJsonDocument::fromJson(qEnvironmentVariable("TAMREL_DEMO_CHAT").toUtf8()).object();
+  const qint64 userId = object.value(QStringLiteral("userId")).toInteger();
+  const qint64 courseId = object.value(QStringLiteral("courseId")).toInteger();
+  if (userId <= 0 || courseId <= 0) return std::nullopt;
+  return QVariantMap{{QStringLiteral("userId"), userId},
+                     {QStringLiteral("courseId"), courseId},
+                     {QStringLiteral("teacherName"), object.value(QStringLiteral("teacherName")).toString()}};
+}
+
+// The chat's Firebase components, as the host registers them, on the settings of the run.
+void registerFirebase() {
+  static engine::DirectRegistrar firestoreRegistrar(plugins::kFirestore);
+  static engine::DirectRegistrar authRegistrar(plugins::kFirebaseAuth);
+  static engine::DirectRegistrar coreRegistrar(plugins::kFirebaseCore);
   plugins::registerFirestore(&firestoreRegistrar);
   plugins::registerFirebaseAuth(&authRegistrar);
   plugins::registerFirebaseCore(&coreRegistrar);
@@ -299,28 +318,38 @@ bool shootTeacherChat(const QDir& out) {
   QCoro::waitFor(engine::ComponentRegistry::instance()
                      .get<firebase_core::FirebaseCore>(plugins::kFirebaseCore)
                      ->initializeApp(options));
+}
 
-  QWidget window;
-  window.setWindowTitle(QStringLiteral("Tamrel Desktop Viewer"));
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  window.setGeometry(0, 0, 1280, 720);
-  layout->addWidget(createTamrel(&window));
-  window.show();
-  for (int i = 0; i < 30 && framework::Router::instance().currentRoute() == QStringLiteral("/"); ++i)
-    settle(100);
-  settle(300);
-
-  DemoChat::open(*chat);
+// Waits until the chat shows its conversation, or the notification of what failed.
+void waitForChat() {
   for (int i = 0; i < 100; ++i) {
     settle(100);
     auto* controller = framework::Registry::isRegistered<ChatController>()
                            ? framework::Registry::find<ChatController>()
                            : nullptr;
-    // The conversation, or the notification of what failed without Firebase.
     if (controller && !controller->messages.peek().empty()) break;
     if (framework::NotificationBars::current()) break;
   }
+}
+
+// The teacher chat: the demo conversation in the local Firebase emulators that scripts/screenshots
+// starts, or, where they are not installed, what the chat shows without Firebase.
+bool shootTeacherChat(const QDir& out) {
+  const std::optional<QVariantMap> chat = demoChatArguments();
+  if (!chat) {
+    std::printf("no demo chat (TAMREL_DEMO_CHAT)\n");
+    return true;
+  }
+  registerFirebase();
+  QWidget window;
+  addApplication(window);
+  window.show();
+  for (int i = 0; i < 30 && framework::Router::instance().currentRoute() == QStringLiteral("/"); ++i)
+    settle(100);
+  settle(300);
+
+  framework::Router::instance().open(Routes::chatWithTeacher, *chat);
+  waitForChat();
   settle(600);
   const bool ok = shoot(out, "34-teacher-chat");
   framework::Router::instance().back();
@@ -391,14 +420,49 @@ bool shootPlayer(const QDir& out) {
   return ok;
 }
 
+// scripts/run --chat: the program as the demo student sees it, signed in, with the demo teacher
+// chat open over the dashboard; it stays until its window is closed.
+int runDemoChat() {
+  QTemporaryDir folder;
+  auto preferences = shared_preferences::makePreferences(
+      shared_preferences::makeIniStore(folder.filePath("preferences.ini")),
+      shared_preferences::makeMemoryCredentialStore());
+  engine::ComponentRegistry::instance().publish(plugins::kSharedPreferences, preferences);
+  QCoro::waitFor(SharedPref::init());
+  engine::DirectRegistrar connectivity(plugins::kConnectivity);
+  plugins::registerConnectivity(&connectivity);
+  registerFirebase();
+  if (qEnvironmentVariableIsEmpty("TAMREL_ASSETS_ROOT")) setAssetsRoot(QStringLiteral(TAMREL_SOURCE_DIR));
+  loadBundledFonts();
+
+  QWidget window;
+  addApplication(window);
+  window.show();
+  video_player::registerDirectly();
+
+  auto& router = framework::Router::instance();
+  for (int i = 0; i < 50 && router.currentRoute() != QLatin1String(Routes::signInScreen); ++i) settle(100);
+  typeInto("phoneField", "0791234567");
+  typeInto("passwordField", "123456");
+  clickOn(findOnPage(QStringLiteral("signInButton")));
+  for (int i = 0; i < 50 && router.currentRoute() != QLatin1String(Routes::dashboardScreen); ++i) settle(100);
+  if (const std::optional<QVariantMap> chat = demoChatArguments())
+    router.open(Routes::chatWithTeacher, *chat);
+  else
+    std::printf("no demo chat (TAMREL_DEMO_CHAT)\n");
+  return QApplication::exec();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  const bool lesson = argc > 1 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--lesson");
-  const QDir out(argc > 1 && !lesson ? QString::fromLocal8Bit(argv[1])
-                                     : QStringLiteral("screenshots"));
-  if (!lesson) QDir().mkpath(out.path());
+  const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  const bool lesson = mode == QStringLiteral("--lesson");
+  const bool chat = mode == QStringLiteral("--chat");
+  const QDir out(argc > 1 && !lesson && !chat ? mode : QStringLiteral("screenshots"));
+  if (!lesson && !chat) QDir().mkpath(out.path());
+  if (chat) return runDemoChat();
 
   // The platform components: preferences in a fresh folder, secrets in memory. The stored session
   // names a page this program does not have yet, so the splash screen stays on screen after its
@@ -418,11 +482,7 @@ int main(int argc, char* argv[]) {
   loadBundledFonts();
 
   QWidget window;
-  window.setWindowTitle(QStringLiteral("Tamrel Desktop Viewer"));
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  window.setGeometry(0, 0, 1280, 720);
-  layout->addWidget(createTamrel(&window));
+  addApplication(window);
   // Until the splash screen has been shot, the dashboard is not in the route table, so the
   // stored session's routing leaves the splash screen on screen.
   std::vector<framework::Route> withoutDashboard;

@@ -4,6 +4,8 @@
 // screen. Lengths and font sizes are those of the 1280 x 720 design; views scale them when they
 // apply them.
 
+#include <framework/style.h>
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -44,6 +46,7 @@ struct TextStyle {
   TextStyle withWeight(int w) const;
   TextStyle withSize(double s) const;
   TextStyle withColor(const QColor& c) const;
+  framework::LabelStyle labelStyle() const;
   // The font at the scaled size.
   QFont font() const;
   // Sets colour, font and (when the style has one) the text shadow on a label; the font and the
@@ -59,22 +62,24 @@ class AppStyles {
   static BoxDecoration glassCircle(double opacity);
 };
 
+namespace AppColors {
+inline const QColor darkTeal = QColor::fromRgba(0xFF08353C);
+inline const QColor teal = QColor::fromRgba(0xFF2F98AC);
+}  // namespace AppColors
+
+// The seven text styles of the account pages, the home tab and the shared headings.
 class AppTextTheme {
  public:
-  static const TextStyle& headline3();
-  static const TextStyle& headline5();
-  static const TextStyle& textStyle16();
-  static const TextStyle& textStyle20();
-  static const TextStyle& textStyle30();
-  static const TextStyle& textStyle32();
-  static const TextStyle& textStyle36();
+  static inline const framework::Shadow heavyShadow{QColor(0, 0, 0, 138), QPointF(5, 5), 3};
+  static inline const framework::LabelStyle headline3{24, QFont::DemiBold, Qt::black};
+  static inline const framework::LabelStyle headline5{16, QFont::Normal, Qt::black};
+  static inline const framework::LabelStyle textStyle16{16, QFont::Bold, Qt::white};
+  static inline const framework::LabelStyle textStyle20{20, QFont::Bold, Qt::white};
+  static inline const framework::LabelStyle textStyle30{30, QFont::Bold, AppColors::darkTeal};
+  static inline const framework::LabelStyle textStyle32{32, QFont::Bold, Qt::white, heavyShadow};
+  static inline const framework::LabelStyle textStyle36{36, QFont::Bold, Qt::white, heavyShadow};
 };
 
 // The logical width and height of the application's view.
 double width();
 double height();
-
-namespace AppColors {
-inline const QColor darkTeal = QColor::fromRgba(0xFF08353C);
-inline const QColor teal = QColor::fromRgba(0xFF2F98AC);
-}  // namespace AppColors

@@ -63,6 +63,11 @@ QPixmap assetImage(const QString& key) {
   return *it;
 }
 
+QIcon assetIcon(const QString& name, const QColor& color, framework::IconDirection direction) {
+  return framework::svgIcon(assetPath(QStringLiteral("assets/icons/%1.svg").arg(name)), color,
+                            direction);
+}
+
 void loadBundledFonts() {
   static bool loaded = false;
   if (loaded) return;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <framework/icons.h>
+
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -14,5 +17,8 @@ QPixmap assetImage(const QString& key);
 // Starts decoding the images of these assets on worker threads, so that their first assetImage
 // finds them decoded, or waits for the decoding under way instead of starting another.
 void preloadAssetImages(const QStringList& keys);
+// The line icon `name` (assets/icons/<name>.svg) in `color`.
+QIcon assetIcon(const QString& name, const QColor& color,
+                framework::IconDirection direction = framework::IconDirection::Fixed);
 // Loads the bundled fonts and maps the family "GE_SS_Two" to the bundled Arabic face.
 void loadBundledFonts();

@@ -3,7 +3,6 @@
 #include <framework/screen_scaler.h>
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 using framework::ScreenScaler;
@@ -19,34 +18,14 @@ void DecoratedBox::setDecoration(const BoxDecoration& decoration) {
 }
 
 void DecoratedBox::paint(QPainter& painter, const QRectF& rect, const BoxDecoration& d) {
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  const double radius = d.circle ? std::min(rect.width(), rect.height()) / 2 : d.radius;
-  auto shape = [&](const QRectF& r, double grow) {
-    QPainterPath path;
-    if (d.circle)
-      path.addEllipse(r.adjusted(-grow, -grow, grow, grow));
-    else
-      path.addRoundedRect(r.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
-    return path;
-  };
-  // A blurred shadow, approximated by rings of decreasing opacity around the offset shape.
-  for (const BoxShadow& shadow : d.shadows) {
-    const int steps = std::max(1, qRound(shadow.blur));
-    const QRectF shifted = rect.translated(shadow.offset);
-    for (int i = steps; i >= 1; --i) {
-      QColor color = shadow.color;
-      color.setAlphaF(shadow.color.alphaF() / steps);
-      painter.fillPath(shape(shifted, i - steps / 2.0), color);
-    }
-  }
-  painter.fillPath(shape(rect, 0), d.fill);
-  if (d.borderWidth > 0 && d.borderColor.alpha() > 0) {
-    painter.setPen(QPen(d.borderColor, d.borderWidth));
-    painter.drawPath(shape(rect.adjusted(d.borderWidth / 2, d.borderWidth / 2,
-                                         -d.borderWidth / 2, -d.borderWidth / 2), 0));
-  }
-  painter.restore();
+  framework::BoxStyle style;
+  style.fill = d.fill;
+  if (d.borderWidth > 0) style.border = QPen(d.borderColor, d.borderWidth);
+  style.radius = d.radius;
+  style.circle = d.circle;
+  for (const BoxShadow& shadow : d.shadows)
+    style.shadows.append(framework::Shadow{shadow.color, shadow.offset, shadow.blur});
+  framework::paintBox(painter, rect, style);
 }
 
 BoxDecoration DecoratedBox::scaled(const BoxDecoration& design) {

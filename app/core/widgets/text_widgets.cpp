@@ -5,7 +5,7 @@
 
 TextWidget::TextWidget(Options options, QWidget* parent)
     : QLabel(options.text, parent), options_(std::move(options)) {
-  options_.style.applyTo(this);
+  framework::applyStyle(this, options_.style);
   setContentsMargins(options_.padding);
   setAlignment(options_.alignment);
   setWordWrap(options_.maxLines > 1);
@@ -65,10 +65,10 @@ void TextWidget::paintEvent(QPaintEvent*) {
 }
 
 Headline3::Headline3(const QString& text, QWidget* parent)
-    : TextWidget({text, AppTextTheme::headline3().withWeight(700).withColor(Qt::black).withSize(24),
+    : TextWidget({text, AppTextTheme::headline3.withWeight(QFont::Bold),
                   Qt::AlignLeading | Qt::AlignVCenter, 1, {}},
                  parent) {}
 
 Headline5::Headline5(const QString& text, int maxLines, QWidget* parent)
-    : TextWidget({text, AppTextTheme::headline5(), Qt::AlignLeading | Qt::AlignVCenter, maxLines, {}},
+    : TextWidget({text, AppTextTheme::headline5, Qt::AlignLeading | Qt::AlignVCenter, maxLines, {}},
                  parent) {}

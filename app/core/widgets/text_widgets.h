@@ -12,7 +12,7 @@ class TextWidget : public QLabel {
  public:
   struct Options {
     QString text;
-    TextStyle style;
+    framework::LabelStyle style;
     Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter;
     int maxLines = 1;
     QMargins padding;

@@ -23,9 +23,9 @@ class SharedViewsTest : public QObject {
     QCOMPARE(AppStyles::title().size, 22.0);
     QCOMPARE(AppStyles::title().weight, 900);
     QCOMPARE(AppStyles::glassCircle(0.24).fill.alpha(), qRound(255 * 0.24));
-    QCOMPARE(AppTextTheme::textStyle30().color, QColor::fromRgba(0xFF08353C));
-    QVERIFY(AppTextTheme::textStyle36().shadow.has_value());
-    QVERIFY(!AppTextTheme::textStyle20().shadow.has_value());
+    QCOMPARE(AppTextTheme::textStyle30.color, QColor::fromRgba(0xFF08353C));
+    QVERIFY(AppTextTheme::textStyle36.shadow.has_value());
+    QVERIFY(!AppTextTheme::textStyle20.shadow.has_value());
   }
 
   void widthAndHeightFollowTheView() {
@@ -39,7 +39,7 @@ class SharedViewsTest : public QObject {
 
   void headingsShowOneLineByDefault() {
     Headline5 heading("a text long enough to need more than one line in a narrow view");
-    TextWidget text({"another long text for a narrow view", AppTextTheme::headline5()});
+    TextWidget text({"another long text for a narrow view", AppTextTheme::headline5});
     for (QLabel* label : {static_cast<QLabel*>(&heading), static_cast<QLabel*>(&text)}) {
       label->setFixedWidth(80);
       QVERIFY(!label->wordWrap());

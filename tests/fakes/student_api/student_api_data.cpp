@@ -30,6 +30,18 @@ FakeCourse* StudentApiData::courseById(int id) {
   return it == courses.end() ? nullptr : &*it;
 }
 
+FakeLesson* StudentApiData::lessonByVideoId(int videoId, FakeCourse** course) {
+  for (FakeCourse& candidate : courses)
+    for (FakeUnit& unit : candidate.units)
+      for (FakeChapter& chapter : unit.chapters)
+        for (FakeLesson& lesson : chapter.lessons)
+          if (lesson.videoId == videoId) {
+            if (course) *course = &candidate;
+            return &lesson;
+          }
+  return nullptr;
+}
+
 FakeStudent* StudentApiData::studentForRequest(const RecordedRequest& request) {
   const QByteArray authorization = request.header("Authorization").trimmed();
   const QByteArray scheme = "Bearer ";
@@ -65,5 +77,6 @@ void seedDemoData(StudentApiData& data) {
                                    QStringLiteral("سارة علي"), true});
   data.nextStudentId = std::max(data.nextStudentId, 59);
   seedDemoCourses(data);
+  seedDemoCourseDetails(data);
   seedDemoProfiles(data);
 }

@@ -9,7 +9,11 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
+
+#include <array>
+#include <optional>
 
 struct RecordedRequest;
 
@@ -28,6 +32,34 @@ struct SentWhatsAppMessage {
   QString password;  // the password the message carries
 };
 
+// One lesson video of a course.
+struct FakeLesson {
+  int videoId = 0;              // "VideoId": unique in the catalogue; a lesson's exams use it
+  std::optional<QString> name;  // none: sent as null
+  int seconds = 0;              // "VIdeoDuration"
+  QString cdn;                  // "VideoCdn": the HLS video's GUID, or a YouTube address or id
+  QString type;                 // "VIdeoType": "HLS" or "Y"
+};
+
+struct FakeChapter {
+  std::optional<QString> name;  // none: sent as null
+  QList<FakeLesson> lessons;    // may be empty
+};
+
+struct FakeUnit {
+  std::optional<QString> name;  // none: sent as null
+  QString duration;             // "AllDurationUnit" as the service writes it
+  QList<FakeChapter> chapters;
+};
+
+// A student's rating of a course.
+struct FakeReview {
+  int studentId = 0;  // 0: one of the sample reviews
+  int stars = 0;
+  QString date;       // "DateRate"
+  QString text;       // "TextRate", possibly empty
+};
+
 // A course of the service's catalogue. The image is an address, or a path on the service itself
 // ("/images/...") that the course answers turn into an address on the service.
 struct FakeCourse {
@@ -37,6 +69,14 @@ struct FakeCourse {
   QString teacher;
   QString image;
   double price = 0;  // Jordanian dinars
+  int teacherId = 0;  // "GetInstructorId"; 0: the course has no teacher
+  QString description;
+  QList<FakeUnit> units;
+  // Ratings: none until the course has its first one. The star counts of the ratings without a
+  // review stand beside the reviews; a student's rating adds to both.
+  bool rated = false;
+  std::array<int, 5> stars{};  // ratings with one to five stars, reviews not counted
+  QList<FakeReview> reviews;   // newest first
 };
 
 // A student's place in a course.
@@ -77,12 +117,15 @@ struct StudentApiData {
   QList<SentWhatsAppMessage> whatsAppMessages;
   // Lesson videos: the HLS playlist that "GetVideo" answers for each video GUID.
   QHash<QString, QByteArray> videoPlaylists;
+  QHash<int, QSet<int>> completedLessons;  // student id -> VideoIds the student has completed
   int nextStudentId = 1;
 
   FakeStudent* studentById(int id);
   FakeStudent* studentByPhone(const QString& phoneNumber);
   FakeStudent* studentForToken(const QString& accessToken);
   FakeCourse* courseById(int id);
+  // The lesson with this VideoId, and the course that holds it; nullptr when there is none.
+  FakeLesson* lessonByVideoId(int videoId, FakeCourse** course = nullptr);
   // The student whose token the request carries as "Authorization: Bearer <token>"; nullptr when
   // the header is missing, malformed or names no issued token.
   FakeStudent* studentForRequest(const RecordedRequest& request);
@@ -102,6 +145,12 @@ inline constexpr char kDemoLessonVideoId[] = "3f6c2a8e-5b1d-4e7a-9c0f-7d2e8b4a1c
 void seedDemoData(StudentApiData& data);
 // The demo run's course catalogue, its students' courses and favourites (operations/courses.cpp).
 void seedDemoCourses(StudentApiData& data);
+// The units, chapters, lessons, teachers and ratings of every course of the demo catalogue, and
+// which lessons the demo students have completed (operations/course_details.cpp). Lesson VideoIds
+// are the course id times 100 plus the lesson's number in the course (10101, 10102, ...); the
+// first lesson of every course is an HLS lesson, and so is the demo lesson (kDemoLessonVideoId,
+// the first lesson of course 101).
+void seedDemoCourseDetails(StudentApiData& data);
 // The demo's look-up lists (fields of study, countries with their cities and areas) and the
 // demo students' services.
 void seedDemoProfiles(StudentApiData& data);

@@ -148,9 +148,10 @@ class SignInScreenTest : public QObject {
     click(app_->find<QWidget>("signInButton"));
     QTRY_COMPARE(api_.heldCount(), 1);
     QTRY_VERIFY(app_->find<QWidget>("forgotPasswordBusy"));
-    click(app_->find<QWidget>("signInButton"));
-    QCOMPARE(app_->find<QWidget>("signInButton")->accessibleName(),
-             QString("جاري تسجيل الدخول..."));
+    auto* button = app_->find<QAbstractButton>("signInButton");
+    QVERIFY(!button->isEnabled());
+    click(button);
+    QCOMPARE(button->text(), QString("جاري تسجيل الدخول..."));
     QTest::qWait(100);
     QCOMPARE(api_.requests().size(), 1);
     api_.hold(false);
@@ -161,7 +162,7 @@ class SignInScreenTest : public QObject {
   void theEyeShowsAndHidesThePassword() {
     type("passwordField", "secret");
     QCOMPARE(lineEdit("passwordField")->echoMode(), QLineEdit::Password);
-    click(app_->find<QToolButton>("eyeButton"));
+    click(app_->find<QAbstractButton>("eyeButton"));
     QTRY_COMPARE(lineEdit("passwordField")->echoMode(), QLineEdit::Normal);
     QCOMPARE(lineEdit("passwordField")->text(), QString("secret"));
   }
@@ -183,7 +184,7 @@ class SignInScreenTest : public QObject {
     QFETCH(QString, message);
     QFETCH(int, requests);
     type("phoneField", typed);
-    click(app_->find<QPushButton>("forgotPasswordButton"));
+    click(app_->find<QAbstractButton>("forgotPasswordButton"));
     QTRY_COMPARE(testing::shownBars().size(), 1);
     QCOMPARE(testing::shownBars().first().title, title);
     QCOMPARE(testing::shownBars().first().message, message);

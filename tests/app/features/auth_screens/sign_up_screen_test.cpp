@@ -5,6 +5,7 @@
 
 #include "config/routes.h"
 #include "core/widgets/button.h"
+#include "features/auth/presentation/auth_style.h"
 #include "core/widgets/main_text_field.h"
 #include "fake_student_api.h"
 #include "features/auth/presentation/controllers/sign_up_controller.h"
@@ -56,7 +57,8 @@ class SignUpScreenTest : public QObject {
 
   void withoutTheAgreementTheButtonIsDimmedAndAsksForIt() {
     type("0781234599");
-    QCOMPARE(sendButton()->opacity(), 0.4);
+    QVERIFY(sendButton()->buttonStyle() == auth_style::waitingButton);
+    QVERIFY(sendButton()->isEnabled());
     click(sendButton());
     QTRY_VERIFY(framework::isDialogOpen());
     QCOMPARE(app_->find<QLabel>("policyDialogTitle")->text(), QString("تنبيه"));
@@ -78,7 +80,7 @@ class SignUpScreenTest : public QObject {
   void signingUpShowsTheMessageThenTheSignInScreen() {
     type("0781234599");
     agree();
-    QCOMPARE(sendButton()->opacity(), 1.0);
+    QVERIFY(sendButton()->buttonStyle() == auth_style::wideButton);
     click(sendButton());
     QTRY_VERIFY(app_->find<QWidget>("msgDialog"));
     QCOMPARE(app_->find<QLabel>("msgDialogTitle")->text(), QString("تم"));
@@ -139,7 +141,8 @@ class SignUpScreenTest : public QObject {
     QTRY_COMPARE(api_.heldCount(), 1);  // the IP echo is held first
     api_.releaseHeld();
     QTRY_COMPARE(api_.requestsTo("/Tamrel/Student/Api/CreateNewStudent").size(), 1);
-    QTRY_COMPARE(sendButton()->accessibleName(), QString("جاري الإرسال..."));
+    QTRY_COMPARE(sendButton()->text(), QString("جاري الإرسال..."));
+    QVERIFY(!sendButton()->isEnabled());
     click(sendButton());
     QTest::qWait(100);
     QCOMPARE(api_.requestsTo("/Tamrel/Student/Api/CreateNewStudent").size(), 1);
@@ -149,7 +152,7 @@ class SignUpScreenTest : public QObject {
   }
 
   void thePolicyPageListsElevenPointsRightToLeft() {
-    click(app_->find<QLabel>("policyLink"));
+    click(app_->find<QAbstractButton>("policyLink"));
     QTRY_VERIFY(app_->find<QWidget>("privacyPolicyScreen"));
     auto* page = app_->find<QWidget>("privacyPolicyScreen");
     QCOMPARE(page->layoutDirection(), Qt::RightToLeft);

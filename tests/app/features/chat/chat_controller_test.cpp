@@ -12,7 +12,6 @@
 #include "core/services/local/shared_pref.h"
 #include "features/auth/data/models/login_model.h"
 #include "features/chat/data/models/chat_id.h"
-#include "features/chat/data/repo/instructor_ids.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
 
 #include <engine/components.h>
@@ -30,8 +29,6 @@ using firestore::Value;
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
 namespace {
-
-using Answer = std::optional<InstructorIdAnswer>;
 
 QStringList barTexts() {
   QStringList texts;
@@ -209,9 +206,14 @@ class ChatControllerTest : public QObject {
     if (!storedUserId.isEmpty()) testing::run(SharedPref::setString(SessionKeys::userId, storedUserId));
     if (!storedStudentId.isEmpty())
       testing::run(SharedPref::setString(SessionKeys::studentId, storedStudentId));
-    teacherIs(teacher);
+    bed_.teacherIs(teacher);
     framework::Router::instance().open(Routes::chatWithTeacher, arguments);
     auto* c = framework::Registry::find<ChatController>();
+    // The set-up ends listening, or with its notification.
+    if (alert.isEmpty())
+      QTRY_VERIFY(firestore_->isListening());
+    else
+      QTRY_COMPARE(barTexts(), QStringList{alert});
     QTest::qWait(50);
 
     QCOMPARE(c->currentUserId.value_or(QString()), student);
@@ -235,11 +237,24 @@ class ChatControllerTest : public QObject {
     }
   }
 
+  // The teacher's id comes from the Student API's "GetInstructorId" for the chat's course; an
+  // answer that cannot be read names no teacher.
+  void asksTheStudentApiForTheTeacher() {
+    open();
+    QTRY_VERIFY(firestore_->isListening());
+    const auto asked = bed_.api().requestsTo(
+        FakeStudentApi::pathOf(FakeStudentApi::Family::Student, "GetInstructorId"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().rawTarget, QByteArray("/Tamrel/Student/Api/GetInstructorId?GetInstructorId=5"));
+    QCOMPARE(asked.first().header("Authorization"), "Bearer " + currentToken.toUtf8());
+  }
   void aFailingLookupIsATeacherNotFound() {
-    InstructorIds::setLookup([](qint64) -> QCoro::Task<Answer> {
-      throw std::runtime_error("Student API unreachable");
-      co_return std::nullopt;
-    });
+    CannedResponse page;
+    page.status = 502;
+    page.body = "<html>Bad Gateway</html>";
+    page.contentType = "text/html";
+    bed_.api().setResponse("GET", FakeStudentApi::pathOf(FakeStudentApi::Family::Student, "GetInstructorId"),
+                           page);
     framework::Router::instance().open(Routes::chatWithTeacher, {{"userId", 12}, {"courseId", 5}});
     QTRY_COMPARE(barTexts(), QStringList{"تنبيه | تعذّر جلب InstructorId من الـ API."});
     QVERIFY(log_->isEmpty());

@@ -13,7 +13,6 @@
 #include "core/services/local/session_service.h"
 #include "core/services/local/shared_pref.h"
 #include "features/chat/data/models/chat_id.h"
-#include "features/chat/data/repo/instructor_ids.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
 
 #include <engine/components.h>

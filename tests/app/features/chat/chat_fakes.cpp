@@ -6,7 +6,7 @@
 
 #include "config/routes.h"
 #include "core/services/local/shared_pref.h"
-#include "features/chat/data/repo/instructor_ids.h"
+#include "core/services/local/session_service.h"
 
 #include <engine/components.h>
 #include <framework/router.h>
@@ -129,22 +129,26 @@ void ChatTestBed::setUp(std::shared_ptr<Firestore> database,
   registry.publish(plugins::kFirestore, std::move(database));
   registry.publish(plugins::kFirebaseAuth, std::move(auth));
   framework::Router::instance().setPages(getPages());
+  api_ = std::make_unique<FakeStudentApi>();
+  if (!api_->start()) qFatal("the fake Student API cannot listen");
+  qputenv("TAMREL_API_BASE_URL", api_->baseUrl().toUtf8());
+  currentToken = api_->data().issueAccessToken(12);
   teacherIs(teacher);
 }
 
 void ChatTestBed::tearDown() {
   testing::resetApplicationState();
-  InstructorIds::setLookup({});
   auto& registry = engine::ComponentRegistry::instance();
   registry.remove(plugins::kFirestore);
   registry.remove(plugins::kFirebaseAuth);
+  api_.reset();
   folder_.reset();
 }
 
-void teacherIs(std::optional<qint64> id) {
-  InstructorIds::setLookup([id](qint64) -> QCoro::Task<std::optional<InstructorIdAnswer>> {
-    co_return InstructorIdAnswer{true, id, QStringLiteral("ok")};
-  });
+void ChatTestBed::teacherIs(std::optional<qint64> id) {
+  api_->setResponse("GET", FakeStudentApi::pathOf(FakeStudentApi::Family::Student, "GetInstructorId"),
+                    CannedResponse::envelope(true, QStringLiteral("ok"),
+                                             id ? QJsonValue(*id) : QJsonValue(QJsonValue::Null)));
 }
 
 DocumentSnapshot messageDocument(const QString& id, const QString& sender, const QString& text,

@@ -4,6 +4,7 @@
 // and records every call, whose live queries get the snapshots a test delivers, and a Firebase
 // Authentication that records its sign-ins. Both write to one call log, so a test sees their order.
 
+#include "fake_student_api.h"
 #include "features/chat/data/models/chat_message.h"
 
 #include <firebase_auth/firebase_auth.h>
@@ -90,19 +91,22 @@ class FakeAuth : public firebase_auth::FirebaseAuth {
 };
 
 // Each chat test starts from a clean application: the usual stand-in components and an opened
-// store, the chat's two Firebase components, and a teacher for every course.
+// store, the chat's two Firebase components, and a Student API that names a teacher for every
+// course, with a signed-in session.
 class ChatTestBed {
  public:
   void setUp(std::shared_ptr<firestore::Firestore> database,
              std::shared_ptr<firebase_auth::FirebaseAuth> auth, std::optional<qint64> teacher = 45);
   void tearDown();
 
+  // Every course is taught by `id` ("GetInstructorId" answers it as its payload; none: null).
+  void teacherIs(std::optional<qint64> id);
+  FakeStudentApi& api() { return *api_; }
+
  private:
   std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<FakeStudentApi> api_;
 };
-
-// Every course is taught by `id` (none: the look-up has no answer).
-void teacherIs(std::optional<qint64> id);
 
 // A message document of the conversation.
 firestore::DocumentSnapshot messageDocument(const QString& id, const QString& sender,

@@ -10,7 +10,6 @@
 #include "config/routes.h"
 #include "core/services/local/shared_pref.h"
 #include "core/utils/appstyles.h"
-#include "features/chat/data/repo/instructor_ids.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
 #include "features/chat/presentation/screens/chat_screen.h"
 #include "features/chat/presentation/widgets/message_bubble.h"

@@ -33,8 +33,6 @@ const auto path = testing::studentPath;
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 using Family = FakeStudentApi::Family;
 
-const QString kPhone = QStringLiteral("+962791234567");
-
 QByteArray entries(std::initializer_list<QJsonObject> list) {
   QJsonArray array;
   for (const QJsonObject& entry : list) array.append(entry);
@@ -60,34 +58,14 @@ QString outcomeOf(QCoro::Task<> task) {
   }
 }
 
-// The notification bars shown so far, as "title|message".
-QStringList bars() {
-  QStringList shown;
-  for (const auto& bar : testing::shownBars()) shown << bar.title + '|' + bar.message;
-  return shown;
-}
-
 }  // namespace
 
 class StudentCoursesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QVERIFY(api_.start());
-    qputenv("TAMREL_API_BASE_URL", api_.baseUrl().toUtf8());
-    student_ = api_.data().addStudent(kPhone, "pw", "طالب", false).id;
-  }
-  void init() {
-    testing::resetApplicationState();
-    framework::NotificationBars::clear();
-    folder_ = std::make_unique<QTemporaryDir>();
-    testing::registerTestComponents(*folder_);
-    api_.clearRequests();
-    api_.clearResponses();
-    api_.installDefaultOperations();
-    currentToken = api_.data().issueAccessToken(student_);
-  }
+  void initTestCase() { QVERIFY(bed_.start()); }
+  void init() { bed_.reset(); }
 
   // Every operation sends the default JSON headers with the bearer token, at its exact address.
   void requestsAsSent_data() {
@@ -220,7 +198,7 @@ class StudentCoursesTest : public QObject {
       QCOMPARE(outcome, QStringLiteral("ok"));
       QCOMPARE(model->payload.value_or(QList<StudentCoursesModel::Payload>()).size(), entryCount);
     }
-    QCOMPARE(bars(), shown);
+    QCOMPARE(testing::barTexts(), shown);
   }
 
   void studentCourseFields() {
@@ -298,7 +276,7 @@ class StudentCoursesTest : public QObject {
       QCOMPARE(outcome, QStringLiteral("ok"));
       QCOMPARE(model->payload.value_or(QList<GetFavouriteCourseModel::Payload>()).size(), entryCount);
     }
-    QCOMPARE(bars(), shown);
+    QCOMPARE(testing::barTexts(), shown);
   }
 
   void addFavouriteAnswers_data() {
@@ -334,7 +312,7 @@ class StudentCoursesTest : public QObject {
       message = co_await StudentCourses::addCourseFavourite(1, "a", "b", "c");
     }());
     QCOMPARE(result == "ok" ? "=" + message : result, outcome);
-    QCOMPARE(bars(), QStringList());  // adding never goes through checkStatus
+    QCOMPARE(testing::barTexts(), QStringList());  // adding never goes through checkStatus
   }
 
   void removeFavouriteAnswers_data() {
@@ -368,7 +346,7 @@ class StudentCoursesTest : public QObject {
     QFETCH(QStringList, shown);
     api_.setResponse("DELETE", path("RemoveCourseFavourite"), answer);
     QCOMPARE(outcomeOf(StudentCourses::removeCourseFavourite(5)), outcome);
-    QCOMPARE(bars(), shown);
+    QCOMPARE(testing::barTexts(), shown);
   }
 
   // No answer at all: the transport's text, and no notification.
@@ -380,7 +358,7 @@ class StudentCoursesTest : public QObject {
     }());
     qputenv("TAMREL_API_BASE_URL", api_.baseUrl().toUtf8());
     QCOMPARE(outcome, QStringLiteral("Connection refused"));
-    QCOMPARE(bars(), QStringList());
+    QCOMPARE(testing::barTexts(), QStringList());
   }
 
   // The service's own operations: the courses of the student, and a favourite added, listed,
@@ -424,9 +402,9 @@ class StudentCoursesTest : public QObject {
   }
 
  private:
-  FakeStudentApi api_;
-  int student_ = 0;
-  std::unique_ptr<QTemporaryDir> folder_;
+  testing::RepositoryTestBed bed_;
+  FakeStudentApi& api_ = bed_.api;
+  const int& student_ = bed_.student;
 };
 
 QTEST_MAIN(StudentCoursesTest)

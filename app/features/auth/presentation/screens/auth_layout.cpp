@@ -1,13 +1,13 @@
 #include "auth_layout.h"
 
-#include "core/utils/appstyles.h"
+#include "../auth_style.h"
+
 #include "core/utils/assets.h"
 #include "core/utils/phone_util.h"
 #include "core/widgets/background_view.h"
-#include "core/widgets/button.h"
 #include "core/widgets/country_code_picker.h"
-#include "core/widgets/decorated_box.h"
 
+#include <framework/card.h>
 #include <framework/overlay_scroll_bar.h>
 #include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
@@ -68,12 +68,7 @@ QWidget* authPage(QWidget* cardContent, QWidget* belowCard) {
   });
   column->addWidget(logo, 0, Qt::AlignHCenter);
 
-  BoxDecoration translucent;
-  translucent.fill = QColor(255, 255, 255, 38);
-  translucent.borderColor = QColor(255, 255, 255, 56);
-  translucent.borderWidth = 1.2;
-  translucent.radius = 20;
-  auto* card = new DecoratedBox(translucent);
+  auto* card = new framework::Card(auth_style::card);
   card->setObjectName(QStringLiteral("formCard"));
   auto* cardLayout = new QVBoxLayout(card);
   bind(card, [card, cardLayout] {
@@ -93,7 +88,7 @@ QLabel* authTitle(TextSource text) {
   auto* title = new QLabel;
   title->setObjectName(QStringLiteral("title"));
   title->setAlignment(Qt::AlignCenter);
-  AppTextTheme::textStyle32().applyTo(title);
+  framework::applyStyle(title, auth_style::title);
   bind(title, [title, text] { title->setText(text()); });
   return title;
 }
@@ -101,7 +96,7 @@ QLabel* authTitle(TextSource text) {
 QLabel* authNote(TextSource text) {
   auto* note = new QLabel;
   note->setAlignment(Qt::AlignCenter);
-  AppTextTheme::textStyle16().applyTo(note);
+  framework::applyStyle(note, auth_style::note);
   bind(note, [note, text] { note->setText(text()); });
   return note;
 }
@@ -121,17 +116,10 @@ MainTextField* telephoneField(framework::TextFieldModel* controller, KeyboardTyp
   return field;
 }
 
-Button* authButton(const QString& objectName, TextSource text, double widthFraction,
-                   const QColor& color, std::function<void()> onTap) {
-  Button::Options options;
-  options.color = color;
-  options.onTap = std::move(onTap);
-  auto* button = new Button(options);
+Button* authButton(const QString& objectName, TextSource text,
+                   const framework::TextButtonStyle& style) {
+  auto* button = new Button(QString(), style);
   button->setObjectName(objectName);
-  bind(button, [button, widthFraction] {
-    button->setExtent(ScreenScaler::width() * widthFraction, ScreenScaler::height() * 0.06,
-                      ScreenScaler::scaledRadius(10));
-  });
   bind(button, [button, text] { button->setText(text()); });
   return button;
 }

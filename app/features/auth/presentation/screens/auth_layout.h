@@ -7,9 +7,10 @@
 
 #include <functional>
 
+#include "core/widgets/button.h"
+
 class QWidget;
 class QLabel;
-class Button;
 
 // The frame the sign-in and sign-up pages share: the full-window background, a scrolling column
 // with the logo, a translucent card (85 % of the window's width) holding the form, and what stands
@@ -21,7 +22,7 @@ using TextSource = std::function<QString()>;
 // The text of a translation key.
 TextSource keyed(const QString& key);
 
-// The card's title in AppTextTheme::textStyle32.
+// The card's title in auth_style::title.
 QLabel* authTitle(TextSource text);
 // A centred white line of text under the card.
 QLabel* authNote(TextSource text);
@@ -30,10 +31,9 @@ QLabel* authNote(TextSource text);
 // of them, checked with the telephone rule as the student types.
 MainTextField* telephoneField(framework::TextFieldModel* controller, KeyboardType keyboard);
 
-// A button of the account pages: `widthFraction` of the window's width, 6 % of its height,
-// radius 10.
-Button* authButton(const QString& objectName, TextSource text, double widthFraction,
-                   const QColor& color, std::function<void()> onTap);
+// A button of the account pages in one of auth_style's looks, its text following `text`.
+Button* authButton(const QString& objectName, TextSource text,
+                   const framework::TextButtonStyle& style);
 
 // Lays a column out with a spacing of `designSpacing` design pixels (scaled as heights).
 void bindSpacing(QWidget* owner, class QBoxLayout* layout, double designSpacing);

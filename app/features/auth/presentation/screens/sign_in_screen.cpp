@@ -1,13 +1,12 @@
 #include "sign_in_screen.h"
 
+#include "../auth_style.h"
 #include "../controllers/sign_in_controller.h"
 #include "auth_layout.h"
 
 #include "config/routes.h"
-#include "core/utils/appstyles.h"
+#include "core/utils/assets.h"
 #include "core/widgets/background_view.h"
-#include "core/widgets/button.h"
-#include "core/widgets/icons.h"
 #include "core/widgets/main_text_field.h"
 
 #include <framework/reactive_region.h>
@@ -18,8 +17,6 @@
 #include <framework/translations.h>
 
 #include <QLabel>
-#include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using framework::bind;
@@ -31,17 +28,11 @@ MainTextField* passwordField(SignInController* c) {
   MainTextField::Options password;
   password.controller = c->passwordController;
   password.obscureText = c->isSecure.peek();
-  password.prefix = new IconView(IconKind::Key, 22, Qt::black);
-  auto* eye = new QToolButton;
+  password.prefix =
+      new framework::IconWidget(assetIcon(QStringLiteral("key"), Qt::black), auth_style::fieldIconSize);
+  auto* eye = new framework::IconButton(QIcon(), auth_style::eyeButton);
   eye->setObjectName(QStringLiteral("eyeButton"));
-  eye->setAutoRaise(true);
-  eye->setCursor(Qt::PointingHandCursor);
-  auto* icon = new IconView(IconKind::EyeFilled, 22, Qt::black);
-  auto* eyeLayout = new QVBoxLayout(eye);
-  eyeLayout->setContentsMargins(0, 0, 0, 0);
-  eyeLayout->addWidget(icon);
-  eye->setFixedSize(28, 28);
-  QObject::connect(eye, &QToolButton::clicked, c, [c] { c->changeSecureText(); });
+  QObject::connect(eye, &QAbstractButton::clicked, c, [c] { c->changeSecureText(); });
   password.suffixIcon = eye;
   password.fillColor = QColor(255, 255, 255, 230);
   auto* field = new MainTextField(password);
@@ -49,10 +40,12 @@ MainTextField* passwordField(SignInController* c) {
   field->lineEdit()->setObjectName(QStringLiteral("passwordEdit"));
   bind(field, [field] { field->setHintText(framework::tr(QStringLiteral("password"))); });
   // A filled eye while the password is hidden, an outlined one while it shows.
-  bind(field, [c, field, icon] {
+  bind(field, [c, field, eye] {
     const bool secure = c->isSecure();
     field->setObscureText(secure);
-    icon->setKind(secure ? IconKind::EyeFilled : IconKind::EyeOutlined);
+    eye->setIcon(assetIcon(secure ? QStringLiteral("eye") : QStringLiteral("eye_outline"), Qt::black));
+    eye->setAccessibleName(secure ? QStringLiteral("إظهار كلمة المرور")
+                                  : QStringLiteral("إخفاء كلمة المرور"));
   });
   return field;
 }
@@ -64,11 +57,10 @@ Button* signInButton(SignInController* c) {
         return c->isLoading() ? QStringLiteral("جاري تسجيل الدخول...")
                               : framework::tr(QStringLiteral("log_in"));
       },
-      0.5, AppColors::darkTeal,
-      [c] {
-        if (!c->isLoading.peek()) framework::spawn(c->onLoginTap(), QStringLiteral("sign-in"));
-      });
-  bind(button, [c, button] { button->setOpacity(c->isLoading() ? 0.5 : 1.0); });
+      auth_style::button);
+  bind(button, [c, button] { button->setEnabled(!c->isLoading()); });
+  QObject::connect(button, &QAbstractButton::clicked, c,
+                   [c] { framework::spawn(c->onLoginTap(), QStringLiteral("sign-in")); });
   return button;
 }
 
@@ -81,16 +73,9 @@ QWidget* forgotPassword(SignInController* c) {
       spinner->setObjectName(QStringLiteral("forgotPasswordBusy"));
       return spinner;
     }
-    auto* link = new QPushButton(QStringLiteral("هل نسيت كلمة المرور؟"));
+    auto* link = new Button(QStringLiteral("هل نسيت كلمة المرور؟"), auth_style::link);
     link->setObjectName(QStringLiteral("forgotPasswordButton"));
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    bind(link, [link] {
-      link->setStyleSheet(QStringLiteral("QPushButton { color: white; text-decoration: underline; "
-                                         "border: none; background: transparent; font-size: %1px; }")
-                              .arg(qRound(ScreenScaler::scaledFont(16))));
-    });
-    QObject::connect(link, &QPushButton::clicked, c, [c] {
+    QObject::connect(link, &QAbstractButton::clicked, c, [c] {
       framework::spawn(c->sendOtpFromLoginPhone(), QStringLiteral("password by WhatsApp"));
     });
     return link;
@@ -119,12 +104,11 @@ SignInScreen::SignInScreen(QWidget* parent) : QWidget(parent) {
   bindSpacing(below, column, 10);
   column->addWidget(forgotPassword(c), 0, Qt::AlignHCenter);
   column->addWidget(authNote([] { return QStringLiteral("ليس لديك حساب؟انقر على تسجيل جديد"); }));
-  const QColor faded(AppColors::darkTeal.red(), AppColors::darkTeal.green(),
-                     AppColors::darkTeal.blue(), qRound(255 * 0.3));
-  column->addWidget(authButton(QStringLiteral("signUpButton"), keyed(QStringLiteral("sign_up")),
-                               0.5, faded,
-                               [] { framework::Router::instance().open(Routes::signUpScreen); }),
-                    0, Qt::AlignHCenter);
+  auto* signUp = authButton(QStringLiteral("signUpButton"), keyed(QStringLiteral("sign_up")),
+                            auth_style::fadedButton);
+  QObject::connect(signUp, &QAbstractButton::clicked, this,
+                   [] { framework::Router::instance().open(Routes::signUpScreen); });
+  column->addWidget(signUp, 0, Qt::AlignHCenter);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

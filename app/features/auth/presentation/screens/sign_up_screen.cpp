@@ -1,14 +1,13 @@
 #include "sign_up_screen.h"
 
+#include "../auth_style.h"
 #include "../controllers/sign_up_controller.h"
 #include "auth_layout.h"
 #include "policy_dialog.h"
 #include "privacy_policy_screen.h"
 
 #include "config/routes.h"
-#include "core/utils/appstyles.h"
 #include "core/utils/is_arabic.h"
-#include "core/widgets/button.h"
 #include "core/widgets/main_text_field.h"
 
 #include <framework/reactive_region.h>
@@ -51,20 +50,13 @@ QWidget* agreementRow(SignUpController* c) {
   line->addWidget(box);
   auto* agree = new QLabel;
   agree->setObjectName(QStringLiteral("agreeText"));
-  AppTextTheme::textStyle16().applyTo(agree);
+  framework::applyStyle(agree, auth_style::note);
   bind(agree, [agree] { agree->setText(framework::tr(QStringLiteral("agree_to"))); });
   line->addWidget(agree);
-  auto* link = new QLabel;
+  auto* link = new Button(QString(), auth_style::boldLink);
   link->setObjectName(QStringLiteral("policyLink"));
-  link->setTextFormat(Qt::RichText);
-  AppTextTheme::textStyle16().applyTo(link);
-  bind(link, [link] {
-    link->setText(QStringLiteral("<a href=\"policy\" style=\"color:white;\">%1</a>")
-                      .arg(framework::tr(QStringLiteral("policy_privacy")).toHtmlEscaped()));
-  });
-  link->setCursor(Qt::PointingHandCursor);
-  link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-  QObject::connect(link, &QLabel::linkActivated, [] { openPrivacyPolicyPage(); });
+  bind(link, [link] { link->setText(framework::tr(QStringLiteral("policy_privacy"))); });
+  QObject::connect(link, &QAbstractButton::clicked, [] { openPrivacyPolicyPage(); });
   line->addWidget(link);
   line->addStretch(1);
   return row;
@@ -77,16 +69,18 @@ Button* sendButton(SignUpController* c) {
         return c->isLoading() ? QStringLiteral("جاري الإرسال...")
                               : framework::tr(QStringLiteral("send_the_code_via_whats_app"));
       },
-      0.7, AppColors::darkTeal,
-      [c] {
-        if (!c->isAgreed.peek()) {
-          showpolicydialog();
-        } else if (!c->isLoading.peek()) {
-          framework::spawn(c->onSendTap(), QStringLiteral("sign-up"));
-        }
-      });
+      auth_style::wideButton);
+  // Until the policy is accepted the button stays faded and a press asks for the acceptance.
   bind(button, [c, button] {
-    button->setOpacity(c->isAgreed() && !c->isLoading() ? 1.0 : 0.4);
+    button->setButtonStyle(c->isAgreed() ? auth_style::wideButton : auth_style::waitingButton);
+    button->setEnabled(!c->isLoading());
+  });
+  QObject::connect(button, &QAbstractButton::clicked, c, [c] {
+    if (!c->isAgreed.peek()) {
+      showpolicydialog();
+    } else {
+      framework::spawn(c->onSendTap(), QStringLiteral("sign-up"));
+    }
   });
   return button;
 }
@@ -112,10 +106,11 @@ SignUpScreen::SignUpScreen(QWidget* parent) : QWidget(parent) {
   column->setContentsMargins(0, 0, 0, 0);
   bindSpacing(below, column, 10);
   column->addWidget(authNote(keyed(QStringLiteral("do_you_have_an_account"))));
-  column->addWidget(authButton(QStringLiteral("signInButton"), keyed(QStringLiteral("log_in")), 0.5,
-                               AppColors::darkTeal,
-                               [] { framework::Router::instance().open(Routes::signInScreen); }),
-                    0, Qt::AlignHCenter);
+  auto* signIn = authButton(QStringLiteral("signInButton"), keyed(QStringLiteral("log_in")),
+                            auth_style::button);
+  QObject::connect(signIn, &QAbstractButton::clicked, this,
+                   [] { framework::Router::instance().open(Routes::signInScreen); });
+  column->addWidget(signIn, 0, Qt::AlignHCenter);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -5,7 +5,7 @@
 #include "core/utils/shown_text.h"
 #include "features/auth/data/models/login_model.h"
 #include "features/chat/data/models/chat_id.h"
-#include "features/chat/data/repo/instructor_ids.h"
+#include "features/courses/data/repo/student_courses.h"
 
 #include <engine/components.h>
 #include <firebase_auth/firebase_auth.h>
@@ -160,17 +160,13 @@ framework::ControllerTask<> ChatController::setUp() {
   std::optional<qint64> teacherId;
   qDebug().noquote() << "🔎 GetInstructorId for course " + QString::number(course);
   try {
-    const std::optional<InstructorIdAnswer> answer = co_await InstructorIds::forCourse(course);
-    if (answer) {
-      qDebug().noquote() << "🔎 GetInstructorId status: " +
-                                (answer->status ? (*answer->status ? QStringLiteral("true") : QStringLiteral("false"))
-                                                : QStringLiteral("null")) +
-                                ", instructor id: " + idText(answer->instructorId) +
-                                ", resultmessage: " + answer->resultmessage.value_or(QStringLiteral("null"));
-      teacherId = answer->instructorId;
-    } else {
-      qDebug().noquote() << "🔎 GetInstructorId gave no answer";
-    }
+    const GetInstructorIdModel answer = co_await StudentCourses::getInstructorId(course);
+    qDebug().noquote() << "🔎 GetInstructorId status: " +
+                              (answer.status ? (*answer.status ? QStringLiteral("true") : QStringLiteral("false"))
+                                             : QStringLiteral("null")) +
+                              ", instructor id: " + idText(answer.instructorId) +
+                              ", resultmessage: " + answer.resultmessage.value_or(QStringLiteral("null"));
+    teacherId = answer.instructorId;
   } catch (const std::exception& error) {
     qWarning().noquote() << "🔎 GetInstructorId failed:" << error.what();
   }

@@ -12,6 +12,10 @@ namespace {
 const QString kFailed = QStringLiteral("حدث خطأ");
 const QString kConnectionFailed = QStringLiteral("حدث خطأ أثناء الاتصال (");
 const QString kRemoveFailed = QStringLiteral("فشل حذف المفضلة");
+const QString kDetailsFailed = QStringLiteral("خطأ");
+
+// How much of an answer's body a log line shows.
+constexpr qsizetype kLoggedBodyLength = 300;
 
 QString httpStatusText(int statusCode) { return QStringLiteral("HTTP ") + QString::number(statusCode); }
 
@@ -26,6 +30,44 @@ QJsonObject objectAllowingEmpty(const ApiAnswer& answer) {
 std::optional<QString> shownMessage(const std::optional<QString>& message) {
   if (message && !message->trimmed().isEmpty()) return message;
   return std::nullopt;
+}
+
+ApiOperation courseDetailsOperation(qint64 courseId) {
+  ApiOperation operation = ApiOperation::get(ApiFamily::Student, QStringLiteral("GetCourseDetails"));
+  operation.query(QStringLiteral("CourseId"), courseId).withToken();
+  return operation;
+}
+
+// The JSON object of a successful "GetCourseDetails" answer. An answer outside 2xx is shown by
+// checkStatus and fails with its message; so does a body that is not a JSON object (with the
+// fixed text: a decoder's words mean nothing to a student).
+QJsonObject courseDetailsObject(const ApiAnswer& answer) {
+  if (!answer.isSuccess()) {
+    const QString message = shownMessage(answer.envelope().message).value_or(kDetailsFailed);
+    checkStatus(message, answer.statusCode());
+    answer.fail(message);
+  }
+  const std::optional<QJsonObject> object = answer.lenientObject();
+  if (!object) answer.fail(kDetailsFailed);
+  return *object;
+}
+
+QString loggedBody(const ApiAnswer& answer) {
+  return QString::fromUtf8(answer.bytes().left(kLoggedBodyLength));
+}
+
+QCoro::Task<ApiAnswer> askInstructorId(QString queryKey, qint64 courseId) {
+  ApiOperation operation = ApiOperation::get(ApiFamily::Student, QStringLiteral("GetInstructorId"));
+  operation.query(queryKey, courseId).withToken();
+  const QString address = operation.address().pathAndQuery();
+  ApiAnswer answer = co_await StudentApi::send(operation);
+  qDebug().noquote() << "🔎 GET " + address + " status " + QString::number(answer.statusCode()) +
+                            ": " + loggedBody(answer);
+  co_return answer;
+}
+
+bool namesTeacher(const GetInstructorIdModel& model) {
+  return model.instructorId && *model.instructorId > 0;
 }
 
 }  // namespace
@@ -105,4 +147,78 @@ QCoro::Task<> StudentCourses::removeCourseFavourite(qint64 courseId) {
   }
   checkStatus(message, answer.statusCode());
   answer.fail(message);
+}
+
+QCoro::Task<CourseDetails> StudentCourses::getCourseDetails(qint64 courseId) {
+  const ApiAnswer answer = co_await StudentApi::send(courseDetailsOperation(courseId));
+  qDebug().noquote() << "GET /GetCourseDetails?CourseId=" + QString::number(courseId) +
+                            " code=" + QString::number(answer.statusCode());
+  CourseDetails model = CourseDetails::fromJson(courseDetailsObject(answer));
+  if (model.status != true) answer.fail(shownMessage(model.resultmessage).value_or(kDetailsFailed));
+  co_return model;
+}
+
+QCoro::Task<std::optional<CourseRating>> StudentCourses::getCourseRatingFromDetails(qint64 courseId) {
+  const ApiAnswer answer = co_await StudentApi::send(courseDetailsOperation(courseId));
+  const QJsonObject object = courseDetailsObject(answer);
+  const Envelope envelope = Envelope::read(object);
+  if (!envelope.ok()) answer.fail(shownMessage(envelope.message).value_or(kDetailsFailed));
+  const QJsonValue rating = envelope.payload.toObject().value(QStringLiteral("CourseRating"));
+  if (!envelope.payload.isObject() || !rating.isObject()) co_return std::nullopt;
+  co_return CourseRating::fromJson(rating.toObject());
+}
+
+QCoro::Task<QString> StudentCourses::createRate(qint64 courseId, QString rateText, qint64 rating) {
+  const QJsonObject body{{QStringLiteral("CourseId"), courseId},
+                         {QStringLiteral("Rateing"), rating},
+                         {QStringLiteral("RateText"), rateText}};
+  // The review is the student's own words: the log says only how long it is.
+  qDebug().noquote() << QStringLiteral("createRate body: {CourseId: %1, Rateing: %2, RateText: %3 characters}")
+                            .arg(courseId)
+                            .arg(rating)
+                            .arg(rateText.size());
+  ApiOperation operation = ApiOperation::post(ApiFamily::Student, QStringLiteral("CreateRate"));
+  operation.withToken().body(body);
+  const ApiAnswer answer = co_await StudentApi::send(operation);
+
+  // Read leniently: an empty or unreadable body carries no message and no status.
+  const std::optional<QJsonObject> object = answer.lenientObject();
+  const Envelope envelope = object ? Envelope::read(*object) : Envelope{};
+  if (!answer.isSuccess()) {
+    const QString message = shownMessage(envelope.message).value_or(kFailed);
+    checkStatus(message, answer.statusCode());
+    answer.fail(message);
+  }
+  if (envelope.status == false) answer.fail(shownMessage(envelope.message).value_or(kFailed));
+  co_return envelope.message.value_or(QString());
+}
+
+QCoro::Task<GetInstructorIdModel> StudentCourses::getInstructorId(qint64 courseId) {
+  const ApiAnswer first = co_await askInstructorId(QStringLiteral("GetInstructorId"), courseId);
+  GetInstructorIdModel firstModel;
+  try {
+    firstModel = GetInstructorIdModel::fromJson(first.object());
+  } catch (const AppError& error) {
+    qWarning().noquote() << "🔎 GetInstructorId: the answer cannot be read:" << error.message();
+    throw;
+  }
+  if (namesTeacher(firstModel)) {
+    qDebug().noquote() << "🔎 instructor id " + QString::number(*firstModel.instructorId);
+    co_return firstModel;
+  }
+
+  const ApiAnswer second = co_await askInstructorId(QStringLiteral("courseId"), courseId);
+  GetInstructorIdModel secondModel;
+  try {
+    secondModel = GetInstructorIdModel::fromJson(second.object());
+  } catch (const AppError& error) {
+    qWarning().noquote() << "🔎 GetInstructorId, second try: the answer cannot be read:"
+                         << error.message();
+    co_return firstModel;
+  }
+  if (namesTeacher(secondModel)) {
+    qDebug().noquote() << "🔎 instructor id " + QString::number(*secondModel.instructorId);
+    co_return secondModel;
+  }
+  co_return second.isSuccess() ? secondModel : firstModel;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 // The course repository: the Student API operations of the student's courses and favourites
-// ("GetStudentCourse", "GetFavouriteCourse", "AddCourseFavourite", "RemoveCourseFavourite").
-// Every failure is thrown as AppError with the text to show the student and, when there was an
-// answer, its status.
+// ("GetStudentCourse", "GetFavouriteCourse", "AddCourseFavourite", "RemoveCourseFavourite"), of a
+// course's details and ratings ("GetCourseDetails", "CreateRate") and of its teacher's id
+// ("GetInstructorId"). Every failure is thrown as AppError with the text to show the student and,
+// when there was an answer, its status.
 
+#include "features/courses/data/models/course_details.h"
 #include "features/courses/data/models/get_favourite_course_model.h"
+#include "features/courses/data/models/get_instructor_id_model.h"
 #include "features/courses/data/models/student_courses_model.h"
 
 #include <QCoro/QCoroTask>
@@ -13,7 +16,8 @@
 
 class StudentCourses {
  public:
-  StudentCourses() = delete;
+  // The repository keeps nothing; the course page holds one for its rating requests.
+  StudentCourses() = default;
 
   // The courses the signed-in student is enrolled in. Status 204 and 404 mean no courses (a model
   // without payload); any other 2xx answer is read as StudentCoursesModel, an empty body counting
@@ -36,4 +40,27 @@ class StudentCourses {
 
   // Removes a course from the favourites. An empty or non-JSON answer counts by its status alone.
   static QCoro::Task<> removeCourseFavourite(qint64 courseId);
+
+  // The course's details. A 2xx answer must be a JSON object of the model's shape whose "status"
+  // is true; otherwise it fails with its "resultmessage" (or "خطأ"). Any other status is shown by
+  // checkStatus with that message and fails with it, whatever the body. A body that is not a JSON
+  // object fails with "خطأ".
+  static QCoro::Task<CourseDetails> getCourseDetails(qint64 courseId);
+
+  // The course's ratings alone, read from a new "GetCourseDetails" answer: none when a successful
+  // answer has no "CourseRating" object under an object "payload". An answer outside 2xx (shown by
+  // checkStatus) or whose "status" is not true fails like getCourseDetails, so a failed refresh
+  // never passes for a course without ratings.
+  static QCoro::Task<std::optional<CourseRating>> getCourseRatingFromDetails(qint64 courseId);
+
+  // Sends the student's rating of a course; gives the server's message (possibly empty). Fails
+  // with the server's message (or "حدث خطأ") on a status outside 2xx, after checkStatus has shown
+  // it, and on a 2xx answer whose "status" is false. A missing "status", or a body that is not a
+  // JSON object, counts as a success.
+  QCoro::Task<QString> createRate(qint64 courseId, QString rateText, qint64 rating);
+
+  // The id of the course's teacher, asked for with the query key "GetInstructorId" and, when that
+  // answer names no teacher, once more with "courseId". Fails when the first answer is not a JSON
+  // object or its "status" is not a boolean. Shows nothing.
+  static QCoro::Task<GetInstructorIdModel> getInstructorId(qint64 courseId);
 };

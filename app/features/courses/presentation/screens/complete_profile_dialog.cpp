@@ -1,10 +1,10 @@
 #include "complete_profile_dialog.h"
 
+#include "../courses_style.h"
+
 #include "config/routes.h"
 
-#include "core/widgets/button.h"
-#include "core/widgets/decorated_box.h"
-
+#include <framework/card.h>
 #include <framework/overlays.h>
 #include <framework/reactive_region.h>
 #include <framework/router.h>
@@ -18,10 +18,7 @@ namespace {
 
 QWidget* buildDialog() {
   using framework::ScreenScaler;
-  BoxDecoration card;
-  card.fill = Qt::white;
-  card.radius = 16;
-  auto* box = new DecoratedBox(card);
+  auto* box = new framework::Card(courses_style::promptCard);
   box->setObjectName(QStringLiteral("completeProfileDialog"));
   box->setLayoutDirection(Qt::RightToLeft);
 
@@ -32,7 +29,7 @@ QWidget* buildDialog() {
   auto* title = new QLabel(QStringLiteral("أهلاً وسهلاً"));
   title->setObjectName(QStringLiteral("completeProfileTitle"));
   title->setAlignment(Qt::AlignCenter);
-  AppTextTheme::textStyle20().withColor(AppColors::darkTeal).withWeight(800).applyTo(title);
+  framework::applyStyle(title, courses_style::promptTitle);
   column->addWidget(title);
 
   auto* text = new QLabel(
@@ -40,26 +37,20 @@ QWidget* buildDialog() {
   text->setObjectName(QStringLiteral("completeProfileText"));
   text->setAlignment(Qt::AlignCenter);
   text->setWordWrap(true);
-  AppTextTheme::textStyle16().withColor(AppColors::darkTeal).withWeight(600).applyTo(text);
+  framework::applyStyle(text, courses_style::promptText);
   column->addWidget(text);
 
-  Button::Options options;
-  options.color = AppColors::teal;
-  options.text = QStringLiteral("إدخال البيانات الآن");
-  options.textStyle = AppTextTheme::textStyle16();
-  options.onTap = [] {
+  auto* button = new Button(QStringLiteral("إدخال البيانات الآن"), courses_style::promptButton);
+  button->setObjectName(QStringLiteral("completeProfileButton"));
+  QObject::connect(button, &QAbstractButton::clicked, box, [] {
     framework::closeDialog();
     framework::Router::instance().open(Routes::updateMyFile,
                                        QVariantMap{{QStringLiteral("force"), true}});
-  };
-  auto* button = new Button(options);
-  button->setObjectName(QStringLiteral("completeProfileButton"));
+  });
   column->addWidget(button, 0, Qt::AlignHCenter);
-  // Sizes follow the window while the prompt is up.
-  framework::bind(box, [box, button] {
-    box->setFixedWidth(qRound(ScreenScaler::scaledWidth(420)));
-    button->setExtent(ScreenScaler::scaledWidth(300), ScreenScaler::scaledHeight(46),
-                      ScreenScaler::scaledRadius(12));
+  // The width follows the window while the prompt is up.
+  framework::bind(box, [box] {
+    box->setFixedWidth(qRound(ScreenScaler::scaledWidth(courses_style::promptWidth)));
   });
   return box;
 }

@@ -75,7 +75,7 @@ class FaqTile : public QWidget {
     sign_->setObjectName(QStringLiteral("faqSign"));
     header->addWidget(sign_, 0, Qt::AlignTop);
     auto* question = new TextWidget({item.question,
-                                     TextStyle{AppColors::teal, QStringLiteral("GE_SS_Two"), 16, 800},
+                                     framework::LabelStyle{16, QFont::ExtraBold, AppColors::teal},
                                      Qt::AlignRight | Qt::AlignVCenter, 2, {}});
     question->setObjectName(QStringLiteral("faqQuestion"));
     header->addWidget(question, 1);

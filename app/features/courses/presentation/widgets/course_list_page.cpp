@@ -5,7 +5,7 @@
 #include "core/utils/appstyles.h"
 #include "core/utils/assets.h"
 #include "core/widgets/background_view.h"
-#include "core/widgets/button.h"
+#include "../courses_style.h"
 
 #include <framework/overlay_scroll_bar.h>
 #include <framework/reactive_region.h>
@@ -290,17 +290,10 @@ void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
   errorText->setTextFormat(Qt::PlainText);
   errorText->setAlignment(Qt::AlignCenter);
   errorText->setWordWrap(true);
-  Button::Options retryOptions;
-  retryOptions.onTap = [&s] { s.retry(); };
-  retryOptions.color = AppColors::teal;
-  retryOptions.textStyle = AppTextTheme::textStyle16();
-  auto* retryButton = new Button(retryOptions);
+  auto* retryButton = new Button(QString(), courses_style::retryButton);
   retryButton->setObjectName(QStringLiteral("courseListRetry"));
-  framework::bind(retryButton, [&s, retryButton] {
-    retryButton->setText(s.retryText());
-    retryButton->setExtent(ScreenScaler::scaledWidth(200), ScreenScaler::scaledHeight(44),
-                           ScreenScaler::scaledRadius(10));
-  });
+  QObject::connect(retryButton, &QAbstractButton::clicked, error, [&s] { s.retry(); });
+  framework::bind(retryButton, [&s, retryButton] { retryButton->setText(s.retryText()); });
   errorColumn->addStretch(1);
   errorColumn->addWidget(errorText);
   errorColumn->addWidget(retryButton, 0, Qt::AlignHCenter);

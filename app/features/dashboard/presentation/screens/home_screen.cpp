@@ -82,7 +82,7 @@ class HomeTile : public QWidget {
 
     const QString label = index_ < controller_->sections.size() ? controller_->sections[index_]
                                                                 : QString();
-    painter.setFont(AppTextTheme::textStyle30().font());
+    painter.setFont(AppTextTheme::textStyle30.font());
     painter.setPen(Qt::black);
     painter.drawText(card.adjusted(12, 8, -12, -8), Qt::AlignCenter | Qt::TextWordWrap,
                      elidedToTwoLines(label, card.width() - 24));
@@ -108,7 +108,7 @@ class HomeTile : public QWidget {
   static QColor pressedFill() { return QColor(0xBB, 0xDE, 0xFB); }
 
   QString elidedToTwoLines(const QString& text, double width) const {
-    const QFontMetrics metrics(AppTextTheme::textStyle30().font());
+    const QFontMetrics metrics(AppTextTheme::textStyle30.font());
     if (metrics.horizontalAdvance(text) <= 2 * width) return text;
     return metrics.elidedText(text, Qt::ElideRight, qRound(2 * width));
   }
@@ -136,7 +136,7 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
   auto* slogan = new QLabel;
   slogan->setObjectName(QStringLiteral("homeSloganText"));
   slogan->setAlignment(Qt::AlignCenter);
-  AppTextTheme::textStyle36().applyTo(slogan);
+  framework::applyStyle(slogan, AppTextTheme::textStyle36);
   auto* logo = new QLabel;
   logo->setObjectName(QStringLiteral("homeLogo"));
   logo->setAlignment(Qt::AlignCenter);
@@ -172,7 +172,7 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
 
   framework::bind(this, [=] {
     slogan->setText(framework::tr(QStringLiteral("we_shape_excellence")));
-    slogan->setFont(AppTextTheme::textStyle36().font());
+    slogan->setFont(AppTextTheme::textStyle36.font());
     const int side = qRound(ScreenScaler::scaledRadius(170));
     logo->setPixmap(assetImage(QStringLiteral("assets/images/png/play_logo.png"))
                         .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));

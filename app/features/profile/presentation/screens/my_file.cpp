@@ -1,11 +1,11 @@
 #include "my_file.h"
 
 #include "../controllers/my_file_controller.h"
+#include "../profile_style.h"
 #include "../widgets/profile_widgets.h"
 
 #include "config/routes.h"
 #include "core/widgets/background_view.h"
-#include "core/widgets/button.h"
 
 #include <framework/reactive_region.h>
 #include <framework/registry.h>
@@ -100,16 +100,11 @@ QWidget* errorState(MyFileController* c) {
   bind(text, [c, text] { text->setText(c->error().value_or(QString())); });
   column->addWidget(text);  // the whole width, so a wrapped text gets the height it needs
 
-  Button::Options options;
-  options.color = AppColors::teal;
-  options.onTap = [c] { framework::spawn(c->loadProfile(), QStringLiteral("profile")); };
-  auto* retry = new Button(options);
+  auto* retry = new Button(QString(), profile_style::retryButton);
   retry->setObjectName(QStringLiteral("retryButton"));
-  bind(retry, [retry] {
-    retry->setExtent(ScreenScaler::scaledWidth(220), std::max(36.0, ScreenScaler::scaledHeight(48)),
-                     ScreenScaler::scaledRadius(12));
-    retry->setText(framework::tr(QStringLiteral("common.retry")));
-  });
+  QObject::connect(retry, &QAbstractButton::clicked, c,
+                   [c] { framework::spawn(c->loadProfile(), QStringLiteral("profile")); });
+  bind(retry, [retry] { retry->setText(framework::tr(QStringLiteral("common.retry"))); });
   column->addWidget(retry, 0, Qt::AlignHCenter);
   column->addStretch(1);
   bind(state, [column] {

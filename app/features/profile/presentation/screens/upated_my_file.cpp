@@ -203,7 +203,9 @@ void buildForm(UpdateMyFileControllers* c, QVBoxLayout* form) {
                                      : UpdateMyFileControllers::genderLabel(value));
   });
 
-  form->addWidget(saveButton([c] { saveAction(*c); }), 0, Qt::AlignHCenter);
+  auto* save = saveButton();
+  QObject::connect(save, &QAbstractButton::clicked, c, [c] { saveAction(*c); });
+  form->addWidget(save, 0, Qt::AlignHCenter);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "profile_widgets.h"
 
 #include "core/utils/assets.h"
-#include "core/widgets/button.h"
+#include "../profile_style.h"
 #include "core/widgets/decorated_box.h"
 #include "core/widgets/text_widgets.h"
 
@@ -277,7 +277,7 @@ void ServiceTile::mouseReleaseEvent(QMouseEvent* event) {
 
 profile::InfoTile::InfoTile(TextOf value, QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
-  value_ = new TextWidget({QString(), tileText(16, 600), kStartAligned, 1, {}});
+  value_ = new TextWidget({QString(), tileText(16, 600).labelStyle(), kStartAligned, 1, {}});
   value_->setObjectName(QStringLiteral("infoValue"));
   value_->setTextFormat(Qt::PlainText);
   row->addWidget(value_, 1);
@@ -376,7 +376,7 @@ void TextTile::paintEvent(QPaintEvent*) { paintTile(this, 14, ProfileColors::til
 
 PickerTile::PickerTile(TextOf label, QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
-  value_ = new TextWidget({QString(), tileText(16, 600), kStartAligned, 1, {}});
+  value_ = new TextWidget({QString(), tileText(16, 600).labelStyle(), kStartAligned, 1, {}});
   value_->setObjectName(QStringLiteral("pickerValue"));
   value_->setTextFormat(Qt::PlainText);
   label_ = new QLabel;
@@ -420,19 +420,13 @@ void PickerTile::mouseReleaseEvent(QMouseEvent* event) {
   }
 }
 
-Button* saveButton(std::function<void()> onTap) {
-  Button::Options options;
-  options.color = AppColors::teal;
-  options.onTap = std::move(onTap);
-  options.boxShadow = {BoxShadow{QColor(0, 0, 0, 0x33), QPointF(0, 4), 10}};
-  auto* button = new Button(options);
+Button* saveButton() {
+  auto* button = new Button(QString(), profile_style::saveButton);
   button->setObjectName(QStringLiteral("saveButton"));
   bind(button, [button] {
-    button->setExtent(cardWidth() - 2 * ScreenScaler::scaledWidth(18),
-                      std::max(36.0, ScreenScaler::scaledHeight(52)),
-                      ScreenScaler::scaledRadius(14));
+    button->setFixedWidth(qRound(cardWidth() - 2 * ScreenScaler::scaledWidth(18)));
+    button->setText(framework::tr(QStringLiteral("common.save_data")));
   });
-  bind(button, [button] { button->setText(framework::tr(QStringLiteral("common.save_data"))); });
   return button;
 }
 

@@ -5,6 +5,7 @@
 // changes in place (texts, values, actions) as the controller's state changes.
 
 #include "core/utils/appstyles.h"
+#include "core/widgets/button.h"
 
 #include <framework/text_controllers.h>
 
@@ -208,8 +209,7 @@ class PickerTile : public QWidget {
 };
 
 // The form's save button, labelled with tr("common.save_data").
-class Button;
-Button* saveButton(std::function<void()> onTap);
+Button* saveButton();
 
 // A modal bottom sheet with rounded top corners: the title in bold, then the options in the given
 // order, separated by thin dividers, right to left, taking only the height they need and

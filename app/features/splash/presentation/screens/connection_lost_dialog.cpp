@@ -1,11 +1,11 @@
 #include "connection_lost_dialog.h"
 
+#include "../splash_style.h"
+
 #include "core/errors/app_errors.h"
-#include "core/utils/appstyles.h"
-#include "core/widgets/button.h"
-#include "core/widgets/decorated_box.h"
 #include "core/widgets/lottie_view.h"
 
+#include <framework/card.h>
 #include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
 #include <framework/translations.h>
@@ -25,10 +25,7 @@ ConnectionLostDialog::ConnectionLostDialog(std::function<void()> onRetry, QWidge
   });
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  BoxDecoration card;
-  card.fill = QColor(255, 255, 255, qRound(255 * 0.88));
-  card.radius = 25;
-  auto* box = new DecoratedBox(card);
+  auto* box = new framework::Card(splash_style::dialogCard);
   outer->addWidget(box);
 
   auto* column = new QVBoxLayout(box);
@@ -43,7 +40,7 @@ ConnectionLostDialog::ConnectionLostDialog(std::function<void()> onRetry, QWidge
 
   auto* whoops = new QLabel;
   whoops->setObjectName(QStringLiteral("whoopsText"));
-  AppTextTheme::textStyle30().applyTo(whoops);
+  framework::applyStyle(whoops, splash_style::whoops);
   whoops->setAlignment(Qt::AlignCenter);
   bind(whoops, [whoops] { whoops->setText(framework::tr(QStringLiteral("whoops"))); });
   column->addWidget(whoops);
@@ -55,31 +52,16 @@ ConnectionLostDialog::ConnectionLostDialog(std::function<void()> onRetry, QWidge
   advice->setObjectName(QStringLiteral("checkNetworkText"));
   advice->setAlignment(Qt::AlignCenter);
   advice->setWordWrap(true);
-  QPalette palette = advice->palette();
-  palette.setColor(QPalette::WindowText, AppColors::darkTeal);
-  advice->setPalette(palette);
-  bind(advice, [advice] {
-    TextStyle adviceStyle{AppColors::darkTeal, QStringLiteral("GE_SS_Two"), 0, 700, 1.2, {}};
-    QFont font = adviceStyle.font();
-    font.setPixelSize(std::max(1, qRound(::width() * 0.04)));
-    advice->setFont(font);
-  });
+  framework::applyStyle(advice, splash_style::advice);
   column->addWidget(advice);
   auto* secondGap = new QWidget;
   bind(secondGap,
        [secondGap] { secondGap->setFixedHeight(qRound(ScreenScaler::scaledHeight(44))); });
   column->addWidget(secondGap);
 
-  Button::Options retry;
-  retry.color = QColor::fromRgba(0xFF3E595D);
-  retry.textStyle = AppTextTheme::textStyle20();
-  retry.boxShadow = {{QColor::fromRgba(0xFF79959A), QPointF(5, 5), 2}};
-  retry.onTap = std::move(onRetry);
-  auto* button = new Button(retry);
+  auto* button = new Button(QString(), splash_style::retryButton);
   button->setObjectName(QStringLiteral("retryButton"));
-  bind(button, [button] {
-    button->setExtent(::width() * 0.4, ::height() * 0.05, ScreenScaler::scaledRadius(10));
-    button->setText(framework::tr(QStringLiteral("retry")));
-  });
+  bind(button, [button] { button->setText(framework::tr(QStringLiteral("retry"))); });
+  connect(button, &QAbstractButton::clicked, this, std::move(onRetry));
   column->addWidget(button, 0, Qt::AlignHCenter);
 }
