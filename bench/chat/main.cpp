@@ -1,13 +1,25 @@
-// The teacher chat with 100 and with 10,000 messages, in a 1280x720 window: the first paint of the
-// chat page, and the cost of one new message from its arrival to its row on screen. Two ways:
+// The teacher chat in a 1280x720 window.
+//
+// `bench_chat [runs]`: the chat with 100 and with 10,000 messages, the first paint of the chat page
+// and the cost of one new message from its arrival to its row on screen. Two ways:
 //   - the page alone: the Cloud Firestore component is a stand-in that already holds the
 //     conversation (as a local cache would) and hands over each new message as the real
 //     component's snapshot of one change;
 //   - the whole way: the real Cloud Firestore component, listening over gRPC to a local stand-in
 //     of the service that sends the conversation, then each new message as one incremental
 //     change, as the real service does.
-// The 100-message chat is the reference of the same run. Run under a display (scripts/bench uses
-// Xvfb): `bench_chat [runs]`.
+// The 100-message chat is the reference of the same run.
+//
+// `bench_chat long [runs]`: a message of 1,000,000 characters (one word; ordinary words) arriving
+// the whole way, against an ordinary message in the same run, and the ordinary messages after it
+// against the same without it; the longest stall of the UI thread.
+//
+// `bench_chat burst [changes] [interval-ms]`: a fast stream as the emulator sends it (every change
+// answered with the whole result again), 5,000 messages 2 ms apart unless told: the peak memory of
+// the process (the stand-in service included), the longest stall of the UI thread and when the
+// last message was on screen.
+//
+// Run under a display (scripts/bench uses Xvfb).
 
 #include "fake_firestore_service.h"
 
@@ -31,12 +43,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 using namespace firestore;
 
@@ -131,6 +147,47 @@ class CachedFirestore : public Firestore {
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+double minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+double maximum(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
+
+// The longest time the UI thread did not get to a timer due every 5 ms: how long input would have
+// waited.
+class StallMonitor {
+ public:
+  StallMonitor() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const double gap = clock_.nsecsElapsed() / 1e6;
+      clock_.restart();
+      longest_ = std::max(longest_, gap - kIntervalMs);
+    });
+  }
+  void start() {
+    longest_ = 0;
+    clock_.start();
+    timer_.start(kIntervalMs);
+  }
+  double stop() {
+    timer_.stop();
+    return std::max(longest_, clock_.nsecsElapsed() / 1e6 - kIntervalMs);
+  }
+
+ private:
+  static constexpr int kIntervalMs = 5;
+  QTimer timer_;
+  QElapsedTimer clock_;
+  double longest_ = 0;
+};
+
+// The process's peak resident memory so far, in MB.
+double peakMemoryMb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+  return -1;
 }
 
 void waitUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
@@ -234,11 +291,98 @@ void print(const char* title, const Figures& small, const Figures& large, int ru
   std::printf("%-44s%12d%12d\n", "rows painted", small.painted, large.painted);
 }
 
+// A message of 1,000,000 characters: one word, or ordinary words.
+DocumentSnapshot longMessage(int i, bool oneWord) {
+  DocumentSnapshot document = message(i);
+  document.data["message"] = oneWord ? Value(QString(1000000, QChar(0x0628)))
+                                     : Value(QStringLiteral("كلمة ").repeated(200000));
+  return document;
+}
+
+struct LongFigures {
+  std::vector<double> ordinary;  // before the long message (us)
+  std::vector<double> arrival;   // the long message (us)
+  std::vector<double> later;     // after it (us)
+  std::vector<double> stalls;    // the longest stall while it arrived (ms)
+};
+
+// Pushes one message and waits for its row on screen; the time from its push to there (us).
+double pushAndShow(FakeFirestoreService& service, const DocumentSnapshot& document) {
+  const size_t before = controller()->messages.peek().size();
+  const auto sent = service.push(document);
+  waitUntil([before] { return controller()->messages.peek().size() == before + 1; });
+  list()->viewport()->repaint();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent).count();
+}
+
+void runLong(FakeFirestoreService& service, bool oneWord, int repeats, LongFigures& figures, StallMonitor& stalls) {
+  service.setDocuments(conversation(100));
+  openAndPaint(100);
+  waitUntil([&service] { return service.liveStreams() > 0; });
+  int next = 100;
+  for (int i = 0; i < repeats; ++i) figures.ordinary.push_back(pushAndShow(service, message(next++)));
+  stalls.start();
+  figures.arrival.push_back(pushAndShow(service, longMessage(next++, oneWord)));
+  figures.stalls.push_back(stalls.stop());
+  for (int i = 0; i < repeats; ++i) figures.later.push_back(pushAndShow(service, message(next++)));
+  closeChat();
+}
+
+void printLong(const char* title, const LongFigures& f) {
+  std::printf("\n%s (median, min-max, of %zu runs; ordinary messages: of %zu)\n", title, f.arrival.size(),
+              f.ordinary.size());
+  std::printf("  %-52s%10.0f us  (%.0f-%.0f)\n", "an ordinary message, to its row on screen", median(f.ordinary),
+              minimum(f.ordinary), maximum(f.ordinary));
+  std::printf("  %-52s%10.0f us  (%.0f-%.0f)  %.2fx the ordinary one\n", "the 1,000,000-character message",
+              median(f.arrival), minimum(f.arrival), maximum(f.arrival), median(f.arrival) / median(f.ordinary));
+  std::printf("  %-52s%10.0f us  (%.0f-%.0f)  %.2fx those before it\n", "an ordinary message after it",
+              median(f.later), minimum(f.later), maximum(f.later), median(f.later) / median(f.ordinary));
+  std::printf("  %-52s%10.1f ms  (%.1f-%.1f)\n", "the longest UI stall while it arrived", median(f.stalls),
+              minimum(f.stalls), maximum(f.stalls));
+}
+
+// A fast stream as the emulator sends it, from a thread of its own so that it keeps its pace
+// whatever the UI thread does.
+void runBurst(FakeFirestoreService& service, int changes, int intervalMs) {
+  service.setDocuments({});
+  openAndPaint(0);
+  waitUntil([&service] { return service.liveStreams() > 0; });
+  const double before = peakMemoryMb();
+  StallMonitor stalls;
+  stalls.start();
+  QElapsedTimer clock;
+  clock.start();
+  std::atomic<qint64> lastPushMs{0};
+  std::thread pusher([&] {
+    for (int i = 0; i < changes; ++i) {
+      service.push(message(i));
+      if (intervalMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
+    }
+    lastPushMs = clock.elapsed();
+  });
+  waitUntil([changes] { return controller()->messages.peek().size() == size_t(changes); }, 3600000);
+  list()->viewport()->repaint();
+  const qint64 shownMs = clock.elapsed();
+  pusher.join();
+  const double longest = stalls.stop();
+  std::printf("\nA fast stream as the emulator sends it: %d messages %d ms apart, each change answered with "
+              "the whole result (the whole way, from a local service)\n", changes, intervalMs);
+  std::printf("  %-52s%10.1f s\n", "the last message pushed", lastPushMs / 1000.0);
+  std::printf("  %-52s%10.1f s\n", "the last message on screen", shownMs / 1000.0);
+  std::printf("  %-52s%10.1f ms\n", "the longest UI stall", longest);
+  std::printf("  %-52s%10.0f MB  (%.0f MB before it)\n", "peak memory of the process", peakMemoryMb(), before);
+  closeChat();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+  const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  const bool isLong = mode == QLatin1String("long");
+  const bool isBurst = mode == QLatin1String("burst");
+  const int first = isLong || isBurst ? 2 : 1;  // where the numbers start
+  const int runs = argc > first ? std::max(1, atoi(argv[first])) : (isBurst ? 5000 : 9);
   const int repeats = 20;
   if (qEnvironmentVariableIsEmpty("TAMREL_ASSETS_ROOT")) setAssetsRoot(QStringLiteral(TAMREL_SOURCE_DIR));
   loadBundledFonts();
@@ -267,6 +411,42 @@ int main(int argc, char* argv[]) {
   qputenv("TAMREL_API_BASE_URL", studentApi.baseUrl().toUtf8());
   currentToken = QStringLiteral("bench");
 
+  ClientSettings settings;
+  settings.useTls = false;
+  settings.projectId = [] { return std::optional<QString>(QStringLiteral("bench")); };
+  settings.idToken = [](bool) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("token"); };
+  auto finish = [&registry] {
+    registry.remove(plugins::kFirestore);
+    framework::Router::instance().reset();
+    framework::Registry::reset();
+    settle();
+    return 0;
+  };
+
+  if (isBurst) {
+    const int interval = argc > 3 ? std::max(0, atoi(argv[3])) : 2;
+    FakeFirestoreService service(QStringLiteral("bench"), FakeFirestoreService::Changes::Resets);
+    settings.host = service.address();
+    registry.publish(plugins::kFirestore, makeFirestoreClient(settings));
+    runBurst(service, runs, interval);
+    return finish();
+  }
+  if (isLong) {
+    FakeFirestoreService service(QStringLiteral("bench"));
+    settings.host = service.address();
+    registry.publish(plugins::kFirestore, makeFirestoreClient(settings));
+    StallMonitor stalls;
+    LongFigures warm, word, words;
+    runLong(service, true, 5, warm, stalls);
+    for (int i = 0; i < runs; ++i) {
+      runLong(service, true, repeats, word, stalls);
+      runLong(service, false, repeats, words, stalls);
+    }
+    printLong("One word of 1,000,000 characters arriving (the whole way, from a local service)", word);
+    printLong("1,000,000 characters of ordinary words arriving (the whole way, from a local service)", words);
+    return finish();
+  }
+
   auto cached = std::make_shared<CachedFirestore>();
   registry.publish(plugins::kFirestore, cached);
   // A first round warms fonts and the window system up.
@@ -275,19 +455,10 @@ int main(int argc, char* argv[]) {
   print("the chat page, its messages at hand", page.first, page.second, runs, repeats);
 
   FakeFirestoreService service(QStringLiteral("bench"));
-  ClientSettings settings;
   settings.host = service.address();
-  settings.useTls = false;
-  settings.projectId = [] { return std::optional<QString>(QStringLiteral("bench")); };
-  settings.idToken = [](bool) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("token"); };
   registry.publish(plugins::kFirestore, makeFirestoreClient(settings));
   alternate(1, 5, [&](int count, int repeats, Figures& f) { runWhole(service, count, repeats, f); });
   const auto whole = alternate(runs, repeats, [&](int count, int repeats, Figures& f) { runWhole(service, count, repeats, f); });
   print("the whole way: Cloud Firestore over gRPC from a local service", whole.first, whole.second, runs, repeats);
-
-  registry.remove(plugins::kFirestore);
-  framework::Router::instance().reset();
-  framework::Registry::reset();
-  settle();
-  return 0;
+  return finish();
 }

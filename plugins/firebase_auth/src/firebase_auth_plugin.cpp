@@ -64,7 +64,8 @@ class Auth final : public QObject, public FirebaseAuth, public std::enable_share
     auto self = shared_from_this();
     co_await restore();
     if (!session_) co_return std::nullopt;
-    co_return session_->user;
+    // A copy: co_return moves from what it is given, and the session keeps its user.
+    co_return User(session_->user);
   }
 
   QCoro::Task<User> signInAnonymously() override {
@@ -87,7 +88,8 @@ class Auth final : public QObject, public FirebaseAuth, public std::enable_share
     if (!session_) co_return std::nullopt;
     const bool fresh = !session_->idToken.isEmpty() &&
                        session_->expiresAt > QDateTime::currentDateTimeUtc().addSecs(5 * 60);
-    if (fresh && !forceRefresh) co_return session_->idToken;
+    // Copies: co_return moves from what it is given, and the session keeps its token.
+    if (fresh && !forceRefresh) co_return QString(session_->idToken);
     QString failure;
     try {
       co_await refresh();
@@ -100,7 +102,7 @@ class Auth final : public QObject, public FirebaseAuth, public std::enable_share
       co_await forget();
       throw AuthError(failure, QStringLiteral("the signed-in user is no longer valid; sign in again"));
     }
-    co_return session_->idToken;
+    co_return QString(session_->idToken);
   }
 
  signals:
@@ -362,9 +364,11 @@ void plugins::registerFirebaseAuth(engine::PluginRegistrar* registrar) {
     return options->apiKey;
   };
   // The same short time-out as the session secrets: a credential store that does not answer
-  // must not hold up the chat; the user then lives in memory for this run.
+  // must not hold up the chat; the user then lives in memory for this run. Its key names hold
+  // the web API key, so the store's log lines leave them out.
   registrar->publish(firebase_auth::makeFirebaseAuth(
-      std::move(settings), shared_preferences::makeKeychainStore(QStringLiteral("tamrel-firebase"), 2000)));
+      std::move(settings), shared_preferences::makeKeychainStore(QStringLiteral("tamrel-firebase"), 2000,
+                                                                 shared_preferences::KeyNames::Hidden)));
 }
 
 #include "firebase_auth_plugin.moc"

@@ -15,6 +15,7 @@
 #include <grpcpp/grpcpp.h>
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -113,107 +114,174 @@ class UnaryAwaiter {
 };
 
 // One listen stream. It owns itself until gRPC is done with it; the UI side keeps a reference to
-// cancel it.
+// take what it read and to cancel it.
+//
+// What the stream reads waits in a bounded inbox for the UI thread. Once the inbox is full the
+// stream stops reading until the UI thread has taken enough out of it: a server that sends faster
+// than the UI takes in (the emulator sends the whole result again at every change) is then held
+// back by the transport's flow control instead of filling memory. Reads resumed from the UI thread
+// are started outside gRPC's reactions, which needs a hold on the stream until no read follows.
 class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1::ListenResponse> {
  public:
-  using ResponseHandler = std::function<void(const v1::ListenResponse&)>;
-  using DoneHandler = std::function<void(const grpc::Status&)>;
+  // One thing the stream read, in order; the last one says how it ended.
+  struct Item {
+    std::unique_ptr<v1::ListenResponse> response;
+    std::optional<grpc::Status> end;
+    std::size_t bytes = 0;
+  };
 
+  // `onReady` runs on the UI thread when items wait after the inbox was emptied.
   static std::shared_ptr<ListenStream> start(v1::Firestore::Stub& stub,
                                              std::shared_ptr<Dispatcher> dispatcher,
                                              const std::function<void(grpc::ClientContext&)>& prepare,
-                                             v1::ListenRequest request, ResponseHandler onResponse,
-                                             DoneHandler onDone) {
-    auto stream = std::shared_ptr<ListenStream>(new ListenStream(
-        std::move(dispatcher), std::move(request), std::move(onResponse), std::move(onDone)));
+                                             v1::ListenRequest request, std::function<void()> onReady) {
+    auto stream = std::shared_ptr<ListenStream>(
+        new ListenStream(std::move(dispatcher), std::move(request), std::move(onReady)));
     stream->self_ = stream;
     prepare(stream->context_);
     // Wait for the connection instead of failing at once while the server is away: a stream that
     // resumes after a restart is back as soon as the server is.
     stream->context_.set_wait_for_ready(true);
     stub.async()->Listen(&stream->context_, stream.get());
+    stream->AddHold();
     stream->StartWrite(&stream->request_);
+    stream->reading_ = true;
     stream->StartRead(&stream->response_);
     stream->StartCall();
     return stream;
   }
 
-  void cancel() { context_.TryCancel(); }
+  // UI thread: the next item, none when nothing waits (the next item then posts `onReady`
+  // again). Reading resumes once the inbox is half empty.
+  std::optional<Item> take() {
+    std::unique_lock lock(mutex_);
+    if (inbox_.empty()) {
+      told_ = false;
+      return std::nullopt;
+    }
+    Item item = std::move(inbox_.front());
+    inbox_.pop_front();
+    bytes_ -= item.bytes;
+    const bool resume = !reading_ && holding_ && !stopped_ && inbox_.size() <= kMaxItems / 2 &&
+                        bytes_ <= kMaxBytes / 2;
+    if (resume) reading_ = true;
+    lock.unlock();
+    if (resume) StartRead(&response_);
+    return item;
+  }
+
+  // UI thread: ends the stream; nothing more is read.
+  void cancel() {
+    bool release = false;
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+      release = holding_ && !reading_;
+      if (release) holding_ = false;
+    }
+    context_.TryCancel();
+    if (release) RemoveHold();
+  }
 
   void OnWriteDone(bool) override {}
 
   void OnReadDone(bool ok) override {
-    if (!ok) return;  // the stream ends; OnDone follows
-    auto response = std::make_unique<v1::ListenResponse>();
-    response->Swap(&response_);
-    // A burst of messages (the first result of a long query) reaches the UI thread as one event.
-    bool first = false;
-    {
-      std::lock_guard lock(inbox_->mutex);
-      first = inbox_->responses.empty();
-      inbox_->responses.push_back(std::move(response));
+    std::unique_lock lock(mutex_);
+    reading_ = false;
+    bool tell = false;
+    if (ok) {
+      auto response = std::make_unique<v1::ListenResponse>();
+      response->Swap(&response_);
+      const std::size_t bytes = response->ByteSizeLong();
+      bytes_ += bytes;
+      inbox_.push_back({std::move(response), std::nullopt, bytes});
+      tell = !std::exchange(told_, true);
     }
-    if (first) {
-      dispatcher_->post([onResponse = onResponse_, inbox = inbox_] {
-        std::deque<std::unique_ptr<v1::ListenResponse>> responses;
-        {
-          std::lock_guard lock(inbox->mutex);
-          responses.swap(inbox->responses);
-        }
-        for (const auto& each : responses) onResponse(*each);
-      });
-    }
-    StartRead(&response_);
+    const bool more = ok && !stopped_ && inbox_.size() < kMaxItems && bytes_ < kMaxBytes;
+    // No read follows a failed one or a cancelled stream; a full inbox resumes reading from take().
+    const bool release = holding_ && (!ok || stopped_);
+    if (release) holding_ = false;
+    if (more) reading_ = true;
+    lock.unlock();
+    if (tell) dispatcher_->post(onReady_);
+    if (more) StartRead(&response_);
+    if (release) RemoveHold();
   }
 
   void OnDone(const grpc::Status& status) override {
-    dispatcher_->post([onDone = onDone_, status] { onDone(status); });
+    bool tell = false;
+    {
+      std::lock_guard lock(mutex_);
+      inbox_.push_back({nullptr, status, 0});
+      tell = !std::exchange(told_, true);
+    }
+    if (tell) dispatcher_->post(onReady_);
     self_.reset();  // may delete this stream: nothing follows
   }
 
  private:
-  ListenStream(std::shared_ptr<Dispatcher> dispatcher, v1::ListenRequest request,
-               ResponseHandler onResponse, DoneHandler onDone)
-      : dispatcher_(std::move(dispatcher)),
-        request_(std::move(request)),
-        onResponse_(std::move(onResponse)),
-        onDone_(std::move(onDone)) {}
+  // At most this much waits for the UI thread before reading stops.
+  static constexpr std::size_t kMaxItems = 4096;
+  static constexpr std::size_t kMaxBytes = 8 * 1024 * 1024;
 
-  // Messages read but not yet handed to the UI thread.
-  struct Inbox {
-    std::mutex mutex;
-    std::deque<std::unique_ptr<v1::ListenResponse>> responses;
-  };
+  ListenStream(std::shared_ptr<Dispatcher> dispatcher, v1::ListenRequest request,
+               std::function<void()> onReady)
+      : dispatcher_(std::move(dispatcher)), request_(std::move(request)), onReady_(std::move(onReady)) {}
 
   std::shared_ptr<Dispatcher> dispatcher_;
-  std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
   grpc::ClientContext context_;
   v1::ListenRequest request_;
   v1::ListenResponse response_;
-  ResponseHandler onResponse_;
-  DoneHandler onDone_;
+  std::function<void()> onReady_;
   std::shared_ptr<ListenStream> self_;
+
+  std::mutex mutex_;
+  std::deque<Item> inbox_;
+  std::size_t bytes_ = 0;
+  bool reading_ = false;  // a read is started and not done
+  bool holding_ = true;   // the hold for reads started from the UI thread is in place
+  bool stopped_ = false;  // cancelled
+  bool told_ = false;     // onReady was posted and the inbox has not been emptied since
 };
 
-// One channel per address for the whole run, never released. A call's context keeps its channel
-// alive; were that the last reference, the channel would be destroyed on one of gRPC's callback
-// threads when the call ends, which gRPC does not survive.
-// `connection` counts the fresh connections asked for after a stalled stream.
-std::shared_ptr<grpc::Channel> channelFor(const QString& host, bool useTls, int connection) {
+struct ChannelKey {
+  QString host;
+  bool useTls = true;
+  int keepaliveTimeMs = 0;
+  int keepaliveTimeoutMs = 0;
+  int connection = 0;
+  bool operator<(const ChannelKey& other) const {
+    return std::tie(host, useTls, keepaliveTimeMs, keepaliveTimeoutMs, connection) <
+           std::tie(other.host, other.useTls, other.keepaliveTimeMs, other.keepaliveTimeoutMs, other.connection);
+  }
+};
+
+// One channel per address and connection for the whole run, never released. A call's context
+// keeps its channel alive; were that the last reference, the channel would be destroyed on one of
+// gRPC's callback threads when the call ends, which gRPC does not survive.
+// `connection` counts the fresh connections asked for after a connection was found dead.
+std::shared_ptr<grpc::Channel> channelFor(const ChannelKey& key) {
   static std::mutex mutex;
-  static auto* channels =
-      new std::map<std::tuple<QString, bool, int>, std::shared_ptr<grpc::Channel>>();
+  static auto* channels = new std::map<ChannelKey, std::shared_ptr<grpc::Channel>>();
   std::lock_guard lock(mutex);
-  auto& channel = (*channels)[{host, useTls, connection}];
+  auto& channel = (*channels)[key];
   if (!channel) {
     grpc::ChannelArguments arguments;
     // Reconnect within seconds after a long outage instead of backing off for minutes.
     arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 10000);
+    // A ping on a quiet connection every so often, also without calls, and without limit: a
+    // connection that stopped passing data (a router that lost it, a half-open link) ends its
+    // calls when a ping goes unanswered, instead of keeping a live query open for ever.
+    arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, key.keepaliveTimeMs);
+    arguments.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, key.keepaliveTimeoutMs);
+    arguments.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 1);
+    arguments.SetInt(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
+    arguments.SetInt(GRPC_ARG_HTTP2_MIN_SENT_PING_INTERVAL_WITHOUT_DATA_MS, key.keepaliveTimeMs);
     // Channels with the same arguments would share one connection; each generation has its own.
-    arguments.SetInt("tamrel.connection", connection);
-    auto credentials = useTls ? grpc::SslCredentials(grpc::SslCredentialsOptions())
-                              : grpc::InsecureChannelCredentials();
-    channel = grpc::CreateCustomChannel(host.toStdString(), credentials, arguments);
+    arguments.SetInt("tamrel.connection", key.connection);
+    auto credentials = key.useTls ? grpc::SslCredentials(grpc::SslCredentialsOptions())
+                                  : grpc::InsecureChannelCredentials();
+    channel = grpc::CreateCustomChannel(key.host.toStdString(), credentials, arguments);
   }
   return channel;
 }
@@ -221,6 +289,14 @@ std::shared_ptr<grpc::Channel> channelFor(const QString& host, bool useTls, int 
 FirestoreError errorOf(const grpc::Status& status) {
   return FirestoreError(wire::statusCodeName(status.error_code()),
                         QString::fromStdString(status.error_message()));
+}
+
+// The call ended because its connection was found dead: a keepalive ping went unanswered. (A
+// server that finds the pings too frequent closes the connection instead, and gRPC then pings
+// that server less often on the same channel.)
+bool connectionFoundDead(const grpc::Status& status) {
+  return status.error_code() == grpc::UNAVAILABLE &&
+         status.error_message().find("keepalive") != std::string::npos;
 }
 
 // Errors after which a live query cannot succeed by trying again.
@@ -271,10 +347,12 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     auto call = std::make_shared<Call>();
     call->request.set_name(wire::documentName(database, documentPath).toStdString());
     prepare(call->context, database, token, true);
+    const int connection = connection_;
     co_await UnaryAwaiter<v1::GetDocumentRequest, v1::Document>(
         call, dispatcher_, [this](auto* context, auto* request, auto* response, auto done) {
           stub().async()->GetDocument(context, request, response, std::move(done));
         });
+    if (connectionFoundDead(call->status)) renewConnection(connection);
 
     DocumentSnapshot snapshot;
     snapshot.path = documentPath;
@@ -316,11 +394,15 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     }
     if (!failure) {
       prepare(call->context, database, token, true);
+      const int connection = connection_;
       co_await UnaryAwaiter<v1::CommitRequest, v1::CommitResponse>(
           call, dispatcher_, [this](auto* context, auto* request, auto* response, auto done) {
             stub().async()->Commit(context, request, response, std::move(done));
           });
-      if (!call->status.ok()) failure = errorOf(call->status);
+      if (!call->status.ok()) {
+        failure = errorOf(call->status);
+        if (connectionFoundDead(call->status)) renewConnection(connection);
+      }
     }
 
     auto batchOf = std::find_if(batches_.begin(), batches_.end(),
@@ -371,6 +453,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     ErrorListener onError;
     std::optional<live::WatchTarget> target;
     std::shared_ptr<ListenStream> stream;
+    int connection = 0;      // the connection the stream runs on
     quint64 generation = 0;  // of the stream whose events count
     bool live = false;       // the stream confirmed the result and is still open
     QTimer retry;
@@ -402,8 +485,18 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
   }
 
   v1::Firestore::Stub& stub() {
-    if (!stub_) stub_ = v1::Firestore::NewStub(channelFor(settings_.host, settings_.useTls, connection_));
+    if (!stub_)
+      stub_ = v1::Firestore::NewStub(channelFor({settings_.host, settings_.useTls, settings_.keepaliveTimeMs,
+                                                 settings_.keepaliveTimeoutMs, connection_}));
     return *stub_;
+  }
+
+  // The connection in use was found dead or stuck: the next calls and live queries go over a
+  // new one.
+  void renewConnection(int deadConnection) {
+    if (deadConnection != connection_) return;  // renewed already
+    ++connection_;
+    stub_.reset();
   }
 
   // The metadata every call carries. On a plain-text channel gRPC refuses call credentials, so
@@ -489,16 +582,41 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
 
     std::weak_ptr<FirestoreClient> weak = weak_from_this();
     listener->stall.start(settings_.stallTimeoutMs);
+    listener->connection = connection_;
     listener->stream = ListenStream::start(
         stub(), dispatcher_,
         [&](grpc::ClientContext& context) { prepare(context, database, token, false); },
-        std::move(request),
-        [weak, id, generation](const v1::ListenResponse& response) {
-          if (auto self = weak.lock()) self->onResponse(id, generation, response);
-        },
-        [weak, id, generation](const grpc::Status& status) {
-          if (auto self = weak.lock()) self->onDone(id, generation, status);
+        std::move(request), [weak, id, generation] {
+          if (auto self = weak.lock()) self->drain(id, generation);
         });
+  }
+
+  // Takes in what the listener's stream read, in order, a slice at a time: a long backlog (the
+  // emulator resending a long result at every change of a fast conversation) leaves the UI
+  // answering input between slices, and the stream reads on as the backlog shrinks.
+  void drain(int id, quint64 generation) {
+    Listener* listener = find(id);
+    if (!listener || listener->generation != generation || !listener->stream) return;
+    const std::shared_ptr<ListenStream> stream = listener->stream;
+    QElapsedTimer slice;
+    slice.start();
+    while (std::optional<ListenStream::Item> item = stream->take()) {
+      if (item->end) {
+        onDone(id, generation, *item->end);
+        return;
+      }
+      onResponse(id, generation, *item->response);
+      listener = find(id);
+      // Stopped, failed or listening again meanwhile: what this stream read no longer counts.
+      if (!listener || listener->generation != generation) return;
+      if (slice.elapsed() >= kSliceMs) {
+        std::weak_ptr<FirestoreClient> weak = weak_from_this();
+        dispatcher_->post([weak, id, generation] {
+          if (auto self = weak.lock()) self->drain(id, generation);
+        });
+        return;
+      }
+    }
   }
 
   void cancelStream(Listener& listener) {
@@ -548,8 +666,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     if (!listener || !listener->stream) return;
     qInfo().noquote() << "🔥 live query on" << listener->query.collectionPath
                       << "stalled; listening again on a new connection";
-    ++connection_;
-    stub_.reset();
+    renewConnection(listener->connection);
     listener->target->resetResult();
     cancelStream(*listener);
     scheduleRetry(*listener);
@@ -567,8 +684,11 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
       return;
     }
     if (code == grpc::UNAUTHENTICATED) listener->refreshToken = true;
+    // The stream's connection died without a word: the query resumes on a new one.
+    if (connectionFoundDead(status)) renewConnection(listener->connection);
     qInfo().noquote() << "🔥 live query on" << listener->query.collectionPath
-                      << "interrupted (" + wire::statusCodeName(code) + "); resuming";
+                      << "interrupted (" + wire::statusCodeName(code) + ": " +
+                             QString::fromStdString(status.error_message()) + "); resuming";
     listener->target->streamRestarted();
     scheduleRetry(*listener);
   }
@@ -651,6 +771,9 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     listener->telling = false;
     if (std::exchange(listener->changedWhileTelling, false)) refresh(id);
   }
+
+  // The longest stretch of listen answers taken in at once before the UI thread gets its turn.
+  static constexpr qint64 kSliceMs = 8;
 
   ClientSettings settings_;
   std::shared_ptr<Dispatcher> dispatcher_;

@@ -19,10 +19,22 @@ bool WatchTarget::concerns(const google::protobuf::RepeatedField<int32_t>& ids) 
   return ids.empty() || contains(ids, targetId_);
 }
 
-void WatchTarget::change(const std::string& name, std::optional<MapValue> data) {
+void WatchTarget::change(const std::string& name, const v1::Document* document) {
   const QString path = wire::pathOfName(database_, QString::fromStdString(name));
   if (path.isEmpty()) return;
-  pending_[path] = std::move(data);
+  Received received;
+  if (document) {
+    if (document->has_update_time()) received.updateTime = wire::timestampFromProto(document->update_time());
+    // The emulator sends the whole result again at every change: a document it sends unchanged
+    // costs a look-up, not a decoding.
+    const auto known = updateTimes_.constFind(path);
+    if (received.updateTime && known != updateTimes_.cend() && *known == *received.updateTime &&
+        documents_.count(path))
+      received.same = true;
+    else
+      received.data = wire::fieldsFromProto(document->fields());
+  }
+  pending_[path] = std::move(received);
 }
 
 WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response) {
@@ -83,25 +95,25 @@ WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response) {
     case v1::ListenResponse::kDocumentChange: {
       const v1::DocumentChange& change = response.document_change();
       if (contains(change.target_ids(), targetId_))
-        this->change(change.document().name(), wire::fieldsFromProto(change.document().fields()));
+        this->change(change.document().name(), &change.document());
       else if (contains(change.removed_target_ids(), targetId_))
-        this->change(change.document().name(), std::nullopt);
+        this->change(change.document().name(), nullptr);
       return Event::None;
     }
     case v1::ListenResponse::kDocumentDelete:
       if (concerns(response.document_delete().removed_target_ids()))
-        change(response.document_delete().document(), std::nullopt);
+        change(response.document_delete().document(), nullptr);
       return Event::None;
     case v1::ListenResponse::kDocumentRemove:
       if (concerns(response.document_remove().removed_target_ids()))
-        change(response.document_remove().document(), std::nullopt);
+        change(response.document_remove().document(), nullptr);
       return Event::None;
     case v1::ListenResponse::kFilter: {
       if (response.filter().target_id() != targetId_) return Event::None;
       std::map<QString, bool> present;
       if (!replacePending_)
         for (const auto& [path, data] : documents_) present[path] = true;
-      for (const auto& [path, data] : pending_) present[path] = data.has_value();
+      for (const auto& [path, received] : pending_) present[path] = received.present();
       const auto count = std::count_if(present.begin(), present.end(),
                                        [](const auto& entry) { return entry.second; });
       return count == response.filter().count() ? Event::None : Event::ExistenceMismatch;
@@ -113,41 +125,64 @@ WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response) {
 }
 
 void WatchTarget::applyPending() {
-  for (auto& [path, data] : pending_) {
+  for (auto& [path, received] : pending_) {
+    if (received.same) continue;
     const auto found = documents_.find(path);
-    if (data) {
-      if (found != documents_.end() && found->second == *data) continue;
-      documents_[path] = std::move(*data);
+    if (received.data) {
+      if (received.updateTime)
+        updateTimes_.insert(path, *received.updateTime);
+      else
+        updateTimes_.remove(path);
+      if (found != documents_.end() && found->second == *received.data) continue;
+      documents_[path] = std::move(*received.data);
     } else {
       if (found == documents_.end()) continue;
       documents_.erase(found);
+      updateTimes_.remove(path);
     }
     lastChanged_.push_back(path);
   }
 }
 
 // The result is the documents received since the reset; what differs from the previous one is
-// found in one walk over both (both are ordered by path).
+// found in one walk over both (both are ordered by path). Documents sent again unchanged keep
+// their data: nothing of the result is copied.
 void WatchTarget::replaceDocuments() {
   std::map<QString, MapValue> next;
-  for (auto& [path, data] : pending_)
-    if (data) next.emplace(path, std::move(*data));
+  QHash<QString, Timestamp> times;
+  times.reserve(static_cast<qsizetype>(pending_.size()));
   auto before = documents_.begin();
-  auto after = next.begin();
-  while (before != documents_.end() || after != next.end()) {
-    if (after == next.end() || (before != documents_.end() && before->first < after->first)) {
+  auto after = pending_.begin();
+  const auto skipAbsent = [&] {
+    while (after != pending_.end() && !after->second.present()) ++after;
+  };
+  skipAbsent();
+  while (before != documents_.end() || after != pending_.end()) {
+    if (after == pending_.end() || (before != documents_.end() && before->first < after->first)) {
       lastChanged_.push_back(before->first);
       ++before;
-    } else if (before == documents_.end() || after->first < before->first) {
-      lastChanged_.push_back(after->first);
-      ++after;
-    } else {
-      if (!(before->second == after->second)) lastChanged_.push_back(after->first);
-      ++before;
-      ++after;
+      continue;
     }
+    Received& received = after->second;
+    if (received.updateTime) times.insert(after->first, *received.updateTime);
+    if (before == documents_.end() || after->first < before->first) {
+      // Only a document that was kept can arrive unchanged, so this one has its data.
+      lastChanged_.push_back(after->first);
+      next.emplace_hint(next.end(), after->first, std::move(*received.data));
+    } else {
+      if (received.same) {
+        next.emplace_hint(next.end(), after->first, std::move(before->second));
+      } else {
+        if (!(before->second == *received.data)) lastChanged_.push_back(after->first);
+        next.emplace_hint(next.end(), after->first, std::move(*received.data));
+      }
+      ++before;
+    }
+    ++after;
+    skipAbsent();
   }
   documents_ = std::move(next);
+  updateTimes_ = std::move(times);
 }
 
 void WatchTarget::streamRestarted() {

@@ -7,6 +7,7 @@
 
 #include <firestore/firestore.h>
 
+#include <QHash>
 #include <QSet>
 
 #include <list>
@@ -54,15 +55,27 @@ class WatchTarget {
   void resetResult();
 
  private:
+  // A document as received since the last consistent point: its data, or none when it left the
+  // result. `same` when the server sent it again unchanged (the update time of the one kept): it
+  // is not decoded again, and the kept data stands.
+  struct Received {
+    std::optional<MapValue> data;
+    bool same = false;
+    std::optional<Timestamp> updateTime;
+    bool present() const { return same || data.has_value(); }
+  };
+
   bool concerns(const google::protobuf::RepeatedField<int32_t>& ids) const;
-  void change(const std::string& name, std::optional<MapValue> data);
+  void change(const std::string& name, const v1::Document* document);
   void applyPending();
   void replaceDocuments();
 
   QString database_;
   int targetId_;
   std::map<QString, MapValue> documents_;
-  std::map<QString, std::optional<MapValue>> pending_;
+  // The server's update time of each document kept, where it sent one.
+  QHash<QString, Timestamp> updateTimes_;
+  std::map<QString, Received> pending_;
   std::vector<QString> lastChanged_;
   bool replacePending_ = true;  // the next consistent point replaces the result whole
   bool current_ = false;

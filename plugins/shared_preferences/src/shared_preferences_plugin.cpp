@@ -96,7 +96,8 @@ class MemoryCredentialStore final : public CredentialStore {
 
 class KeychainStore final : public CredentialStore {
  public:
-  KeychainStore(QString service, int timeoutMs) : service_(std::move(service)), timeout_(timeoutMs) {}
+  KeychainStore(QString service, int timeoutMs, KeyNames keyNames)
+      : service_(std::move(service)), timeout_(timeoutMs), keyNames_(keyNames) {}
 
   QCoro::Task<std::optional<QString>> read(const QString& key) override {
     if (persistent_) {
@@ -167,9 +168,10 @@ class KeychainStore final : public CredentialStore {
     auto* job = new QKeychain::DeletePasswordJob(service_);
     job->setKey(key);
     job->setAutoDelete(true);
-    QObject::connect(job, &QKeychain::Job::finished, [key](QKeychain::Job* done) {
+    const QString shown = keyNames_ == KeyNames::Logged ? key : "a secret of " + service_;
+    QObject::connect(job, &QKeychain::Job::finished, [shown](QKeychain::Job* done) {
       if (done->error() != QKeychain::NoError && done->error() != QKeychain::EntryNotFound)
-        qWarning().noquote() << "🔐 could not remove" << key
+        qWarning().noquote() << "🔐 could not remove" << shown
                              << "from the credential store:" << done->errorString();
     });
     job->start();
@@ -184,6 +186,7 @@ class KeychainStore final : public CredentialStore {
 
   QString service_;
   int timeout_;
+  KeyNames keyNames_;
   bool persistent_ = true;
   MemoryCredentialStore memory_;
 };
@@ -214,8 +217,9 @@ QString defaultStorePath() {
          "/tamrel/preferences.ini";
 }
 
-std::unique_ptr<CredentialStore> makeKeychainStore(const QString& service, int timeoutMs) {
-  return std::make_unique<KeychainStore>(service, timeoutMs);
+std::unique_ptr<CredentialStore> makeKeychainStore(const QString& service, int timeoutMs,
+                                                   KeyNames keyNames) {
+  return std::make_unique<KeychainStore>(service, timeoutMs, keyNames);
 }
 
 std::unique_ptr<CredentialStore> makeMemoryCredentialStore() {

@@ -3,6 +3,11 @@
 // No token ever reaches the log.
 
 #include "firebase_test_support.h"
+#include "log_capture.h"
+
+#include <engine/components.h>
+#include <firebase_core/firebase_core.h>
+#include <plugins/registrations.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +19,7 @@
 using namespace firebase_testing;
 using firebase_auth::AuthError;
 using firebase_auth::User;
+using testing::LogCapture;
 
 namespace {
 
@@ -25,41 +31,44 @@ QJsonObject claims(const QString& token) {
   return QJsonDocument::fromJson(QByteArray::fromBase64(payload, QByteArray::Base64UrlEncoding)).object();
 }
 
-std::shared_ptr<shared_preferences::CredentialStore> memoryStore() {
-  return std::shared_ptr<shared_preferences::CredentialStore>(shared_preferences::makeMemoryCredentialStore());
-}
 
-// A stand-in for the service that answers every request the same wrong way.
+// A stand-in for the service: every sign-up gets `answer`, every token refresh `refreshAnswer`
+// (by default the same).
 class MisbehavingService : public QObject {
  public:
-  explicit MisbehavingService(QByteArray answer, bool closeAfter)
-      : answer_(std::move(answer)), closeAfter_(closeAfter) {
+  explicit MisbehavingService(QByteArray answer, bool closeAfter, QByteArray refreshAnswer = {})
+      : answer_(std::move(answer)),
+        refreshAnswer_(refreshAnswer.isEmpty() ? answer_ : std::move(refreshAnswer)),
+        closeAfter_(closeAfter) {
     server_.listen(QHostAddress::LocalHost);
     QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-          received_ += socket->readAll();
-          if (!received_.contains("\r\n\r\n") || answered_) return;
-          answered_ = true;
-          if (answer_.isEmpty()) return;  // never answers
-          socket->write(answer_);
+        auto received = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+          *received += socket->readAll();
+          // One request per connection: the answer closes it.
+          if (!received->contains("\r\n\r\n") || socket->property("answered").toBool()) return;
+          socket->setProperty("answered", true);
+          const bool refresh = received->left(received->indexOf("\r\n")).contains("/token");
+          const QByteArray& answer = refresh ? refreshAnswer_ : answer_;
+          if (answer.isEmpty()) return;  // never answers
+          socket->write(answer);
           if (closeAfter_) socket->disconnectFromHost();
         });
       }
     });
   }
 
-  firebase_auth::Endpoints endpoints() const {
-    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort());
-    return {QUrl(base + "signUp"), QUrl(base + "token")};
-  }
+  firebase_auth::Endpoints endpoints() const { return {QUrl(base() + "signUp"), QUrl(base() + "token")}; }
+  QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server_.serverPort()); }
 
  private:
+  QString base() const { return QStringLiteral("http://%1/").arg(address()); }
+
   QTcpServer server_;
   QByteArray answer_;
+  QByteArray refreshAnswer_;
   bool closeAfter_;
-  QByteArray received_;
-  bool answered_ = false;
 };
 
 QByteArray httpAnswer(int status, const QByteArray& type, const QByteArray& body, qsizetype declaredLength = -1) {
@@ -67,25 +76,6 @@ QByteArray httpAnswer(int status, const QByteArray& type, const QByteArray& body
          "\r\nContent-Length: " + QByteArray::number(declaredLength < 0 ? body.size() : declaredLength) +
          "\r\nConnection: close\r\n\r\n" + body;
 }
-
-// Collects every log line while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    lines().clear();
-    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-      lines() << message;
-    });
-  }
-  ~LogCapture() { qInstallMessageHandler(previous_); }
-  static QStringList& lines() {
-    static QStringList captured;
-    return captured;
-  }
-
- private:
-  QtMessageHandler previous_;
-};
 
 }  // namespace
 
@@ -202,6 +192,48 @@ class FirebaseAuthTest : public QObject {
     } catch (const AuthError& error) {
       QCOMPARE(error.code(), QString("no-app"));
     }
+  }
+
+  // The component as the host registers it, with a credential store that fails every request (no
+  // session bus), so that the user lives in memory and a removal from the store is only logged:
+  // no log line holds the web API key, which names the user's record there.
+  void noLogLineHoldsTheApiKey() {
+    const QString apiKey = QStringLiteral("AIzaTestOnlyKey-7f3e9c1d");
+    const QByteArray signUp = httpAnswer(
+        200, "application/json",
+        R"({"localId":"u1","idToken":"id-1","refreshToken":"refresh-1","expiresIn":"3600"})");
+    const QByteArray refused = httpAnswer(400, "application/json",
+                                          R"({"error":{"code":400,"message":"INVALID_REFRESH_TOKEN"}})");
+    MisbehavingService service(signUp, true, refused);
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray emulator = qgetenv("FIREBASE_AUTH_EMULATOR_HOST");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    qputenv("FIREBASE_AUTH_EMULATOR_HOST", service.address().toUtf8());
+    auto& registry = engine::ComponentRegistry::instance();
+    {
+      engine::DirectRegistrar core(plugins::kFirebaseCore);
+      plugins::registerFirebaseCore(&core);
+      engine::DirectRegistrar auth(plugins::kFirebaseAuth);
+      plugins::registerFirebaseAuth(&auth);
+    }
+    firebase_core::FirebaseOptions options;
+    options.apiKey = apiKey;
+    options.projectId = QStringLiteral("demo-test");
+    await(registry.get<firebase_core::FirebaseCore>(plugins::kFirebaseCore)->initializeApp(options));
+    auto auth = registry.get<firebase_auth::FirebaseAuth>(plugins::kFirebaseAuth);
+    {
+      LogCapture capture;
+      QCOMPARE(await(auth->signInAnonymously()).uid, QString("u1"));
+      // The service no longer knows the user: it is forgotten, and its record removed.
+      QVERIFY_THROWS_EXCEPTION(AuthError, await(auth->idToken(true)));
+      QTRY_VERIFY2(LogCapture::text().contains("could not remove"), qPrintable(LogCapture::text()));
+      QVERIFY2(!LogCapture::text().contains(apiKey), qPrintable(LogCapture::text()));
+    }
+    auth.reset();
+    registry.remove(plugins::kFirebaseAuth);
+    registry.remove(plugins::kFirebaseCore);
+    for (const auto& [name, value] : {std::pair{"DBUS_SESSION_BUS_ADDRESS", bus}, {"FIREBASE_AUTH_EMULATOR_HOST", emulator}})
+      value.isNull() ? qunsetenv(name) : qputenv(name, value);
   }
 
   void noTokenReachesTheLog() {

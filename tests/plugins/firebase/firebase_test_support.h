@@ -102,24 +102,40 @@ class SharedCredentialStore final : public shared_preferences::CredentialStore {
 
 inline constexpr const char* kApiKey = "demo-api-key";
 
+inline std::shared_ptr<shared_preferences::CredentialStore> memoryStore() {
+  return std::shared_ptr<shared_preferences::CredentialStore>(shared_preferences::makeMemoryCredentialStore());
+}
+
+// Firebase Authentication of the Auth emulator, or of the service at `host` ("host:port", the way
+// the emulator's address is given: a proxy in front of it).
 inline std::shared_ptr<firebase_auth::FirebaseAuth> makeAuth(
-    std::shared_ptr<shared_preferences::CredentialStore> store =
-        std::shared_ptr<shared_preferences::CredentialStore>(shared_preferences::makeMemoryCredentialStore())) {
+    std::shared_ptr<shared_preferences::CredentialStore> store = memoryStore(), const QString& host = {}) {
   firebase_auth::AuthSettings settings;
   settings.apiKey = [] { return std::optional<QString>(kApiKey); };
+  if (!host.isEmpty()) {
+    const QString base = "http://" + host + "/";
+    settings.endpoints = {QUrl(base + "identitytoolkit.googleapis.com/v1/accounts:signUp"),
+                          QUrl(base + "securetoken.googleapis.com/v1/token")};
+  }
   return firebase_auth::makeFirebaseAuth(settings, std::make_unique<SharedCredentialStore>(store));
 }
 
-// A Firestore client of the emulator whose calls carry the given user's id token.
-inline std::shared_ptr<firestore::Firestore> makeFirestore(const Emulators& emulators,
-                                                           std::shared_ptr<firebase_auth::FirebaseAuth> auth,
-                                                           int stallTimeoutMs = 10000) {
+// The settings of a Firestore client of the emulator whose calls carry the given user's id token.
+inline firestore::ClientSettings firestoreSettings(const Emulators& emulators,
+                                                   std::shared_ptr<firebase_auth::FirebaseAuth> auth) {
   firestore::ClientSettings settings = firestore::ClientSettings::fromEnvironment();
-  settings.stallTimeoutMs = stallTimeoutMs;
   settings.projectId = [project = emulators.projectId()] { return std::optional<QString>(project); };
   settings.idToken = [auth](bool forceRefresh) -> QCoro::Task<std::optional<QString>> {
     co_return co_await auth->idToken(forceRefresh);
   };
+  return settings;
+}
+
+inline std::shared_ptr<firestore::Firestore> makeFirestore(const Emulators& emulators,
+                                                           std::shared_ptr<firebase_auth::FirebaseAuth> auth,
+                                                           int stallTimeoutMs = 10000) {
+  firestore::ClientSettings settings = firestoreSettings(emulators, std::move(auth));
+  settings.stallTimeoutMs = stallTimeoutMs;
   return firestore::makeFirestoreClient(std::move(settings));
 }
 

@@ -45,6 +45,13 @@ v1::ListenResponse document(const QString& path, const MapValue& fields, std::ve
   return response;
 }
 
+// A document as the server sends it, with the time of its last write.
+v1::ListenResponse written(const QString& path, const MapValue& fields, qint64 updateSeconds) {
+  v1::ListenResponse response = document(path, fields);
+  response.mutable_document_change()->mutable_document()->mutable_update_time()->set_seconds(updateSeconds);
+  return response;
+}
+
 v1::ListenResponse deleted(const QString& path) {
   v1::ListenResponse response;
   response.mutable_document_delete()->set_document(wire::documentName(kDatabase, path).toStdString());
@@ -122,6 +129,48 @@ class FirestoreLiveQueryTest : public QObject {
     // A reset resends everything; only what differs counts as changed.
     QCOMPARE(QStringList(target.lastChanged().begin(), target.lastChanged().end()),
              (QStringList{"chats/1_2/messages/b", "chats/1_2/messages/d"}));
+  }
+
+  // The emulator resends the whole result at every change: a document sent again with the update
+  // time it had keeps the data already there (it is not read again: here the server lies to show
+  // it), and only what changed counts as changed.
+  void aResetKeepsWhatWasSentAgainUnchanged() {
+    live::WatchTarget target(kDatabase, 1);
+    target.apply(written("chats/1_2/messages/a", message(1), 10));
+    target.apply(written("chats/1_2/messages/b", message(2), 20));
+    target.apply(targetChange(v1::TargetChange::CURRENT));
+    QCOMPARE(target.apply(consistentAt(1)), Event::Consistent);
+
+    target.apply(targetChange(v1::TargetChange::RESET));
+    target.apply(written("chats/1_2/messages/a", message(1, "not read again"), 10));
+    target.apply(written("chats/1_2/messages/b", message(3), 21));
+    target.apply(written("chats/1_2/messages/c", message(4), 30));
+    target.apply(targetChange(v1::TargetChange::CURRENT));
+    QCOMPARE(target.apply(consistentAt(2)), Event::Consistent);
+    QCOMPARE(keys(target.documents()),
+             (QStringList{"chats/1_2/messages/a", "chats/1_2/messages/b", "chats/1_2/messages/c"}));
+    QCOMPARE(target.documents().at("chats/1_2/messages/a"), message(1));
+    QCOMPARE(target.documents().at("chats/1_2/messages/b"), message(3));
+    QCOMPARE(QStringList(target.lastChanged().begin(), target.lastChanged().end()),
+             (QStringList{"chats/1_2/messages/b", "chats/1_2/messages/c"}));
+
+    // A reset without a document removes it; the others stand as they were.
+    target.apply(targetChange(v1::TargetChange::RESET));
+    target.apply(written("chats/1_2/messages/b", message(3), 21));
+    target.apply(written("chats/1_2/messages/c", message(4), 30));
+    target.apply(targetChange(v1::TargetChange::CURRENT));
+    QCOMPARE(target.apply(consistentAt(3)), Event::Consistent);
+    QCOMPARE(keys(target.documents()), (QStringList{"chats/1_2/messages/b", "chats/1_2/messages/c"}));
+    QCOMPARE(QStringList(target.lastChanged().begin(), target.lastChanged().end()),
+             QStringList{"chats/1_2/messages/a"});
+
+    // Between resets too: a document sent unchanged is no change; one written again is.
+    target.apply(written("chats/1_2/messages/b", message(3), 21));
+    target.apply(written("chats/1_2/messages/c", message(5), 31));
+    QCOMPARE(target.apply(consistentAt(4)), Event::Consistent);
+    QCOMPARE(QStringList(target.lastChanged().begin(), target.lastChanged().end()),
+             QStringList{"chats/1_2/messages/c"});
+    QCOMPARE(target.documents().at("chats/1_2/messages/c"), message(5));
   }
 
   // The shown result, brought up to date one marked document at a time, is always the whole

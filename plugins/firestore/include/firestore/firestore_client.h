@@ -27,6 +27,11 @@ struct ClientSettings {
   // A live query whose result is incomplete and that has heard nothing for this long listens
   // again from scratch: the server has lost track of it.
   int stallTimeoutMs = 10000;
+  // A ping on a quiet connection every keepaliveTimeMs (also while no call runs); a ping without
+  // an answer for keepaliveTimeoutMs ends the connection and its calls, and live queries resume
+  // on a new one. A link that dies without a word (a router that forgot it) is noticed so.
+  int keepaliveTimeMs = 30000;
+  int keepaliveTimeoutMs = 10000;
 
   // The real service, or the emulator named by FIRESTORE_EMULATOR_HOST (plain text, no TLS).
   static ClientSettings fromEnvironment();

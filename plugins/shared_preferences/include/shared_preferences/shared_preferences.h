@@ -54,8 +54,12 @@ class Preferences : public engine::Component {
 std::unique_ptr<KeyValueStore> makeIniStore(const QString& path);
 // The default file of the current operating-system user.
 QString defaultStorePath();
+// Whether the store's log lines name the key of a secret. A store whose key names hold something
+// that must not be logged (Firebase's name the web API key) names only its service.
+enum class KeyNames { Logged, Hidden };
 // The operating system's credential store under `service`; each call gives up after `timeoutMs`.
-std::unique_ptr<CredentialStore> makeKeychainStore(const QString& service, int timeoutMs);
+std::unique_ptr<CredentialStore> makeKeychainStore(const QString& service, int timeoutMs,
+                                                   KeyNames keyNames = KeyNames::Logged);
 // Secrets in memory only (tests, and the fallback).
 std::unique_ptr<CredentialStore> makeMemoryCredentialStore();
 // Preferences over the two stores.

@@ -4,6 +4,7 @@
 // documents skipped), and sending with its guards.
 
 #include "chat_fakes.h"
+#include "log_capture.h"
 #include "test_support.h"
 
 #include "config/routes.h"
@@ -224,13 +225,15 @@ class ChatControllerTest : public QObject {
       QTRY_VERIFY(firestore_->isListening());
       QCOMPARE(firestore_->listenedQuery()->collectionPath, "chats/" + c->chatId() + "/messages");
     } else {
-      // A chat that stopped touches nothing and sends nothing.
+      // A chat that stopped touches nothing and sends nothing; a send says it failed and keeps
+      // the text, as any failed send.
       QVERIFY(!c->teacherUid);
       QVERIFY(log_->isEmpty());
       c->messageController->setText("مرحبا");
       testing::run(c->sendMessage());
       QVERIFY(firestore_->commits.empty());
       QCOMPARE(c->messageController->text(), QString("مرحبا"));
+      QCOMPARE(barTexts(), (QStringList{alert, "تنبيه | تعذّر إرسال الرسالة، حاول مرة أخرى."}));
     }
   }
 
@@ -418,7 +421,15 @@ class ChatControllerTest : public QObject {
     firestore_->documents[chat]["extra"] = Value("kept");
     c->messageController->setText("  مرحبا يا أستاذ \n");
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    testing::run(c->sendMessage());
+    {
+      testing::LogCapture capture;
+      testing::run(c->sendMessage());
+      // The log names the message by its id and length, never by its text.
+      const QString log = testing::LogCapture::text();
+      QVERIFY2(!log.contains("مرحبا يا أستاذ"), qPrintable(log));
+      QVERIFY2(log.contains(firestore_->commits.at(0).writes().at(0).path.section('/', -1) + " (14 characters)"),
+               qPrintable(log));
+    }
 
     QCOMPARE(firestore_->commits.size(), std::size_t(1));
     const auto& writes = firestore_->commits[0].writes();
@@ -483,6 +494,61 @@ class ChatControllerTest : public QObject {
     QCOMPARE(c->messageController->text(), QString("again"));
     QCOMPARE(barTexts(), QStringList{"تنبيه | تعذّر إرسال الرسالة، حاول مرة أخرى."});
     QVERIFY(!c->isSending.peek());
+  }
+
+  // A commit whose answer is lost may have gone through: the message is looked for before the
+  // send is called failed, and a resend of the same text writes the same document.
+  void aLostAnswerIsNotASecondMessage_data() {
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("readFails");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<bool>("lookedFor");
+    QTest::newRow("deadline, written") << "deadline-exceeded" << true << false << true << true;
+    QTest::newRow("connection dropped, written") << "unavailable" << true << false << true << true;
+    QTest::newRow("deadline, not written") << "deadline-exceeded" << false << false << false << true;
+    QTest::newRow("deadline, written, look-up fails") << "deadline-exceeded" << true << true << false << true;
+    QTest::newRow("refused") << "permission-denied" << false << false << false << false;
+  }
+  void aLostAnswerIsNotASecondMessage() {
+    QFETCH(QString, error);
+    QFETCH(bool, written);
+    QFETCH(bool, readFails);
+    QFETCH(bool, sent);
+    QFETCH(bool, lookedFor);
+    open();
+    QTRY_VERIFY(firestore_->isListening());
+    auto* c = framework::Registry::find<ChatController>();
+    const QString messages = "chats/" + c->chatId() + "/messages/";
+    auto messageDocuments = [&] {
+      QStringList paths;
+      for (const auto& [path, data] : firestore_->documents)
+        if (path.startsWith(messages)) paths << path;
+      return paths;
+    };
+    firestore_->commitFailure = FakeFirestore::CommitFailure{FirestoreError(error, "no answer"), written};
+    if (readFails) firestore_->readFailure = FirestoreError("unavailable", "offline");
+    c->messageController->setText("هل من واجب؟");
+    log_->clear();
+    testing::run(c->sendMessage());
+    const QString path = firestore_->commits.back().writes().at(0).path;
+    QCOMPARE(log_->contains("get " + path), lookedFor);
+    QCOMPARE(c->messageController->text(), sent ? QString() : QString("هل من واجب؟"));
+    QCOMPARE(barTexts(), sent ? QStringList() : QStringList{"تنبيه | تعذّر إرسال الرسالة، حاول مرة أخرى."});
+    if (sent) return;
+
+    // Pressing Enter again sends the same message: its document, once.
+    firestore_->commitFailure.reset();
+    firestore_->readFailure.reset();
+    testing::run(c->sendMessage());
+    QCOMPARE(firestore_->commits.back().writes().at(0).path, path);
+    QCOMPARE(messageDocuments(), QStringList{path});
+    QCOMPARE(c->messageController->text(), QString());
+    // The same words sent once more are a new message.
+    c->messageController->setText("هل من واجب؟");
+    testing::run(c->sendMessage());
+    QVERIFY(firestore_->commits.back().writes().at(0).path != path);
+    QCOMPARE(messageDocuments().size(), 2);
   }
 
   void closingStopsTheLiveQuery() {

@@ -6,6 +6,7 @@
 
 #include "chat_fakes.h"
 #include "firebase_test_support.h"
+#include "tcp_proxy.h"
 #include "test_support.h"
 
 #include "config/routes.h"
@@ -167,6 +168,56 @@ class ChatEmulatorTest : public QObject {
     QCOMPARE(c->senderOf(c->messages.peek()[1]), ChatController::Sender::Teacher);
     QVERIFY2(duplicates.isEmpty(), qPrintable(QStringList(duplicates.values()).join(" | ")));
     for (const QString& change : changes) QVERIFY2(!change.startsWith("4 "), "the list was reset");
+  }
+
+  // The ID token is kept while it is fresh: opening the chat, two sends and opening it again ask
+  // the Auth service for exactly the sign-in that is due, and the user stays the same.
+  void oneSignInForAnOpeningTwoSendsAndAReopening() {
+    TcpProxy authService(TcpProxy::portOf(emulators_.values.value("FIREBASE_AUTH_EMULATOR_HOST")));
+    auto auth = makeAuth(memoryStore(), authService.address());
+    bed_.setUp(makeFirestore(emulators_, auth), auth, teacher_.toLongLong());
+    ChatController* c = openChat();
+    QVERIFY(c->isListening());
+    for (const QString text : {"الأولى", "الثانية"}) {
+      c->messageController->setText(text);
+      testing::run(c->sendMessage());
+      QCOMPARE(c->messageController->text(), QString());
+    }
+    const std::optional<firebase_auth::User> user = await(auth->currentUser());
+    QVERIFY(user && !user->uid.isEmpty());
+    framework::Router::instance().clearAndOpen(Routes::privacyPolicyScreen);
+    c = openChat();
+    QTRY_COMPARE_WITH_TIMEOUT(textsOf(c->messages), (QStringList{"الثانية", "الأولى"}), 20000);
+    QCOMPARE(authService.requests("POST"), 1);
+    QCOMPARE(await(auth->currentUser()), user);
+    QVERIFY(testing::shownBars().isEmpty());
+  }
+
+  // A link that dies without a word (its connection stays open and passes nothing): the
+  // keepalive ping notices, the live query listens again over a new connection, a message the
+  // teacher writes after the death arrives, and the next send goes through.
+  void aSilentlyDeadLinkIsNoticed() {
+    TcpProxy link(TcpProxy::portOf(emulators_.values.value("FIRESTORE_EMULATOR_HOST")));
+    auto auth = makeAuth();
+    firestore::ClientSettings settings = firestoreSettings(emulators_, auth);
+    settings.host = link.address();
+    settings.keepaliveTimeMs = 2000;
+    settings.keepaliveTimeoutMs = 2000;
+    bed_.setUp(firestore::makeFirestoreClient(settings), auth, teacher_.toLongLong());
+    await(teacherSide_->setDocument(chat_ + "/messages/a", message("a", 100)));
+    ChatController* c = openChat();
+    QTRY_COMPARE_WITH_TIMEOUT(textsOf(c->messages), QStringList{"a"}, 20000);
+
+    link.cutSilently();
+    await(teacherSide_->setDocument(chat_ + "/messages/b", message("b", 200)));
+    // Noticeable once a ping has gone unanswered; then the message has 30 s to arrive.
+    QTRY_COMPARE_WITH_TIMEOUT(textsOf(c->messages), (QStringList{"b", "a"}),
+                              settings.keepaliveTimeMs + settings.keepaliveTimeoutMs + 30000);
+    c->messageController->setText("وصلت؟");
+    testing::run(c->sendMessage());
+    QCOMPARE(c->messageController->text(), QString());
+    QVERIFY(testing::shownBars().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(textsOf(c->messages), (QStringList{"وصلت؟", "b", "a"}), 20000);
   }
 
   // A send the server refuses: shown at once, withdrawn, the failure shown, the text kept.

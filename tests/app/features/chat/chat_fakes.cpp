@@ -19,6 +19,7 @@ using namespace firestore;
 QCoro::Task<DocumentSnapshot> FakeFirestore::getDocument(QString path) {
   *log_ << "get " + path;
   if (failure) throw *failure;
+  if (readFailure) throw *readFailure;
   DocumentSnapshot snapshot;
   snapshot.path = path;
   const auto found = documents.find(path);
@@ -55,7 +56,9 @@ QCoro::Task<> FakeFirestore::commit(WriteBatch batch) {
     co_await released;
   }
   if (failure) throw *failure;
+  if (commitFailure && !commitFailure->written) throw commitFailure->error;
   for (const WriteBatch::Set& set : batch.writes()) apply(set);
+  if (commitFailure) throw commitFailure->error;
 }
 
 void FakeFirestore::release() {
@@ -101,14 +104,15 @@ void FakeFirestore::failListening(const FirestoreError& error) {
 
 QCoro::Task<std::optional<firebase_auth::User>> FakeAuth::currentUser() {
   *log_ << "currentUser";
-  co_return user;
+  // Copies: co_return moves from what it is given, and the stand-in keeps its user.
+  co_return std::optional<firebase_auth::User>(user);
 }
 
 QCoro::Task<firebase_auth::User> FakeAuth::signInAnonymously() {
   *log_ << "signInAnonymously";
   if (failure) throw *failure;
   user = firebase_auth::User{QStringLiteral("anon-1"), true};
-  co_return *user;
+  co_return firebase_auth::User(*user);
 }
 
 QCoro::Task<std::optional<QString>> FakeAuth::idToken(bool) {

@@ -33,6 +33,15 @@ class FakeFirestore : public firestore::Firestore {
   std::vector<firestore::WriteBatch> commits;
   // When set, every look-up, set and commit fails with it.
   std::optional<firestore::FirestoreError> failure;
+  // When set, commits fail with `error`; with `written` their writes went through all the same
+  // (the answer was lost on its way back).
+  struct CommitFailure {
+    firestore::FirestoreError error;
+    bool written = false;
+  };
+  std::optional<CommitFailure> commitFailure;
+  // When set, look-ups fail with it.
+  std::optional<firestore::FirestoreError> readFailure;
   // When set, commits wait until release() is called.
   bool holdCommits = false;
 

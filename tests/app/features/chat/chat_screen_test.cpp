@@ -4,6 +4,7 @@
 // page that keeps its widgets, rows and typed text through resizes and a change of language.
 
 #include "chat_fakes.h"
+#include "log_capture.h"
 #include "test_support.h"
 
 #include "config/routes.h"
@@ -326,6 +327,43 @@ class ChatScreenTest : public QObject {
     QCOMPARE(framework::Router::instance().currentRoute(), QString(Routes::privacyPolicyScreen));
     QVERIFY(!framework::Registry::isRegistered<ChatController>());
     QVERIFY(!firestore_->isListening());
+  }
+
+  // A message of a million characters, as one word or as ordinary words: its bubble shows the
+  // first 10,000 and "…" (the message keeps them all, and the log says it was cut), and it is laid
+  // out once however often the list measures and paints it.
+  void aVeryLongMessageIsShownCut_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one word") << QString(1000000, QChar(0x0628));
+    QTest::newRow("ordinary words") << QString("كلمة ").repeated(200000);
+  }
+  void aVeryLongMessageIsShownCut() {
+    QFETCH(QString, text);
+    openChat();
+    auto* list = window_->find<ChatListView>("messageList");
+    auto* c = framework::Registry::find<ChatController>();
+    testing::LogCapture capture;
+    firestore_->deliver({messageDocument("long", "45", text, 1700000100, "12"),
+                         messageDocument("a", "12", "قبلها", 1700000000)});
+    QTest::qWait(50);
+    QCOMPARE(c->messages.peek().front().message.size(), text.size());
+    const QString shown = MessageBubble::shownText(text);
+    QCOMPARE(shown.size(), 10001);
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+
+    // Its row is the height of a bubble of what is shown.
+    const ChatMessage& long_ = list->messagesModel()->rowAt(1);
+    ChatMessage cut = long_;
+    cut.message = shown;
+    const int width = list->viewport()->width();
+    QCOMPARE(list->visualRect(list->model()->index(1, 0)).height(),
+             MessageBubble(cut, c->senderOf(cut)).rowHeight(width));
+
+    for (int i = 0; i < 3; ++i) {
+      list->scrollToRow(i % 2, QAbstractItemView::PositionAtTop);
+      list->viewport()->repaint();
+    }
+    QCOMPARE(testing::LogCapture::lines().filter("characters is shown cut").size(), 1);
   }
 
   // A picture of a conversation from both sides, for the eye: build-test/screenshots/chat/.

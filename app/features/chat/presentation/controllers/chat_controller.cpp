@@ -400,6 +400,19 @@ ChatController::Sender ChatController::senderOf(const ChatMessage& message) cons
   return Sender::Other;
 }
 
+namespace {
+
+const QString kSendFailed = QStringLiteral("تعذّر إرسال الرسالة، حاول مرة أخرى.");
+
+// Failures after which a commit may have gone through all the same: its answer was lost (a
+// deadline, a dropped connection).
+bool outcomeUnknown(const firestore::FirestoreError& error) {
+  return error.code() == QLatin1String("deadline-exceeded") || error.code() == QLatin1String("unavailable") ||
+         error.code() == QLatin1String("unknown");
+}
+
+}  // namespace
+
 framework::ControllerTask<> ChatController::sendMessage() {
   if (isSending.peek()) {
     qDebug().noquote() << "✉️ a message is being sent; this send is ignored";
@@ -407,12 +420,22 @@ framework::ControllerTask<> ChatController::sendMessage() {
   }
   const QString typed = messageController->text();
   const QString text = typed.trimmed();
-  qDebug().noquote() << "✉️ send: " + text;
   if (text.isEmpty()) co_return;
   if (!currentUserId || !teacherUid || !studentName || !courseId) {
+    // Still starting, or stopped: the text stays for another try.
     qDebug().noquote() << "✉️ the chat is not ready; nothing is sent";
+    alert(kSendFailed);
     co_return;
   }
+
+  const QString id = chatId();
+  // A message keeps its document id until it is sent: sending the same text again after a
+  // failure writes the same document, so a commit that went through unseen is not doubled.
+  if (!unsent_ || unsent_->text != text || unsent_->chatId != id)
+    unsent_ = Unsent{text, id, QStringLiteral("chats/") + id + QStringLiteral("/messages/") + firestore::autoId()};
+  const QString messagePath = unsent_->path;
+  qDebug().noquote() << "✉️ sending message " + messagePath.section('/', -1) + " (" +
+                            QString::number(text.size()) + " characters)";
 
   ChatMessage message;
   message.senderId = *currentUserId;
@@ -420,10 +443,8 @@ framework::ControllerTask<> ChatController::sendMessage() {
   message.message = text;
   message.timestamp = QDateTime::currentDateTime();
 
-  const QString id = chatId();
   firestore::WriteBatch batch;
-  batch.set(QStringLiteral("chats/") + id + QStringLiteral("/messages/") + firestore::autoId(),
-            message.toMap());
+  batch.set(messagePath, message.toMap());
   batch.set(QStringLiteral("chats/") + id,
             {{QStringLiteral("chatId"), id},
              {QStringLiteral("users"), firestore::ArrayValue{*currentUserId, *teacherUid}},
@@ -437,14 +458,33 @@ framework::ControllerTask<> ChatController::sendMessage() {
             firestore::SetOptions{true});
 
   isSending.set(true);
+  std::optional<firestore::FirestoreError> failure;
   try {
     co_await database(firestore).commit(std::move(batch));
+  } catch (const firestore::FirestoreError& error) {
+    failure = error;
+  } catch (const std::exception& error) {
+    failure = firestore::FirestoreError(QStringLiteral("unknown"), QString::fromUtf8(error.what()));
+  }
+  bool sent = !failure;
+  if (failure && outcomeUnknown(*failure)) {
+    // The answer was lost, not the message perhaps: it was sent when its document is there.
+    qWarning().noquote() << "🔥 the message's commit has no answer (" + failure->code() +
+                                "); looking for the message";
+    try {
+      sent = (co_await database(firestore).getDocument(messagePath)).exists;
+    } catch (const std::exception& error) {
+      qWarning().noquote() << "🔥 looking for the message failed:" << error.what();
+    }
+  }
+  if (sent) {
     qDebug().noquote() << "✅ message sent";
+    unsent_.reset();
     // What the student typed meanwhile stays.
     if (messageController->text() == typed) messageController->clear();
-  } catch (const std::exception& error) {
-    qWarning().noquote() << "🔥 the message was not sent:" << error.what();
-    alert(QStringLiteral("تعذّر إرسال الرسالة، حاول مرة أخرى."));
+  } else {
+    qWarning().noquote() << "🔥 the message was not sent:" << failure->code() << failure->message();
+    alert(kSendFailed);
   }
   isSending.set(false);
 }

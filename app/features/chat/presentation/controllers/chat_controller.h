@@ -71,6 +71,14 @@ class ChatController : public framework::Controller {
   void rebuild(const std::vector<firestore::DocumentSnapshot>& documents);
   int rowOf(int documentIndex) const;
 
+  // The message being sent, or the last one that failed: its text, its chat and its document.
+  struct Unsent {
+    QString text;
+    QString chatId;
+    QString path;
+  };
+  std::optional<Unsent> unsent_;
+
   framework::Subscription messagesSubscription_;
   // One entry per document of the last snapshot, in its order: whether it is a row of
   // `messages` (a malformed message document is not).

@@ -6,6 +6,8 @@
 
 #include <framework/screen_scaler.h>
 
+#include <QCache>
+#include <QDebug>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -63,10 +65,39 @@ Colors colorsOf(ChatController::Sender sender) {
 
 }  // namespace
 
+// A message's text laid out for a bubble. Made once per text, side, font and width and kept (a
+// row is measured and painted again and again as the list scrolls and grows).
+struct MessageBubble::TextBlock {
+  QTextLayout layout;
+  double width = 0;   // the widest line
+  double height = 0;  // all lines
+};
+
+namespace {
+
+struct TextKey {
+  QString text;
+  bool isMe = false;
+  int width = 0;
+  int pixelSize = 0;
+  bool operator==(const TextKey&) const = default;
+};
+
+size_t qHash(const TextKey& key, size_t seed = 0) {
+  return qHashMulti(seed, key.text, key.isMe, key.width, key.pixelSize);
+}
+
+// The laid-out texts, weighed by their length: a screenful of bubbles and the long messages near
+// it stay, the rest goes when room is needed.
+QCache<TextKey, std::shared_ptr<const MessageBubble::TextBlock>>& textBlocks() {
+  static QCache<TextKey, std::shared_ptr<const MessageBubble::TextBlock>> cache(400000);
+  return cache;
+}
+
+}  // namespace
+
 struct MessageBubble::Layout {
-  std::shared_ptr<QTextLayout> text;
-  double textWidth = 0;
-  double textHeight = 0;
+  std::shared_ptr<const TextBlock> text;
   QString time;
   double timeWidth = 0;
   double timeHeight = 0;
@@ -85,30 +116,58 @@ QString MessageBubble::formatTime(const QDateTime& time) {
       .arg(local.time().minute(), 2, 10, QLatin1Char('0'));
 }
 
+QString MessageBubble::shownText(const QString& text) {
+  if (text.size() <= kMaxShownCharacters) return text;
+  // Never half a character: a cut between the two halves of a surrogate pair moves before it.
+  qsizetype cut = kMaxShownCharacters;
+  if (text.at(cut - 1).isHighSurrogate()) --cut;
+  return text.left(cut) + QChar(0x2026);
+}
+
+std::shared_ptr<const MessageBubble::TextBlock> MessageBubble::textBlock(double maxWidth) const {
+  const QFont font = textFont();
+  // Keyed by the text shown, never longer than the cut: a long message costs no more to find.
+  TextKey key{shownText(message_.message), isMe(), static_cast<int>(std::floor(maxWidth)), font.pixelSize()};
+  auto& cache = textBlocks();
+  if (const auto* kept = cache.object(key)) return *kept;
+
+  auto block = std::make_shared<TextBlock>();
+  const QString& shown = key.text;
+  if (shown.size() != message_.message.size())
+    qInfo().noquote() << "💬 a message of" << message_.message.size() << "characters is shown cut to"
+                      << kMaxShownCharacters;
+  block->layout.setText(shown);
+  block->layout.setFont(font);
+  // The text wraps at word boundaries, and anywhere inside a word longer than a line.
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setTextDirection(Qt::LayoutDirectionAuto);
+  option.setAlignment((isMe() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
+  block->layout.setTextOption(option);
+  block->layout.setCacheEnabled(true);
+  block->layout.beginLayout();
+  double y = 0;
+  for (QTextLine line = block->layout.createLine(); line.isValid(); line = block->layout.createLine()) {
+    line.setLineWidth(key.width);
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+    block->width = std::max(block->width, line.naturalTextWidth());
+  }
+  block->layout.endLayout();
+  block->height = y;
+  // Weighed by what the layout holds: its characters, and a little for every bubble.
+  const auto cost = static_cast<qsizetype>(shown.size()) + 64;
+  cache.insert(std::move(key), new std::shared_ptr<const TextBlock>(block), cost);
+  return block;
+}
+
 MessageBubble::Layout MessageBubble::layOut(int width) const {
   Layout layout;
   const double paddingX = ScreenScaler::scaledWidth(kPaddingX);
   const double maxBubble = std::min(ScreenScaler::width() * 0.78,
                                     width - 2 * ScreenScaler::scaledWidth(kRowMarginX));
   const double maxText = std::max(20.0, maxBubble - 2 * paddingX);
-
-  // The text wraps at word boundaries, and anywhere inside a word longer than a line.
-  layout.text = std::make_shared<QTextLayout>(message_.message, textFont());
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  option.setTextDirection(Qt::LayoutDirectionAuto);
-  option.setAlignment((isMe() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
-  layout.text->setTextOption(option);
-  layout.text->beginLayout();
-  double y = 0;
-  for (QTextLine line = layout.text->createLine(); line.isValid(); line = layout.text->createLine()) {
-    line.setLineWidth(maxText);
-    line.setPosition(QPointF(0, y));
-    y += line.height();
-    layout.textWidth = std::max(layout.textWidth, line.naturalTextWidth());
-  }
-  layout.text->endLayout();
-  layout.textHeight = y;
+  layout.text = textBlock(maxText);
 
   const QFontMetricsF timeMetrics(timeFont());
   layout.time = formatTime(message_.timestamp);
@@ -117,9 +176,9 @@ MessageBubble::Layout MessageBubble::layOut(int width) const {
   layout.icon = std::round(timeMetrics.height() * 0.85);
   const double timeRow = layout.icon + ScreenScaler::scaledWidth(4) + layout.timeWidth;
 
-  const double inner = std::min(maxText, std::max(std::ceil(layout.textWidth), timeRow));
+  const double inner = std::min(maxText, std::max(std::ceil(layout.text->width), timeRow));
   layout.bubble = QSizeF(inner + 2 * paddingX,
-                         layout.textHeight + ScreenScaler::scaledHeight(kTimeGap) + layout.timeHeight +
+                         layout.text->height + ScreenScaler::scaledHeight(kTimeGap) + layout.timeHeight +
                              2 * ScreenScaler::scaledHeight(kPaddingY));
   return layout;
 }
@@ -176,14 +235,15 @@ void MessageBubble::paint(QPainter& painter, const QRect& row) const {
   const double inner = layout.bubble.width() - 2 * paddingX;
   // The text's lines are laid out across the widest width; their own alignment puts them on the
   // bubble's side, so the block is shifted by what that width leaves over.
-  const QTextLine first = layout.text->lineCount() > 0 ? layout.text->lineAt(0) : QTextLine();
+  const QTextLayout& text = layout.text->layout;
+  const QTextLine first = text.lineCount() > 0 ? text.lineAt(0) : QTextLine();
   const double laidOut = first.isValid() ? first.width() : inner;
   const double shift = isMe() ? inner - laidOut : 0;
   painter.setPen(colors.text);
-  layout.text->draw(&painter, QPointF(box.left() + paddingX + shift, box.top() + paddingY));
+  text.draw(&painter, QPointF(box.left() + paddingX + shift, box.top() + paddingY));
 
   // The time row, on the bubble's own side: the clock leads in the reading direction.
-  const double timeTop = box.top() + paddingY + layout.textHeight + ScreenScaler::scaledHeight(kTimeGap);
+  const double timeTop = box.top() + paddingY + layout.text->height + ScreenScaler::scaledHeight(kTimeGap);
   const double gap = ScreenScaler::scaledWidth(4);
   const double rowWidth = layout.icon + gap + layout.timeWidth;
   const double rowLeft = isMe() ? box.right() - paddingX - rowWidth : box.left() + paddingX;

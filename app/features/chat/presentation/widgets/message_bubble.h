@@ -26,6 +26,15 @@ class MessageBubble {
   // The hour and the minute of the local time, two digits each: 07:05, 23:40.
   static QString formatTime(const QDateTime& time);
 
+  // A bubble shows at most this many characters of a message, then "…"; the message itself keeps
+  // all of them. Laying out a long text costs more than its length (a word without a place to
+  // break costs its square), so a message's size must not decide how long the page stalls.
+  static constexpr qsizetype kMaxShownCharacters = 10000;
+  // The text a bubble shows for a message's text.
+  static QString shownText(const QString& text);
+
+  struct TextBlock;
+
   // The height of the row that holds the bubble in a list `width` wide.
   int rowHeight(int width) const;
   // Paints the bubble into its row.
@@ -36,6 +45,7 @@ class MessageBubble {
  private:
   struct Layout;
   Layout layOut(int width) const;
+  std::shared_ptr<const TextBlock> textBlock(double maxWidth) const;
 
   const ChatMessage& message_;
   ChatController::Sender sender_;

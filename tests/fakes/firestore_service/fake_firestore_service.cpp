@@ -5,6 +5,7 @@
 #include <google/firestore/v1/firestore.grpc.pb.h>
 #include <grpcpp/grpcpp.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -31,10 +32,18 @@ v1::ListenResponse targetChange(v1::TargetChange::TargetChangeType type, int tar
   return response;
 }
 
+v1::ListenResponse documentChange(const v1::Document& document, int target) {
+  v1::ListenResponse response;
+  *response.mutable_document_change()->mutable_document() = document;
+  response.mutable_document_change()->add_target_ids(target);
+  return response;
+}
+
 }  // namespace
 
 struct FakeFirestoreService::State : public v1::Firestore::Service {
   QString database;
+  Changes changes = Changes::Incremental;
   std::unique_ptr<grpc::Server> server;
   int port = 0;
 
@@ -45,12 +54,21 @@ struct FakeFirestoreService::State : public v1::Firestore::Service {
   std::vector<std::shared_ptr<std::deque<v1::Document>>> queues;
   int live = 0;
   bool stopping = false;
+  std::atomic<qint64> written{0};
 
   v1::Document toProto(const firestore::DocumentSnapshot& snapshot) const {
     v1::Document document;
     document.set_name(firestore::wire::documentName(database, snapshot.path).toStdString());
     firestore::wire::fieldsToProto(snapshot.data, document.mutable_fields());
+    *document.mutable_update_time() = now();
     return document;
+  }
+
+  bool write(grpc::ServerReaderWriter<v1::ListenResponse, v1::ListenRequest>* stream,
+             const v1::ListenResponse& response, grpc::WriteOptions options = {}) {
+    const bool ok = stream->Write(response, options);
+    if (ok) ++written;
+    return ok;
   }
 
   grpc::Status GetDocument(grpc::ServerContext*, const v1::GetDocumentRequest*, v1::Document*) override {
@@ -68,39 +86,42 @@ struct FakeFirestoreService::State : public v1::Firestore::Service {
     if (!stream->Read(&request) || !request.has_add_target()) return grpc::Status::OK;
     const int target = request.add_target().target_id();
     auto queue = std::make_shared<std::deque<v1::Document>>();
-    std::vector<v1::Document> first;
+    std::vector<v1::Document> result;
     {
       std::lock_guard lock(mutex);
-      first = documents;
+      result = documents;
       queues.push_back(queue);
     }
-    stream->Write(targetChange(v1::TargetChange::ADD, target, false));
     // Written as a stream of messages for the transport to pack together, as a server does.
     const auto buffered = grpc::WriteOptions().set_buffer_hint();
-    for (const v1::Document& document : first) {
-      v1::ListenResponse response;
-      *response.mutable_document_change()->mutable_document() = document;
-      response.mutable_document_change()->add_target_ids(target);
-      stream->Write(response, buffered);
-    }
-    stream->Write(targetChange(v1::TargetChange::CURRENT, target, false));
-    stream->Write(targetChange(v1::TargetChange::NO_CHANGE, -1, true));
+    write(stream, targetChange(v1::TargetChange::ADD, target, false));
+    for (const v1::Document& document : result) write(stream, documentChange(document, target), buffered);
+    write(stream, targetChange(v1::TargetChange::CURRENT, target, false));
+    write(stream, targetChange(v1::TargetChange::NO_CHANGE, -1, true));
     {
       std::lock_guard lock(mutex);
       ++live;
     }
-    while (!context->IsCancelled()) {
+    bool open = true;
+    while (open && !context->IsCancelled()) {
       std::unique_lock lock(mutex);
       changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return stopping || !queue->empty(); });
       if (stopping) break;
-      while (!queue->empty()) {
-        v1::ListenResponse response;
-        *response.mutable_document_change()->mutable_document() = queue->front();
-        response.mutable_document_change()->add_target_ids(target);
+      while (open && !queue->empty()) {
+        v1::Document document = std::move(queue->front());
         queue->pop_front();
         lock.unlock();
-        stream->Write(response);
-        stream->Write(targetChange(v1::TargetChange::NO_CHANGE, -1, true));
+        if (changes == Changes::Incremental) {
+          open = write(stream, documentChange(document, target));
+        } else {
+          // The whole result again, as the emulator answers every change.
+          result.push_back(std::move(document));
+          open = write(stream, targetChange(v1::TargetChange::RESET, target, false));
+          for (const v1::Document& each : result)
+            if (open) open = write(stream, documentChange(each, target), buffered);
+          if (open) open = write(stream, targetChange(v1::TargetChange::CURRENT, target, false));
+        }
+        if (open) open = write(stream, targetChange(v1::TargetChange::NO_CHANGE, -1, true));
         lock.lock();
       }
     }
@@ -111,8 +132,10 @@ struct FakeFirestoreService::State : public v1::Firestore::Service {
   }
 };
 
-FakeFirestoreService::FakeFirestoreService(QString projectId) : state_(std::make_unique<State>()) {
+FakeFirestoreService::FakeFirestoreService(QString projectId, Changes changes)
+    : state_(std::make_unique<State>()) {
   state_->database = firestore::databaseName(projectId);
+  state_->changes = changes;
   grpc::ServerBuilder builder;
   builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &state_->port);
   builder.RegisterService(state_.get());
@@ -143,6 +166,7 @@ std::chrono::steady_clock::time_point FakeFirestoreService::push(const firestore
   const auto at = std::chrono::steady_clock::now();
   {
     std::lock_guard lock(state_->mutex);
+    state_->documents.push_back(converted);
     for (auto& queue : state_->queues) queue->push_back(converted);
   }
   state_->changed.notify_all();
@@ -152,4 +176,13 @@ std::chrono::steady_clock::time_point FakeFirestoreService::push(const firestore
 int FakeFirestoreService::liveStreams() const {
   std::lock_guard lock(state_->mutex);
   return state_->live;
+}
+
+qint64 FakeFirestoreService::writtenResponses() const { return state_->written; }
+
+int FakeFirestoreService::unsentChanges() const {
+  std::lock_guard lock(state_->mutex);
+  int count = 0;
+  for (const auto& queue : state_->queues) count += static_cast<int>(queue->size());
+  return count;
 }

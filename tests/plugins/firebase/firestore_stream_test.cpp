@@ -1,0 +1,78 @@
+// The Firestore component against an in-process stand-in of the service (no emulator needed): a
+// live query whose server sends faster than the UI thread takes in. While the UI thread is busy
+// the component reads ahead only a bounded backlog, and the transport holds the service back;
+// once the UI thread is free again every change arrives, in order, each document once.
+
+#include "fake_firestore_service.h"
+#include "firebase_test_support.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <thread>
+
+using namespace firestore;
+
+namespace {
+
+constexpr int kChanges = 4000;
+
+DocumentSnapshot message(int i, const QString& text) {
+  DocumentSnapshot document;
+  document.path = QStringLiteral("chats/1_2/messages/m%1").arg(i, 6, 10, QChar('0'));
+  document.exists = true;
+  document.data = {{"senderId", "2"}, {"receiverId", "1"}, {"message", text}, {"timestamp", Timestamp{1700000000 + i, 0}}};
+  return document;
+}
+
+}  // namespace
+
+class FirestoreStreamTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aFastStreamIsHeldBackWhileTheUiThreadIsBusy() {
+    FakeFirestoreService service(QStringLiteral("demo-stream"));
+    ClientSettings settings;
+    settings.host = service.address();
+    settings.useTls = false;
+    settings.projectId = [] { return std::optional<QString>(QStringLiteral("demo-stream")); };
+    settings.idToken = [](bool) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("token"); };
+    auto client = makeFirestoreClient(settings);
+
+    std::size_t shown = 0;
+    QStringList newest;
+    int snapshots = 0;
+    Subscription subscription = client->listen(
+        Query{"chats/1_2/messages"}.orderedBy("timestamp", Direction::Descending),
+        [&](const QuerySnapshot& snapshot) {
+          ++snapshots;
+          shown = snapshot.documents.size();
+          if (!snapshot.documents.empty()) newest << snapshot.documents.front().id();
+        },
+        [](const FirestoreError& error) { QFAIL(qPrintable(error.message())); });
+    QTRY_VERIFY_WITH_TIMEOUT(snapshots == 1 && service.liveStreams() == 1, 20000);
+
+    // 80 MB of changes at once while the UI thread takes nothing in: the service gets rid of a
+    // bounded part of them, then waits.
+    const QString text(20 * 1024, QChar(u'x'));
+    for (int i = 0; i < kChanges; ++i) service.push(message(i, text));
+    qint64 written = -1;
+    while (service.writtenResponses() != written) {
+      written = service.writtenResponses();
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    QVERIFY2(service.unsentChanges() > kChanges / 2,
+             qPrintable(QStringLiteral("%1 of %2 changes left unsent").arg(service.unsentChanges()).arg(kChanges)));
+
+    // The UI thread free again: every change arrives, in order.
+    QTRY_COMPARE_WITH_TIMEOUT(shown, std::size_t(kChanges), 120000);
+    QCOMPARE(newest.last(), message(kChanges - 1, {}).id());
+    QStringList inOrder = newest;
+    std::sort(inOrder.begin(), inOrder.end());
+    QCOMPARE(newest, inOrder);
+  }
+};
+
+QTEST_GUILESS_MAIN(FirestoreStreamTest)
+#include "firestore_stream_test.moc"
