@@ -106,16 +106,16 @@ void run(int count, Steps& steps) {
   steps.total.push_back(takeIn + show + read);
 }
 
-double median(std::vector<double> values) {
+// "median (min-max)".
+std::string spread(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", values[values.size() / 2], values.front(), values.back());
+  return text;
 }
 
 void print(const char* what, const std::vector<double>& small, const std::vector<double>& large) {
-  const auto [smallMin, smallMax] = std::minmax_element(small.begin(), small.end());
-  const auto [largeMin, largeMax] = std::minmax_element(large.begin(), large.end());
-  std::printf("  %-58s%7.2f (%.2f-%.2f)%9.2f (%.2f-%.2f)\n", what, median(small), *smallMin, *smallMax,
-              median(large), *largeMin, *largeMax);
+  std::printf("  %-56s%24s%24s\n", what, spread(small).c_str(), spread(large).c_str());
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ int main(int argc, char* argv[]) {
   }
   std::printf("The Cloud Firestore client on a chat's first result, in process (us a document; medians, "
               "min-max, of %d runs)\n", runs);
-  std::printf("  %-58s%20s%20s\n", "", "100 messages", "10,000 messages");
+  std::printf("  %-56s%24s%24s\n", "", "100 messages", "10,000 messages");
   print("the wire message read from its bytes (gRPC's thread)", small.parse, large.parse);
   print("the listen answers taken in (documents decoded)", small.takeIn, large.takeIn);
   print("the result shown: ordered, with its changes", small.show, large.show);

@@ -475,6 +475,11 @@ void seed(Firestore& database, int count) {
 // Through the real component and the emulator: a new message is written by another client.
 void runEmulator(Firestore& writer, int count, int repeats, int& next, Figures& figures) {
   figures.firstPaints.push_back(openAndPaint(count, next));
+  // The emulator can miss a write that lands while it is still setting the live query up (the
+  // real service does not): the first message is written a moment after the first paint.
+  QElapsedTimer pause;
+  pause.start();
+  waitUntil([&pause] { return pause.elapsed() >= 1000; });
   for (int i = 0; i < repeats; ++i) {
     const int before = rows();
     const DocumentSnapshot document = message(next++, studentFor(count));
