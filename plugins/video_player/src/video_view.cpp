@@ -5,6 +5,8 @@
 #include "video_window.h"
 #include "window_fullscreen.h"
 
+#include <video_player/seek_bar.h>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -119,14 +121,11 @@ PlaybackControls::PlaybackControls(std::shared_ptr<Player> player, QWidget* pare
   row->addWidget(fullscreenButton_);
 
   connect(playButton_, &QToolButton::clicked, this, [this] { player_->playOrPause(); });
-  // Dragging seeks as it goes, in whole seconds.
-  connect(slider_, &QSlider::sliderMoved, this,
-          [this](int secondsValue) { player_->seek(Milliseconds(qint64(secondsValue) * 1000)); });
-  connect(slider_, &QSlider::actionTriggered, this, [this](int action) {
-    if (action == QAbstractSlider::SliderMove) return;
-    // A click on the groove: the slider's position already moved to where it goes.
-    player_->seek(Milliseconds(qint64(slider_->sliderPosition()) * 1000));
-  });
+  // A press on the groove jumps to the pointer; it and every step of a drag seek there, in whole
+  // seconds. Positions set from the player's trigger no action.
+  makeSeekBar(*slider_);
+  connect(slider_, &QSlider::actionTriggered, this,
+          [this] { player_->seek(Milliseconds(qint64(slider_->sliderPosition()) * 1000)); });
 
   const PlayerState& state = player_->state();
   showPosition(state.position);

@@ -60,6 +60,19 @@ double pictureShare(const QImage& image) {
   return all ? double(coloured) / double(all) : 0;
 }
 
+// The columns where the picture shows along the middle rows of an image: the first and the last
+// column that is not dark.
+std::pair<int, int> pictureColumns(const QImage& image) {
+  int first = image.width(), last = -1;
+  for (int y = image.height() * 2 / 5; y < image.height() * 3 / 5; y += 4)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) > 40) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  return {first, last};
+}
+
 bool save(QWidget* window, const QString& name) {
   const QString folder = QStringLiteral(TAMREL_SCREENSHOT_DIR);
   QDir().mkpath(folder);
@@ -126,6 +139,23 @@ class HlsPlayerPlaybackTest : public QObject {
     QTRY_VERIFY(pictureShare(onScreen(app_->find<QWidget>("videoArea"))) > 0.4);
     QVERIFY(!stream_->segmentRequests().isEmpty());
     QVERIFY(save(app_->window(), QStringLiteral("player_page.png")));
+  }
+
+  // The video area (the window's width, 35% of its height) shows the whole 16:9 picture, as high
+  // as the area and centred, with black beside it: none of it is cut away.
+  void showsTheWholePicture() {
+    openLesson();
+    QVERIFY(playsOn());
+    auto* area = app_->find<QWidget>("videoArea");
+    QCOMPARE(area->height(), qRound(720 * 0.35));
+    const int width = qRound(area->height() * 16.0 / 9.0);
+    const int left = (area->width() - width) / 2;
+    std::pair<int, int> columns;
+    QTRY_VERIFY2((columns = pictureColumns(onScreen(area)),
+                  qAbs(columns.first - left) <= 12 && qAbs(columns.second - (left + width - 1)) <= 12),
+                 qPrintable(QStringLiteral("picture from %1 to %2, expected %3 to %4")
+                                .arg(columns.first).arg(columns.second).arg(left).arg(left + width - 1)));
+    QVERIFY(save(app_->window(), QStringLiteral("player_whole_picture.png")));
   }
 
   // The video area's bottom corners are rounded over the picture: the page's colour outside the

@@ -113,6 +113,10 @@ class HlsPlayerScreenTest : public QObject {
     QCOMPARE(controller->videoId, kVideoId);
     QTRY_VERIFY(!controller->isLoading.peek());
     QCOMPARE(controller->errorText.peek(), std::optional<QString>());
+    // The whole picture, black beside it.
+    auto* view = app_->find<video_player::VideoView>("playerVideo");
+    QCOMPARE(view->options().fit, video_player::VideoFit::Contain);
+    QCOMPARE(view->options().fill, QColor(Qt::black));
     QCOMPARE(player().calls,
              QStringList{"open " + QUrl::fromLocalFile(HlsPlayerRepo::playlistPath()).toString() +
                          " as HLS"});
@@ -212,6 +216,16 @@ class HlsPlayerScreenTest : public QObject {
     slider->setSliderPosition(31);
     slider->setSliderDown(false);
     QCOMPARE(player().calls, (QStringList{"seek 30000", "seek 31000"}));
+
+    // A click on the groove seeks to the position under the pointer, as dragging there does
+    // (not a page step of 10 s towards it).
+    player().reach(10s, 100s);
+    player().calls.clear();
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() * 4 / 5, slider->height() / 2));
+    QCOMPARE(player().calls.size(), 1);
+    const QString call = player().calls.first();
+    QVERIFY2(call.startsWith("seek ") && qAbs(call.mid(5).toInt() - 80'000) <= 3'000, qPrintable(call));
+    QVERIFY2(qAbs(slider->value() - 80) <= 3, qPrintable(QString::number(slider->value())));
   }
 
   void theMainControls_data() {

@@ -13,6 +13,8 @@
 #include <framework/screen_scaler.h>
 #include <framework/task.h>
 
+#include <video_player/seek_bar.h>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -156,8 +158,10 @@ QWidget* HlsPlayerScreen::buildVideoArea() {
   stack->setStackingMode(QStackedLayout::StackAll);
 
   if (controller_->videoController) {
+    // The whole picture, black beside it: the area is far wider than a lesson's picture, and
+    // cutting the picture to fill it would lose most of the board.
     video_ = controller_->videoController->createView(
-        {.fit = video_player::VideoFit::Cover, .fill = Qt::black, .controls = true});
+        {.fit = video_player::VideoFit::Contain, .fill = Qt::black, .controls = true});
     video_->setObjectName(QStringLiteral("playerVideo"));
     stack->addWidget(video_);
   } else {
@@ -230,13 +234,11 @@ QWidget* HlsPlayerScreen::buildProgress() {
             .arg((handle - scaledR(4)) / 2)
             .arg(handle / 2));
   });
-  // A drag seeks as it goes, in whole seconds; so does a click on the groove.
-  connect(slider_, &QSlider::sliderMoved, this, [this](int seconds) {
-    if (player_) player_->seek(Milliseconds(qint64(seconds) * 1000));
-  });
-  connect(slider_, &QSlider::actionTriggered, this, [this](int action) {
-    if (action == QAbstractSlider::SliderMove || !player_) return;
-    player_->seek(Milliseconds(qint64(slider_->sliderPosition()) * 1000));
+  // A press on the groove puts the handle under the pointer; it and every step of a drag seek
+  // there, in whole seconds. Positions the page sets trigger no action.
+  video_player::makeSeekBar(*slider_);
+  connect(slider_, &QSlider::actionTriggered, this, [this] {
+    if (player_) player_->seek(Milliseconds(qint64(slider_->sliderPosition()) * 1000));
   });
   column->addWidget(slider_);
 
