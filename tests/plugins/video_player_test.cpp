@@ -101,6 +101,9 @@ class VideoPlayerTest : public QObject {
   void failuresReachTheErrorStream();
   void aPlaylistReachesNothingButHttp_data();
   void aPlaylistReachesNothingButHttp();
+  void nestedPlaylists_data();
+  void nestedPlaylists();
+  void anItemThatShowsNothingInTimeFails();
   void theDisplayStaysAwakeWhilePlaying();
   void aViewWithoutOpenGLLetsTheSoundPlay();
 
@@ -437,6 +440,92 @@ void VideoPlayerTest::aPlaylistReachesNothingButHttp() {
   QTest::qWait(300);
   QVERIFY2(watch.touched().isEmpty(), qPrintable(logs.join('\n')));
   QVERIFY(!played);
+}
+
+void VideoPlayerTest::nestedPlaylists_data() {
+  // The lesson's playlist (a local file, as the program writes it) names the first playlist of
+  // the chain, each names the next one: "N" is the server's /n/N.m3u8, "media" the test stream.
+  QTest::addColumn<QStringList>("chain");
+  QTest::addColumn<QString>("refusal");  // empty: it plays
+  QTest::newRow("a master and its media") << QStringList{"media"} << QString();
+  QTest::newRow("a master naming itself through a second (a -> b -> a)")
+      << QStringList{"1", "2", "1"} << "its playlists name one another in a loop";
+  QTest::newRow("a playlist naming itself")
+      << QStringList{"1", "1"} << "its playlists name one another in a loop";
+  QTest::newRow("five levels") << QStringList{"1", "2", "3", "4", "5", "media"}
+                               << "its playlists are nested more than 3 levels deep";
+}
+
+// The engine's demuxer follows every playlist a playlist names, at any depth and round a loop
+// for ever: the player refuses such a tree before the engine opens it, having read each
+// playlist once.
+void VideoPlayerTest::nestedPlaylists() {
+  QFETCH(QStringList, chain);
+  QFETCH(QString, refusal);
+  const QByteArray base = server_->http().baseUrl().toUtf8();
+  const auto master = [](const QByteArray& named) {
+    return "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000,RESOLUTION=160x90\n" + named + '\n';
+  };
+  const auto address = [&](const QString& name) {
+    return name == QLatin1String("media") ? server_->playlistUrl().toEncoded()
+                                          : base + "/n/" + name.toUtf8() + ".m3u8";
+  };
+  for (qsizetype n = 0; n + 1 < chain.size(); ++n) {
+    server_->http().setResponse("GET", "/n/" + chain[n] + ".m3u8",
+                                {200, master(address(chain[n + 1])), "application/vnd.apple.mpegurl"});
+  }
+  QFile file(folder_.filePath(QStringLiteral("playlist.m3u8")));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(master(address(chain.first())));
+  file.close();
+
+  auto player = newPlayer();
+  QStringList failures;
+  auto f = player->failedStream().listen([&](const QString& error) { failures.append(error); });
+  server_->clearRequests();
+  player->open(QUrl::fromLocalFile(file.fileName()), true, MediaFormat::Hls);
+  if (refusal.isEmpty()) {
+    QVERIFY(player_tests::playsPast(*player, 300ms));
+    QCOMPARE(failures, QStringList());
+    return;
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 10000);
+  QCOMPARE(failures, QStringList{QStringLiteral("cannot play %1: %2")
+                                     .arg(QUrl::fromLocalFile(file.fileName()).toDisplayString(), refusal)});
+  QTest::qWait(300);
+  // Each playlist read once, by the check alone: the engine opened none.
+  QVERIFY2(server_->requestCount() <= 4, qPrintable(QString::number(server_->requestCount())));
+  QVERIFY(!player->state().playing);
+  QVERIFY(!player->state().buffering);
+}
+
+// A lesson whose segment never comes shows nothing: after the open time-out it fails, saying so,
+// and is stopped.
+void VideoPlayerTest::anItemThatShowsNothingInTimeFails() {
+  auto configuration = player_tests::testConfiguration();
+  configuration.openTimeout = 1500ms;
+  auto player = component_->createPlayer(configuration);
+  QSignalSpy segments(server_.get(), &FakeHlsServer::segmentRequested);
+  QStringList failures;
+  auto f = player->failedStream().listen([&](const QString& error) { failures.append(error); });
+  // The playlist answers; its segments wait for ever.
+  server_->http().hold(true);
+  player->open(server_->playlistUrl(), true, MediaFormat::Hls);
+  QVERIFY(QTest::qWaitFor(
+      [&] {
+        if (!segments.isEmpty()) return true;
+        server_->http().releaseHeld();
+        return false;
+      },
+      10000));
+  QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 10000);
+  QCOMPARE(failures, QStringList{QStringLiteral("cannot play %1: nothing to show after 1.5 s")
+                                     .arg(server_->playlistUrl().toDisplayString())});
+  QVERIFY(!player->state().playing);
+  server_->http().hold(false);
+  server_->http().releaseHeld();
+  QTest::qWait(500);
+  QVERIFY(!player->state().playing);
 }
 
 void VideoPlayerTest::theDisplayStaysAwakeWhilePlaying() {

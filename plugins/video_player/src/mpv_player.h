@@ -4,12 +4,15 @@
 // events are taken from its queue on the UI thread (the engine only wakes that thread up) and
 // turned into the player's state and streams.
 
+#include "hls_playlist_check.h"
+
 #include <media_libs/mpv_api.h>
 #include <video_player/video_player.h>
 
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -65,9 +68,13 @@ class MpvPlayer final : public QObject,
 
   static int liveInstances();
   static std::uint64_t instancesCreated();
+  // Instances of disposed players whose teardown still runs on its own thread; waits up to
+  // `timeout` for none to be left (true when none is).
+  static int teardownsRunning();
+  static bool waitForTeardowns(Milliseconds timeout);
 
  private:
-  MpvPlayer(const media_libs::MpvApi& api, mpv_handle* handle);
+  MpvPlayer(const media_libs::MpvApi& api, mpv_handle* handle, Milliseconds openTimeout);
   struct Reply {
     QString what;
     bool ends = false;
@@ -87,8 +94,12 @@ class MpvPlayer final : public QObject,
   void replyArrived(std::uint64_t id, int error);
   void updateDerived();
   void openDeferred();
+  // The item passed its checks: it opens now, or once the video output can draw.
+  void startItem(bool play);
   // Opens media_ in place of the current item, playing or paused, from `start` when given.
   void load(bool play, std::optional<Milliseconds> start);
+  // The item is not opened (or no longer waited for): it fails with `why`.
+  void refuse(const QString& why);
 
   const media_libs::MpvApi& api_;
   mpv_handle* handle_;
@@ -111,14 +122,14 @@ class MpvPlayer final : public QObject,
     bool playing;
   };
   std::optional<LostItem> lostItem_;  // the item ended by the loss of its render context
-  struct Item {
-    QUrl media;
-    bool play = true;
-    MediaFormat format = MediaFormat::Detect;
-  };
-  std::optional<Item> deferredOpen_;
+  // The item waiting for its video output: whether it plays when it opens.
+  std::optional<bool> deferredOpen_;
   QUrl media_;
   MediaFormat format_ = MediaFormat::Detect;
+  // The HLS playlists of the item being opened, read before the engine reads them.
+  std::unique_ptr<HlsPlaylistCheck> check_;
+  // From an open to the item's first frame.
+  QTimer openWatch_;
 
   PlayerState state_;
   Stream<bool> playing_, buffering_, completed_;

@@ -105,7 +105,8 @@ enum class MediaFormat {
   // An HLS playlist (a local file or an http(s) address), read by the HLS demuxer alone, never
   // as a plain list of files. What it names (playlists, segments, keys, init sections) is fetched
   // over http(s) only: a local file, a folder or any other kind of address named in it is not
-  // opened.
+  // opened. Playlists that name one another in a loop, nest more than 3 levels deep or number
+  // more than 64 are refused before anything plays.
   Hls,
 };
 
@@ -116,6 +117,9 @@ struct PlayerConfiguration {
   QString audioOutput;
   // The instance's name in the engine's log lines.
   QString title = QStringLiteral("tamrel");
+  // An item that shows nothing (no first frame) this long after it was opened fails: it is
+  // stopped, and the failure says so.
+  Milliseconds openTimeout{30000};
 };
 
 class Player {
@@ -124,7 +128,8 @@ class Player {
 
   // Opens a media item (a local file URL, an http(s) URL) in place of the current one. With
   // `play` the playback starts as soon as the item is loaded, else it waits paused. A failure to
-  // open arrives on the failed stream (and the error stream).
+  // open arrives on the failed stream (and the error stream); so does an item that shows nothing
+  // within the configuration's openTimeout.
   virtual void open(const QUrl& media, bool play = true,
                     MediaFormat format = MediaFormat::Detect) = 0;
   virtual void play() = 0;
@@ -134,7 +139,8 @@ class Player {
   virtual void seek(Milliseconds position) = 0;
   virtual void setRate(double rate) = 0;
   // Stops playback at once and releases the media engine's instance; every stream ends. A second
-  // call does nothing, and every other call after it is ignored.
+  // call does nothing, and every other call after it is ignored. It never waits for the engine:
+  // the instance's own teardown finishes on a thread of its own.
   virtual void dispose() = 0;
   virtual bool isDisposed() const = 0;
 
