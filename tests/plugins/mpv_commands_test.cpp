@@ -155,7 +155,8 @@ class MpvCommandsTest : public QObject {
     configuration.openTimeout = std::chrono::milliseconds(200);
     auto player = component_->createPlayer(configuration);
     QStringList failures;
-    auto failed = player->failedStream().listen([&](const QString& text) { failures << text; });
+    QObject::connect(player.get(), &video_player::Player::failed, this,
+                     [&](const QString& text) { failures << text; });
     player->open(QUrl(QStringLiteral("http://127.0.0.1:9/lesson.mp4")), true, MediaFormat::Detect);
     if (firstFrame) {
       QTRY_VERIFY(!player->state().buffering);

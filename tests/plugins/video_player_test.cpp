@@ -158,10 +158,11 @@ void VideoPlayerTest::plays() {
   QList<bool> playing, buffering;
   QList<Milliseconds> durations;
   QStringList errors;
-  auto s1 = player->playingStream().listen([&](bool value) { playing.append(value); });
-  auto s2 = player->bufferingStream().listen([&](bool value) { buffering.append(value); });
-  auto s3 = player->durationStream().listen([&](Milliseconds value) { durations.append(value); });
-  auto s4 = player->errorStream().listen([&](const QString& error) { errors.append(error); });
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::playingChanged, &listening, [&](bool value) { playing.append(value); });
+  QObject::connect(player.get(), &Player::bufferingChanged, &listening, [&](bool value) { buffering.append(value); });
+  QObject::connect(player.get(), &Player::durationChanged, &listening, [&](Milliseconds value) { durations.append(value); });
+  QObject::connect(player.get(), &Player::errorOccurred, &listening, [&](const QString& error) { errors.append(error); });
 
   player->open(media, true, MediaFormat::Hls);
   QVERIFY(player_tests::playsPast(*player, 1500ms));
@@ -205,7 +206,8 @@ void VideoPlayerTest::aSeekBeforeTheItemLoadsWaitsForIt() {
   auto player = newPlayer();
   // A seek with nothing opened is dropped without an error.
   QStringList errors;
-  auto s = player->errorStream().listen([&](const QString& error) { errors.append(error); });
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::errorOccurred, &listening, [&](const QString& error) { errors.append(error); });
   player->seek(2000ms);
   player->open(server_->playlistUrl(), true, MediaFormat::Hls);
   QTRY_VERIFY_WITH_TIMEOUT(player->state().buffering, 10000);
@@ -220,8 +222,9 @@ void VideoPlayerTest::playsAtDoubleRateToTheEndAndReplays() {
   auto player = newPlayer();
   QList<double> rates;
   QList<bool> completed;
-  auto s1 = player->rateStream().listen([&](double rate) { rates.append(rate); });
-  auto s2 = player->completedStream().listen([&](bool value) { completed.append(value); });
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::rateChanged, &listening, [&](double rate) { rates.append(rate); });
+  QObject::connect(player.get(), &Player::completedChanged, &listening, [&](bool value) { completed.append(value); });
   player->open(server_->playlistUrl(), true, MediaFormat::Hls);
   QVERIFY(player_tests::playsPast(*player, 200ms));
 
@@ -249,7 +252,8 @@ void VideoPlayerTest::playsAtDoubleRateToTheEndAndReplays() {
 void VideoPlayerTest::disposingStopsPlaybackAndSegmentRequests() {
   auto player = newPlayer();
   QList<Milliseconds> positions;
-  auto s = player->positionStream().listen([&](Milliseconds value) { positions.append(value); });
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::positionChanged, &listening, [&](Milliseconds value) { positions.append(value); });
   player->open(server_->playlistUrl(), true, MediaFormat::Hls);
   QVERIFY(player_tests::playsPast(*player, 500ms));
   QCOMPARE(component_->livePlayers(), 1);
@@ -259,7 +263,6 @@ void VideoPlayerTest::disposingStopsPlaybackAndSegmentRequests() {
   QVERIFY(player->isDisposed());
   QCOMPARE(component_->livePlayers(), 0);
   QCOMPARE(player->state().playing, false);
-  QVERIFY(!player->positionStream().hasListeners());
   const qsizetype positionsSeen = positions.size();
   const int requestsSeen = server_->requestCount();
   QTest::qWait(1000);
@@ -340,10 +343,10 @@ void VideoPlayerTest::failuresReachTheErrorStream() {
   }
   auto player = newPlayer();
   QStringList errors, logs, failures;
-  auto s = player->errorStream().listen([&](const QString& error) { errors.append(error); });
-  auto f = player->failedStream().listen([&](const QString& error) { failures.append(error); });
-  auto l = player->logStream().listen(
-      [&](const video_player::LogEntry& entry) { logs.append(entry.toString()); });
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::errorOccurred, &listening, [&](const QString& error) { errors.append(error); });
+  QObject::connect(player.get(), &Player::failed, &listening, [&](const QString& error) { failures.append(error); });
+  QObject::connect(player.get(), &Player::logged, &listening, [&](const video_player::LogEntry& entry) { logs.append(entry.toString()); });
   player->open(url, true, format);
   QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 20000);
   QVERIFY(!(errors + logs).join('\n').contains(QStringLiteral("SIGNED-SECRET")));
@@ -431,10 +434,10 @@ void VideoPlayerTest::aPlaylistReachesNothingButHttp() {
   auto player = newPlayer();
   QStringList failures, logs;
   bool played = false;
-  auto f = player->failedStream().listen([&](const QString& error) { failures.append(error); });
-  auto p = player->playingStream().listen([&](bool playing) { played = played || playing; });
-  auto l = player->logStream().listen(
-      [&](const video_player::LogEntry& entry) { logs.append(entry.toString()); });
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::failed, &listening, [&](const QString& error) { failures.append(error); });
+  QObject::connect(player.get(), &Player::playingChanged, &listening, [&](bool playing) { played = played || playing; });
+  QObject::connect(player.get(), &Player::logged, &listening, [&](const video_player::LogEntry& entry) { logs.append(entry.toString()); });
   player->open(QUrl::fromLocalFile(file.fileName()), true, MediaFormat::Hls);
   QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 20000);
   QTest::qWait(300);
@@ -481,7 +484,8 @@ void VideoPlayerTest::nestedPlaylists() {
 
   auto player = newPlayer();
   QStringList failures;
-  auto f = player->failedStream().listen([&](const QString& error) { failures.append(error); });
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::failed, &listening, [&](const QString& error) { failures.append(error); });
   server_->clearRequests();
   player->open(QUrl::fromLocalFile(file.fileName()), true, MediaFormat::Hls);
   if (refusal.isEmpty()) {
@@ -507,7 +511,8 @@ void VideoPlayerTest::anItemThatShowsNothingInTimeFails() {
   auto player = component_->createPlayer(configuration);
   QSignalSpy segments(server_.get(), &FakeHlsServer::segmentRequested);
   QStringList failures;
-  auto f = player->failedStream().listen([&](const QString& error) { failures.append(error); });
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::failed, &listening, [&](const QString& error) { failures.append(error); });
   // The playlist answers; its segments wait for ever.
   server_->http().hold(true);
   player->open(server_->playlistUrl(), true, MediaFormat::Hls);
@@ -571,7 +576,8 @@ void VideoPlayerTest::aViewWithoutOpenGLLetsTheSoundPlay() {
   }
   auto player = newPlayer();
   QStringList errors;
-  auto listening = player->errorStream().listen([&](const QString& error) { errors.append(error); });
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::errorOccurred, &listening, [&](const QString& error) { errors.append(error); });
   auto video = component_->createVideoController(player);
   std::unique_ptr<video_player::VideoView> view(video->createView());
   view->resize(320, 180);

@@ -272,7 +272,7 @@ void MpvPlayer::handle(const mpv_event& event) {
       const auto* message = static_cast<const mpv_event_log_message*>(event.data);
       QString text = withoutAddressSecrets(QString::fromUtf8(message->text));
       if (text.endsWith('\n')) text.chop(1);
-      log_.add({QString::fromUtf8(message->prefix), QString::fromUtf8(message->level), text});
+      emit logged({QString::fromUtf8(message->prefix), QString::fromUtf8(message->level), text});
       break;
     }
     case MPV_EVENT_START_FILE:
@@ -319,12 +319,12 @@ void MpvPlayer::handle(const mpv_event& event) {
 
 namespace {
 
-// Stores a new value and sends it on its stream, when it differs from the one stored.
+// Stores a new value and sends its signal, when it differs from the one stored.
 template <class T>
-void change(T& stored, T value, Stream<T>& stream) {
+void change(MpvPlayer* player, T& stored, T value, void (Player::*changed)(T)) {
   if (value == stored) return;
   stored = value;
-  stream.add(value);
+  (player->*changed)(value);
 }
 
 }  // namespace
@@ -339,9 +339,11 @@ void MpvPlayer::onProperty(const mpv_event_property& property, std::uint64_t id)
     case kSeeking: seeking_ = flag(); break;
     case kEofReached: eofReached_ = flag(); break;
     // Unknown between items: the position starts over.
-    case kTimePos: return change(state_.position, fromSeconds(number()), position_);
-    case kDuration: return change(state_.duration, fromSeconds(number()), duration_);
-    case kSpeed: return change(state_.rate, has ? number() : 1.0, rate_);
+    case kTimePos:
+      return change(this, state_.position, fromSeconds(number()), &Player::positionChanged);
+    case kDuration:
+      return change(this, state_.duration, fromSeconds(number()), &Player::durationChanged);
+    case kSpeed: return change(this, state_.rate, has ? number() : 1.0, &Player::rateChanged);
     default: return;
   }
   updateDerived();
@@ -352,13 +354,14 @@ void MpvPlayer::updateDerived() {
   const bool buffering = loading_ || pausedForCache_ || (loaded_ && seeking_);
   const bool completed = loaded_ && eofReached_;
   // Each change is stored before any is sent, so every listener reads one consistent state.
-  const bool playingChanged = std::exchange(state_.playing, playing) != playing;
-  const bool bufferingChanged = std::exchange(state_.buffering, buffering) != buffering;
-  const bool completedChanged = std::exchange(state_.completed, completed) != completed;
-  if (playingChanged) DisplayAwake::instance().hold(this, playing);
-  if (playingChanged) playing_.add(playing);
-  if (bufferingChanged) buffering_.add(buffering);
-  if (completedChanged) completed_.add(completed);
+  const bool playingMoved = std::exchange(state_.playing, playing) != playing;
+  const bool bufferingMoved = std::exchange(state_.buffering, buffering) != buffering;
+  const bool completedMoved = std::exchange(state_.completed, completed) != completed;
+  if (playingMoved) DisplayAwake::instance().hold(this, playing);
+  // A slot may dispose of the player: nothing is sent after that.
+  if (playingMoved) emit playingChanged(playing);
+  if (bufferingMoved && handle_) emit bufferingChanged(buffering);
+  if (completedMoved && handle_) emit completedChanged(completed);
 }
 
 std::uint64_t MpvPlayer::expectReply(QString what, bool ends) {
@@ -375,14 +378,18 @@ void MpvPlayer::replyArrived(std::uint64_t id, int error) {
   if (reply.ends) {
     fail(text);
   } else {
-    error_.add(text);
+    emit errorOccurred(text);
   }
 }
 
 void MpvPlayer::fail(const QString& text) {
-  error_.add(text);
-  // A listener of the error stream may have disposed of the player.
-  if (handle_) failed_.add(text);
+  emit errorOccurred(text);
+  // A slot of errorOccurred may have disposed of the player.
+  if (handle_) emit failed(text);
+}
+
+void MpvPlayer::reportError(const QString& text) {
+  if (handle_) emit errorOccurred(text);
 }
 
 void MpvPlayer::command(std::vector<QByteArray> arguments, QString what, bool ends) {
@@ -559,13 +566,6 @@ void MpvPlayer::dispose() {
   state_.buffering = false;
   DisplayAwake::instance().hold(this, false);
   replies_.clear();
-  for (auto* stream : {&playing_, &buffering_, &completed_}) stream->close();
-  position_.close();
-  duration_.close();
-  rate_.close();
-  log_.close();
-  error_.close();
-  failed_.close();
 }
 
 }  // namespace video_player

@@ -2,7 +2,7 @@
 
 // The player over one libmpv instance. Commands go to the engine asynchronously; the engine's
 // events are taken from its queue on the UI thread (the engine only wakes that thread up) and
-// turned into the player's state and streams.
+// turned into the player's state and signals.
 
 #include "hls_playlist_check.h"
 
@@ -21,9 +21,7 @@
 
 namespace video_player {
 
-class MpvPlayer final : public QObject,
-                        public Player,
-                        public std::enable_shared_from_this<MpvPlayer> {
+class MpvPlayer final : public Player, public std::enable_shared_from_this<MpvPlayer> {
  public:
   // Throws media_libs::MediaLibraryMissing or std::runtime_error when no instance can be made.
   static std::shared_ptr<MpvPlayer> create(const PlayerConfiguration& configuration);
@@ -38,17 +36,10 @@ class MpvPlayer final : public QObject,
   void dispose() override;
   bool isDisposed() const override { return handle_ == nullptr; }
   const PlayerState& state() const override { return state_; }
-
-  Stream<bool>& playingStream() override { return playing_; }
-  Stream<bool>& bufferingStream() override { return buffering_; }
-  Stream<bool>& completedStream() override { return completed_; }
-  Stream<Milliseconds>& positionStream() override { return position_; }
-  Stream<Milliseconds>& durationStream() override { return duration_; }
-  Stream<double>& rateStream() override { return rate_; }
-  Stream<LogEntry>& logStream() override { return log_; }
-  Stream<QString>& errorStream() override { return error_; }
-  Stream<QString>& failedStream() override { return failed_; }
   std::uint64_t instanceId() const override { return instanceId_; }
+
+  // A failure of the video output of this player, sent as the player's own.
+  void reportError(const QString& text);
 
   // For the video output of this player.
   mpv_handle* handle() const { return handle_; }
@@ -132,11 +123,6 @@ class MpvPlayer final : public QObject,
   QTimer openWatch_;
 
   PlayerState state_;
-  Stream<bool> playing_, buffering_, completed_;
-  Stream<Milliseconds> position_, duration_;
-  Stream<double> rate_;
-  Stream<LogEntry> log_;
-  Stream<QString> error_, failed_;
 
   std::uint64_t nextReply_ = 1000;
   QHash<std::uint64_t, Reply> replies_;  // what each outstanding request was, for its error

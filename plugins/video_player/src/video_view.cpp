@@ -132,12 +132,9 @@ PlaybackControls::PlaybackControls(std::shared_ptr<Player> player, QWidget* pare
   showDuration(state.duration);
   showPlaying(state.playing);
   setFullscreen(false);
-  subscriptions_.push_back(
-      player_->positionStream().listen([this](Milliseconds value) { showPosition(value); }));
-  subscriptions_.push_back(
-      player_->durationStream().listen([this](Milliseconds value) { showDuration(value); }));
-  subscriptions_.push_back(
-      player_->playingStream().listen([this](bool playing) { showPlaying(playing); }));
+  connect(player_.get(), &Player::positionChanged, this, &PlaybackControls::showPosition);
+  connect(player_.get(), &Player::durationChanged, this, &PlaybackControls::showDuration);
+  connect(player_.get(), &Player::playingChanged, this, &PlaybackControls::showPlaying);
 }
 
 void PlaybackControls::setFullscreen(bool fullscreen) {
@@ -193,7 +190,7 @@ MpvVideoView::MpvVideoView(MpvVideoController& controller, VideoViewOptions opti
       if (controller_ && controller_->player()->state().playing && !controls_->underMouse())
         controls_->hide();
     });
-    playing_ = controller.player()->playingStream().listen([this](bool playing) {
+    connect(controller.player().get(), &Player::playingChanged, this, [this](bool playing) {
       if (!playing) {
         controls_->show();
       } else {

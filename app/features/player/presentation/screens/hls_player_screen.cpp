@@ -134,11 +134,11 @@ HlsPlayerScreen::HlsPlayerScreen(QWidget* parent) : QWidget(parent) {
 
   showProgress(Milliseconds(0));
   if (player_) {
-    subscriptions_.push_back(
-        player_->positionStream().listen([this](Milliseconds position) { showProgress(position); }));
-    subscriptions_.push_back(player_->playingStream().listen([this](bool playing) {
+    connect(player_.get(), &video_player::Player::positionChanged, this,
+            &HlsPlayerScreen::showProgress);
+    connect(player_.get(), &video_player::Player::playingChanged, this, [this](bool playing) {
       playPause_->setPlayerIcon(playing ? PlayerIcon::Pause : PlayerIcon::Play);
-    }));
+    });
   }
 }
 
