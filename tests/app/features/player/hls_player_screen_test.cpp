@@ -24,7 +24,7 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QSlider>
 #include <QtTest>
 
@@ -250,7 +250,13 @@ class HlsPlayerScreenTest : public QObject {
     player().current.position = Milliseconds(position);
     player().current.duration = Milliseconds(duration);
     player().calls.clear();
-    click(app_->find<QWidget>(button));
+    auto* control = app_->find<QAbstractButton>(button);
+    click(control);
+    QCOMPARE(player().calls, QStringList{call});
+    // Tab reaches it and Space presses it, as a click does.
+    QVERIFY(control->focusPolicy() & Qt::TabFocus);
+    player().calls.clear();
+    QTest::keyClick(control, Qt::Key_Space);
     QCOMPARE(player().calls, QStringList{call});
   }
 
@@ -295,7 +301,7 @@ class HlsPlayerScreenTest : public QObject {
     auto* sheet = app_->find<QWidget>("qualitySheet");
     QCOMPARE(sheet->findChild<QLabel*>("qualityTitle")->text(), QStringLiteral("اختر الجودة"));
     QStringList names;
-    for (auto* option : sheet->findChildren<QPushButton*>()) {
+    for (auto* option : sheet->findChildren<QAbstractButton*>()) {
       auto* name = option->findChild<QLabel*>("qualityName");
       names << name->text();
       const bool marked = option->findChild<QWidget*>("qualitySelected") != nullptr;
@@ -303,12 +309,12 @@ class HlsPlayerScreenTest : public QObject {
       QCOMPARE(name->font().bold(), marked);
     }
     QCOMPARE(names, (QStringList{"1080p", "720p", "480p", "360p"}));
-    click(sheet->findChild<QPushButton*>("quality:480p"));
+    click(sheet->findChild<QAbstractButton*>("quality:480p"));
     QTRY_VERIFY(!framework::isBottomSheetOpen());
     QVERIFY(player().calls.isEmpty());
     click(app_->find<QWidget>("qualityButton"));
     QTRY_VERIFY(framework::isBottomSheetOpen());
-    QVERIFY(app_->find<QWidget>("qualitySheet")->findChild<QPushButton*>("quality:1080p")
+    QVERIFY(app_->find<QWidget>("qualitySheet")->findChild<QAbstractButton*>("quality:1080p")
                 ->findChild<QWidget*>("qualitySelected"));
   }
 
