@@ -123,9 +123,8 @@ PlaybackControls::PlaybackControls(std::shared_ptr<Player> player, QWidget* pare
   connect(playButton_, &QToolButton::clicked, this, [this] { player_->playOrPause(); });
   // A press on the groove jumps to the pointer; it and every step of a drag seek there, in whole
   // seconds. Positions set from the player's trigger no action.
-  makeSeekBar(*slider_);
-  connect(slider_, &QSlider::actionTriggered, this,
-          [this] { player_->seek(Milliseconds(qint64(slider_->sliderPosition()) * 1000)); });
+  makeSeekBar(*slider_, this,
+              [this](int seconds) { player_->seek(Milliseconds(qint64(seconds) * 1000)); });
 
   const PlayerState& state = player_->state();
   showPosition(state.position);

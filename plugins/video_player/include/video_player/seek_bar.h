@@ -5,12 +5,15 @@
 // instead). Header only: the application and the video output's controls share it.
 //
 //   auto* bar = new QSlider(Qt::Horizontal);
-//   video_player::makeSeekBar(*bar);
-//   // Every move the student makes (a press, a drag, the wheel), never one set by the program.
-//   QObject::connect(bar, &QSlider::actionTriggered, bar, [bar] { seek(bar->sliderPosition()); });
+//   video_player::makeSeekBar(*bar, context, [](int position) { seek(position); });
 
 #include <QProxyStyle>
 #include <QSlider>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace video_player {
 
@@ -28,12 +31,24 @@ class SeekBarStyle final : public QProxyStyle {
   }
 };
 
-// Gives `slider` the seek bar's behaviour; the style goes with the slider. A style sheet set on
-// the slider, before or after, is drawn over this style.
-inline void makeSeekBar(QSlider& slider) {
+// Gives `slider` the seek bar's behaviour (the style goes with the slider; a style sheet set on it,
+// before or after, is drawn over this style) and calls `seek` with the slider's position for every
+// move the student makes: a press on the groove, each step of a drag, the wheel and the keys, never
+// a value the program sets. A press moves the slider twice in Qt: it seeks once.
+inline void makeSeekBar(QSlider& slider, QObject* context, std::function<void(int)> seek) {
   auto* style = new SeekBarStyle;
   style->setParent(&slider);
   slider.setStyle(style);
+  // The position sought within the event being handled now.
+  auto sought = std::make_shared<std::optional<int>>();
+  QObject::connect(&slider, &QSlider::actionTriggered, context,
+                   [&slider, sought, seek = std::move(seek)] {
+                     const int position = slider.sliderPosition();
+                     if (*sought == position) return;
+                     if (!*sought) QTimer::singleShot(0, &slider, [sought] { sought->reset(); });
+                     *sought = position;
+                     seek(position);
+                   });
 }
 
 }  // namespace video_player

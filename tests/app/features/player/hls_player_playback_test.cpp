@@ -60,6 +60,14 @@ double pictureShare(const QImage& image) {
   return all ? double(coloured) / double(all) : 0;
 }
 
+// The middle of the video area, where its whole picture shows (the area is wider than the picture:
+// black beside it).
+QImage videoAreaMiddle(QWidget* area) {
+  const QImage shown = onScreen(area);
+  const int width = std::min(shown.width(), shown.height());
+  return shown.copy((shown.width() - width) / 2, 0, width, shown.height());
+}
+
 // The columns where the picture shows along the middle rows of an image: the first and the last
 // column that is not dark.
 std::pair<int, int> pictureColumns(const QImage& image) {
@@ -136,7 +144,7 @@ class HlsPlayerPlaybackTest : public QObject {
              qPrintable(QString::number(player()->state().duration.count())));
     QTRY_COMPARE(app_->find<QLabel>("durationText")->text(), QStringLiteral("00:06"));
     QCOMPARE(app_->find<QSlider>("progressSlider")->maximum(), 6);
-    QTRY_VERIFY(pictureShare(onScreen(app_->find<QWidget>("videoArea"))) > 0.4);
+    QTRY_VERIFY(pictureShare(videoAreaMiddle(app_->find<QWidget>("videoArea"))) > 0.4);
     QVERIFY(!stream_->segmentRequests().isEmpty());
     QVERIFY(save(app_->window(), QStringLiteral("player_page.png")));
   }
@@ -165,7 +173,7 @@ class HlsPlayerPlaybackTest : public QObject {
     QVERIFY(playsOn());
     auto* area = app_->find<QWidget>("videoArea");
     const QColor page = app_->find<QWidget>("hlsPlayerScreen")->palette().color(QPalette::Window);
-    QTRY_VERIFY(pictureShare(onScreen(area)) > 0.4);
+    QTRY_VERIFY(pictureShare(videoAreaMiddle(area)) > 0.4);
     const QImage shown = onScreen(area);
     const int bottom = shown.height() - 1, right = shown.width() - 1;
     for (const QPoint corner : {QPoint(0, bottom), QPoint(right, bottom)})
@@ -265,7 +273,7 @@ class HlsPlayerPlaybackTest : public QObject {
     QTRY_VERIFY(!video_->isFullscreen(app_->window()));
     QVERIFY(rewind());
     QVERIFY(samePlayback("back on the page"));
-    QTRY_VERIFY(pictureShare(onScreen(app_->find<QWidget>("videoArea"))) > 0.4);
+    QTRY_VERIFY(pictureShare(videoAreaMiddle(app_->find<QWidget>("videoArea"))) > 0.4);
   }
 
   // Seeking with the slider and the buttons, and the speed menu, on the real player.

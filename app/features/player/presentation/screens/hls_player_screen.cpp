@@ -238,9 +238,8 @@ QWidget* HlsPlayerScreen::buildProgress() {
   });
   // A press on the groove puts the handle under the pointer; it and every step of a drag seek
   // there, in whole seconds. Positions the page sets trigger no action.
-  video_player::makeSeekBar(*slider_);
-  connect(slider_, &QSlider::actionTriggered, this, [this] {
-    if (player_) player_->seek(Milliseconds(qint64(slider_->sliderPosition()) * 1000));
+  video_player::makeSeekBar(*slider_, this, [this](int seconds) {
+    if (player_) player_->seek(Milliseconds(qint64(seconds) * 1000));
   });
   column->addWidget(slider_);
 
