@@ -170,6 +170,8 @@ class ExamPageTest : public QObject {
     QTRY_VERIFY(c->exam.peek().has_value());
     QCOMPARE(c->examTitle.peek(), QStringLiteral("من الدرس"));
     QCOMPARE(host_->find<QWidget>("chipName")->accessibleName(), QStringLiteral("اختبار الخادم"));
+    // The router ignores a second push of a route still opening (until its first frame is out).
+    QTRY_VERIFY(!Router::instance().isOpening(Routes::examScreen));
     Router::instance().back();
     api_.setResponse("GET", path("GetQuestionExam"),
                      CannedResponse::envelope(true, "", QJsonObject{{"QuestionExam", QJsonArray{question("q", "1")}}}));

@@ -221,7 +221,9 @@ class LessonPageTest : public QObject {
     QCOMPARE(body.value("StudentName").toString(), QStringLiteral("أحمد محمد"));
     QCOMPARE(body.value("CourseName").toString(), QStringLiteral("الرياضيات"));
     QCOMPARE(barTexts().value(0), QStringLiteral("تم تسجيل الحضور|تم تسجيل حضورك لهذا الدرس"));
-    // Back on the lesson page, the next start opens the player without a second attendance.
+    // Back on the lesson page (once the player page is out: the router ignores a second push of a
+    // route still opening), the next start opens the player without a second attendance.
+    QTRY_VERIFY(!Router::instance().isOpening(Routes::videoPlayerScreen));
     Router::instance().back();
     testing::click(play);
     QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::videoPlayerScreen));
@@ -239,6 +241,7 @@ class LessonPageTest : public QObject {
     testing::run(c->onPlayTap());
     QVERIFY(!c->attendanceMarked());
     QCOMPARE(barTexts().value(0), QStringLiteral("فشل تسجيل الحضور|مغلق"));
+    QTRY_VERIFY(!Router::instance().isOpening(Routes::videoPlayerScreen));
     QCOMPARE(api_.requestsTo(path("Attendance"))[0].json().toObject().value("StudentName").toString(),
              QStringLiteral("سارة"));
     Router::instance().back();

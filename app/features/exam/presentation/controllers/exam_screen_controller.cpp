@@ -101,25 +101,7 @@ framework::ControllerTask<> ExamScreenController::load() {
   try {
     GetQuestionExamModel model = co_await StudentCourses::getQuestionExam(examId_);
     if (load != loads_) co_return;
-    const QList<QuestionExam> before = questions();
-    const QList<QuestionExam> after = model.questions();
-    const std::optional<QString> serverName = model.payload ? model.payload->examName : std::nullopt;
-    const std::optional<QString> duration = model.payload ? model.payload->examDuration : std::nullopt;
-    exam.set(std::move(model));
-    examTitle.set(examName_.value_or(serverName.value_or(kDefaultTitle)));
-    totalQuestions.set(int(after.size()));
-    if (after != before) {
-      // Answers belong to the questions they were given for.
-      answers.set({});
-      correctKeys.set({});
-      resetRows(after);
-    }
-    // The countdown starts once per exam page: a refresh does not give the time back.
-    const int minutes = minutesOf(duration);
-    if (minutes > 0 && !hasCountdown.peek() && !isSubmitted.peek()) {
-      remainingSeconds.set(minutes * 60);
-      startTimer();
-    }
+    applyExam(std::move(model));
   } catch (const std::exception& error) {
     if (load == loads_) {
       errorText.set(::errorText(error));
@@ -130,6 +112,28 @@ framework::ControllerTask<> ExamScreenController::load() {
 }
 
 framework::ControllerTask<> ExamScreenController::refreshExam() { co_await load(); }
+
+void ExamScreenController::applyExam(GetQuestionExamModel model) {
+  const QList<QuestionExam> before = questions();
+  const QList<QuestionExam> after = model.questions();
+  const std::optional<QString> serverName = model.payload ? model.payload->examName : std::nullopt;
+  const std::optional<QString> duration = model.payload ? model.payload->examDuration : std::nullopt;
+  exam.set(std::move(model));
+  examTitle.set(examName_.value_or(serverName.value_or(kDefaultTitle)));
+  totalQuestions.set(int(after.size()));
+  if (after != before) {
+    // Answers belong to the questions they were given for.
+    answers.set({});
+    correctKeys.set({});
+    resetRows(after);
+  }
+  // The countdown starts once per exam page: a refresh does not give the time back.
+  const int minutes = minutesOf(duration);
+  if (minutes > 0 && !hasCountdown.peek() && !isSubmitted.peek()) {
+    remainingSeconds.set(minutes * 60);
+    startTimer();
+  }
+}
 
 void ExamScreenController::resetRows(const QList<QuestionExam>& questions) {
   std::vector<QuestionRow> rows;

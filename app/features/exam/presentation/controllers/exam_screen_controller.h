@@ -72,6 +72,9 @@ class ExamScreenController : public framework::Controller {
   qint64 resolveIntArg(const QString& name) const;
   framework::ControllerTask<> load();
   framework::ControllerTask<> refreshExam();
+  // Shows an exam that GetQuestionExam gave: its title, its questions (the answers go when the
+  // questions are not the same), and the countdown the first time one has a duration.
+  void applyExam(GetQuestionExamModel model);
   void startTimer();
   void selectAnswer(int index, const QString& key);
   bool isAllAnswered() const;
