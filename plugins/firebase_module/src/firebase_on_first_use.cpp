@@ -80,13 +80,14 @@ class FirestoreOnFirstUse final : public firestore::Firestore {
   }
 
   firestore::Subscription listen(firestore::Query query, SnapshotListener onSnapshot,
-                      ErrorListener onError) override {
+                                 ErrorListener onError) override {
+    std::shared_ptr<firestore::Firestore> loaded;
     try {
-      if (auto real = real_->ready())
-        return real->listen(std::move(query), std::move(onSnapshot), std::move(onError));
+      loaded = real_->ready();
     } catch (const std::runtime_error&) {
       // Reported below, once the module's loading has ended, as any listener's error is.
     }
+    if (loaded) return loaded->listen(std::move(query), std::move(onSnapshot), std::move(onError));
     // A query the component would refuse is refused now, as the component does.
     firestore::checkCollectionPath(query.collectionPath);
     // The query starts once the module is loaded, unless it was stopped before.
@@ -98,14 +99,13 @@ class FirestoreOnFirstUse final : public firestore::Firestore {
     real_->module().load().then(
         QCoreApplication::instance(),
         [pending, real = real_, query = std::move(query), onSnapshot = std::move(onSnapshot),
-         onError = std::move(onError)](const QString& loadError) mutable {
+         onError = std::move(onError)](const QString& loadError) {
           if (pending->stopped) return;
           QString error = loadError;
           if (error.isEmpty()) {
             try {
               if (auto firestore = real->ready()) {
-                pending->query =
-                    firestore->listen(std::move(query), std::move(onSnapshot), std::move(onError));
+                pending->query = firestore->listen(query, onSnapshot, onError);
                 return;
               }
             } catch (const firestore::FirestoreError& failure) {

@@ -1,6 +1,7 @@
 // The host's Firebase components: the program maps none of gRPC's libraries until the chat first
-// uses a component; the first call loads the Firebase module and reaches the real component; a
-// module that cannot be loaded makes every call fail with the component's own error. This test
+// uses a component; the first call (a live query too) loads the Firebase module and reaches the
+// real component; a module that cannot be loaded makes every call fail with the component's own
+// error. This test
 // links the host's stand-ins only, as the host program does.
 
 #include "firebase_test_support.h"
@@ -52,12 +53,18 @@ class FirebaseOnFirstUseTest : public QObject {
     QVERIFY(!mapped("libgrpc"));
     QVERIFY(!plugins::firebaseModule().isLoaded());
 
-    // The real component answers: a path that names no document is its own error, not the
-    // stand-in's "unavailable".
-    QCOMPARE(firestoreErrorOf([&] { await(firestore->getDocument(QStringLiteral("chats"))); }),
-             QStringLiteral("invalid-argument"));
+    // A live query asked for first starts once the module is loaded, in the real component,
+    // which reports that no Firebase project is configured (not the stand-in's "unavailable").
+    QString code;
+    auto query = firestore->listen(
+        firestore::Query{QStringLiteral("chats/1/messages")}, {},
+        [&code](const FirestoreError& error) { code = error.code(); });
+    QTRY_COMPARE(code, QStringLiteral("failed-precondition"));
     QVERIFY(plugins::firebaseModule().isLoaded());
     QVERIFY2(mapped("libgrpc"), "the Firebase module did not bring gRPC");
+    // Calls reach the real component: a path that names no document is its own error.
+    QCOMPARE(firestoreErrorOf([&] { await(firestore->getDocument(QStringLiteral("chats"))); }),
+             QStringLiteral("invalid-argument"));
     // Without Firebase core registered, the real authentication has no app.
     try {
       await(auth->signInAnonymously());
@@ -71,6 +78,7 @@ class FirebaseOnFirstUseTest : public QObject {
                (void)firestore->listen(firestore::Query{QStringLiteral("chats/1")}, {}, {});
              }),
              QStringLiteral("invalid-argument"));
+    query.cancel();
     registry.remove(plugins::kFirestore);
     registry.remove(plugins::kFirebaseAuth);
   }
