@@ -133,7 +133,7 @@ QCoro::Task<bool> appMain(QWidget* host) {
     // frame together, and nothing before the lessons plays video: this process maps the library
     // when the first player is made. A missing library still ends start-up.
     co_await loadMediaLibrary();
-    logStep(4, "media library loaded");
+    logStep(4, "media library checked");
 
     // 7. The hardware fingerprint, for the log only: four runs of the Windows management
     // command, each of which can take a good part of a second.
