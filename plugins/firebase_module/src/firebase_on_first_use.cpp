@@ -6,7 +6,7 @@
 
 #include <plugins/registrations.h>
 
-#include <QCoreApplication>
+#include <QPointer>
 #include <QCoro/QCoroFuture>
 
 #include <stdexcept>
@@ -79,48 +79,52 @@ class FirestoreOnFirstUse final : public firestore::Firestore {
     co_await real->commit(std::move(batch));
   }
 
-  firestore::Subscription listen(firestore::Query query, SnapshotListener onSnapshot,
-                                 ErrorListener onError) override {
+  std::unique_ptr<firestore::LiveQuery> listen(firestore::Query query) override {
     std::shared_ptr<firestore::Firestore> loaded;
     try {
       loaded = real_->ready();
     } catch (const std::runtime_error&) {
-      // Reported below, once the module's loading has ended, as any listener's error is.
+      // Reported below, once the module's loading has ended, as any query's failure is.
     }
-    if (loaded) return loaded->listen(std::move(query), std::move(onSnapshot), std::move(onError));
+    if (loaded) return loaded->listen(std::move(query));
     // A query the component would refuse is refused now, as the component does.
     firestore::checkCollectionPath(query.collectionPath);
-    // The query starts once the module is loaded, unless it was stopped before.
-    struct Pending {
-      bool stopped = false;
-      firestore::Subscription query;
-    };
-    auto pending = std::make_shared<Pending>();
-    real_->module().load().then(
-        QCoreApplication::instance(),
-        [pending, real = real_, query = std::move(query), onSnapshot = std::move(onSnapshot),
-         onError = std::move(onError)](const QString& loadError) {
-          if (pending->stopped) return;
-          QString error = loadError;
-          if (error.isEmpty()) {
-            try {
-              if (auto firestore = real->ready()) {
-                pending->query = firestore->listen(query, onSnapshot, onError);
-                return;
-              }
-            } catch (const firestore::FirestoreError& failure) {
-              if (onError) onError(failure);
-              return;
-            } catch (const std::runtime_error& failure) {
-              error = QString::fromUtf8(failure.what());
-            }
+    // Until the module is loaded the query is one of this stand-in's; then the real component's
+    // query runs as its child, and its signals are this one's. A query destroyed before never
+    // starts (the continuation goes with its context).
+    auto live = std::make_unique<firestore::LiveQuery>(query);
+    QPointer<firestore::LiveQuery> outer(live.get());
+    auto start = [outer, real = real_, query](const QString& loadError) {
+      if (!outer) return;
+      QString error = loadError;
+      if (error.isEmpty()) {
+        try {
+          if (auto firestore = real->ready()) {
+            std::unique_ptr<firestore::LiveQuery> inner = firestore->listen(query);
+            QObject::connect(inner.get(), &firestore::LiveQuery::snapshotReady, outer.data(),
+                             &firestore::LiveQuery::snapshotReady);
+            QObject::connect(inner.get(), &firestore::LiveQuery::failed, outer.data(),
+                             &firestore::LiveQuery::failed);
+            inner.release()->setParent(outer.data());
+            return;
           }
-          if (onError) onError(unavailable(error));
-        });
-    return firestore::Subscription([pending] {
-      pending->stopped = true;
-      pending->query.cancel();
+        } catch (const firestore::FirestoreError& failure) {
+          emit outer->failed(failure);
+          return;
+        } catch (const std::runtime_error& failure) {
+          error = QString::fromUtf8(failure.what());
+        }
+      }
+      emit outer->failed(unavailable(error));
+    };
+    // From the event loop, as the component's own signals come: never from inside this call,
+    // whose caller connects to the query only once it has it.
+    real_->module().load().then(live.get(), [outer, start](const QString& loadError) {
+      if (outer)
+        QMetaObject::invokeMethod(outer.data(), [start, loadError] { start(loadError); },
+                                  Qt::QueuedConnection);
     });
+    return live;
   }
 
  private:

@@ -53,13 +53,14 @@ class FirebaseOnFirstUseTest : public QObject {
     QVERIFY(!mapped("libgrpc"));
     QVERIFY(!plugins::firebaseModule().isLoaded());
 
-    // A live query asked for first starts once the module is loaded, in the real component,
-    // which reports that no Firebase project is configured (not the stand-in's "unavailable").
+    // A live query asked for first starts once the module is loaded: the real component's query
+    // runs inside the stand-in's.
     QString code;
-    auto query = firestore->listen(
-        firestore::Query{QStringLiteral("chats/1/messages")}, {},
-        [&code](const FirestoreError& error) { code = error.code(); });
-    QTRY_COMPARE(code, QStringLiteral("failed-precondition"));
+    auto query = firestore->listen(firestore::Query{QStringLiteral("chats/1/messages")});
+    connect(query.get(), &firestore::LiveQuery::failed,
+            [&code](const FirestoreError& error) { code = error.code(); });
+    QTRY_VERIFY(!query->children().isEmpty());
+    QVERIFY(code != QStringLiteral("unavailable"));
     QVERIFY(plugins::firebaseModule().isLoaded());
     QVERIFY2(mapped("libgrpc"), "the Firebase module did not bring gRPC");
     // Calls reach the real component: a path that names no document is its own error.
@@ -75,10 +76,10 @@ class FirebaseOnFirstUseTest : public QObject {
     // Once loaded, a live query goes straight to the real component, which refuses a document
     // path at once.
     QCOMPARE(firestoreErrorOf([&] {
-               (void)firestore->listen(firestore::Query{QStringLiteral("chats/1")}, {}, {});
+               (void)firestore->listen(firestore::Query{QStringLiteral("chats/1")});
              }),
              QStringLiteral("invalid-argument"));
-    query.cancel();
+    query.reset();
     registry.remove(plugins::kFirestore);
     registry.remove(plugins::kFirebaseAuth);
   }
@@ -97,16 +98,25 @@ class FirebaseOnFirstUseTest : public QObject {
       QCOMPARE(error.code(), QStringLiteral("internal-error"));
       QVERIFY2(error.message().contains("tamrel_no_such_module"), qPrintable(error.message()));
     }
-    // A live query reports it through its error listener; a query the component would refuse
+    // A live query reports it through its failed signal; a query the component would refuse
     // is refused at once.
     QString code;
-    auto query = firestore->listen(
-        firestore::Query{QStringLiteral("chats/1/messages")},
-        [](const firestore::QuerySnapshot&) { QFAIL("a snapshot without the module"); },
-        [&code](const FirestoreError& error) { code = error.code(); });
+    auto query = firestore->listen(firestore::Query{QStringLiteral("chats/1/messages")});
+    connect(query.get(), &firestore::LiveQuery::snapshotReady,
+            [] { QFAIL("a snapshot without the module"); });
+    connect(query.get(), &firestore::LiveQuery::failed,
+            [&code](const FirestoreError& error) { code = error.code(); });
     QTRY_COMPARE(code, QStringLiteral("unavailable"));
+    // A query destroyed before the module's loading has ended: nothing is done with it later.
+    QString late;
+    auto dropped = firestore->listen(firestore::Query{QStringLiteral("chats/2/messages")});
+    connect(dropped.get(), &firestore::LiveQuery::failed,
+            [&late](const FirestoreError& error) { late = error.code(); });
+    dropped.reset();
+    QTest::qWait(20);
+    QVERIFY(late.isEmpty());
     QCOMPARE(firestoreErrorOf([&] {
-               (void)firestore->listen(firestore::Query{QStringLiteral("chats/1")}, {}, {});
+               (void)firestore->listen(firestore::Query{QStringLiteral("chats/1")});
              }),
              QStringLiteral("invalid-argument"));
   }
