@@ -25,6 +25,7 @@
 #include "features/settings/presentation/screens/settings_screen.h"
 #include "features/splash/presentation/bindings/splash_binding.h"
 #include "features/splash/presentation/screens/splash_screen.h"
+#include "features/youtube/presentation/screens/youtube_player_screen.h"
 
 using framework::route;
 
@@ -45,6 +46,7 @@ const std::vector<framework::Route>& getPages() {
       route<FaqScreen, FaqBinding>(Routes::faq),
       route<PrivacyPolicyScreen, SettingsBinding>(Routes::privacyPolicyScreen),
       route<FavouriteCoursesScreen, FavouriteCoursesBinding>(Routes::favouriteCoursesScreen),
+      route<YoutubePlayerScreen>(Routes::youtubePlayerScreen),
   };
   return pages;
 }
