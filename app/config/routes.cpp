@@ -15,6 +15,12 @@
 #include "features/dashboard/presentation/bindings/dashboard_binding.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/dashboard/presentation/screens/home_screen.h"
+#include "features/library/presentation/bindings/library_bindings.h"
+#include "features/library/presentation/screens/library.h"
+#include "features/library/presentation/screens/previous_years_page.h"
+#include "features/library/presentation/screens/select_section_page.h"
+#include "features/library/presentation/screens/subject_screen.h"
+#include "features/library/presentation/screens/years_questions_page.h"
 #include "features/player/presentation/bindings/hls_player_binding.h"
 #include "features/player/presentation/screens/hls_player_screen.h"
 #include "features/profile/presentation/bindings/my_file_binding.h"
@@ -47,6 +53,11 @@ const std::vector<framework::Route>& getPages() {
       route<PrivacyPolicyScreen, SettingsBinding>(Routes::privacyPolicyScreen),
       route<FavouriteCoursesScreen, FavouriteCoursesBinding>(Routes::favouriteCoursesScreen),
       route<YoutubePlayerScreen>(Routes::youtubePlayerScreen),
+      route<Library, LibraryBinding>(Routes::library),
+      route<YearsQuestionsPage, QuestionsSystemBinding>(Routes::yearsQuestionsPage),
+      route<SelectSectionPage, DepartmentBinding>(Routes::selectSectionPage),
+      route<PreviousYearsPage, PreQuestionsBinding>(Routes::previousYearsPage),
+      route<SubjectScreen, SubjectBinding>(Routes::subjectScreen),
   };
   return pages;
 }
