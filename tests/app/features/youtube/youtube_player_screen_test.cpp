@@ -174,14 +174,14 @@ class YoutubePlayerScreenTest : public QObject {
     player(0).reach(4200ms, 10000ms);
     choose(1);
     QCOMPARE(player(1).calls, QStringList{"open " + k360});
-    player(1).durationStream().add(10000ms);
+    emit player(1).durationChanged(10000ms);
     QCOMPARE(player(1).calls, (QStringList{"open " + k360, "seek 4200", "play"}));
-    player(1).durationStream().add(10040ms);
+    emit player(1).durationChanged(10040ms);
     QCOMPARE(player(1).calls.size(), 3);
     // Choosing the playing stream's neighbour again starts it where this one is.
     player(1).reach(6000ms, 10000ms);
     choose(0);
-    player(2).durationStream().add(10000ms);
+    emit player(2).durationChanged(10000ms);
     QCOMPARE(player(2).calls, (QStringList{"open " + k720, "seek 6000", "play"}));
     QCOMPARE(video_->livePlayers(), 1);
   }

@@ -54,18 +54,21 @@ bool WindowsYoutubeStreamState::makePlayer() {
   opened_ = false;
   // Only this player's news reaches the page: a stream that plays clears an earlier failure, a
   // stream that cannot be opened or played on says why.
-  playerEvents_.push_back(player->playingStream().listen(whileOpen([this](bool playing) {
-    if (playing) error.set(std::nullopt);
-  })));
-  playerEvents_.push_back(player->failedStream().listen(whileOpen([this](const QString& failure) {
-    error.set(shownError(shownText(failure)));
-  })));
+  using video_player::Player;
+  connect(player.get(), &Player::playingChanged, this, [this](bool playing) {
+    if (playing && !isClosed()) error.set(std::nullopt);
+  });
+  connect(player.get(), &Player::failed, this, [this](const QString& failure) {
+    if (!isClosed()) error.set(shownError(shownText(failure)));
+  });
   return true;
 }
 
 void WindowsYoutubeStreamState::disposePlayer() {
-  playerEvents_.clear();
-  if (player) player->dispose();
+  if (!player) return;
+  // Nothing of this player reaches the page any more.
+  disconnect(player.get(), nullptr, this, nullptr);
+  player->dispose();
 }
 
 framework::ControllerTask<> WindowsYoutubeStreamState::boot() {
@@ -123,15 +126,14 @@ void WindowsYoutubeStreamState::playSelected() {
   // Opened paused; once its length is known it is sought to where the earlier stream was and
   // played from there.
   player->open(stream->url, false);
-  auto resumed = std::make_shared<bool>(false);
-  playerEvents_.push_back(player->durationStream().listen(
-      [resumed, resumeAt, weak = std::weak_ptr<video_player::Player>(player)](Milliseconds length) {
-        const auto current = weak.lock();
-        if (*resumed || length <= Milliseconds(0) || !current) return;
-        *resumed = true;
-        current->seek(std::min(resumeAt, length));
-        current->play();
-      }));
+  auto resume = std::make_shared<QMetaObject::Connection>();
+  *resume = connect(player.get(), &video_player::Player::durationChanged, this,
+                    [resume, resumeAt, current = player.get()](Milliseconds length) {
+                      if (length <= Milliseconds(0)) return;
+                      disconnect(*resume);
+                      current->seek(std::min(resumeAt, length));
+                      current->play();
+                    });
 }
 
 void WindowsYoutubeStreamState::onClose() {

@@ -23,7 +23,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 class WindowsYoutubeStreamState : public framework::Controller {
   Q_OBJECT
@@ -67,6 +66,5 @@ class WindowsYoutubeStreamState : public framework::Controller {
   void disposePlayer();
   bool makePlayer();
 
-  std::vector<video_player::Subscription> playerEvents_;
   bool opened_ = false;  // the current player has been asked to open a stream
 };
