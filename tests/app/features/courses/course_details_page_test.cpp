@@ -199,6 +199,8 @@ class CourseDetailsPageTest : public QObject {
     QTest::newRow("minutes that overflow") << QJsonValue("9223372036854775807:59") << qint64(0);
     QTest::newRow("hours that overflow") << QJsonValue("3074457345618258602:0:0") << qint64(0);
     QTest::newRow("1e300") << QJsonValue(1e300) << qint64(0);
+    QTest::newRow("the largest integer") << QJsonValue(qint64(9223372036854775807))
+                                         << qint64(9223372036854775807);
     QTest::newRow("the largest hours") << QJsonValue("2562047788015215:30:07")
                                        << qint64(9223372036854775807);
   }

@@ -104,11 +104,12 @@ std::optional<CourseVideos> videoAt(const CourseDetails::Payload& payload,
 qint64 parseDurationToSeconds(const QJsonValue& value) {
   if (value.isNull() || value.isUndefined()) return 0;
   if (value.isDouble()) {
-    // A JSON integer that fits in 64 bits is the length itself.
+    // A JSON integer that fits in 64 bits is the length itself (read exactly, all 64 bits).
     const double number = value.toDouble();
-    if (std::trunc(number) == number && number >= -9.2233720368547748e18 &&
-        number < 9.2233720368547758e18)
-      return static_cast<qint64>(number);
+    if (std::trunc(number) == number) {
+      if (number == 0) return 0;
+      if (const qint64 exact = value.toInteger(0); exact != 0) return exact;
+    }
   }
   QString text;
   if (value.isString()) {
