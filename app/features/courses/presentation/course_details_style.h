@@ -50,6 +50,7 @@ inline const framework::BoxStyle pill{Qt::white, QPen(Qt::NoPen), 22};
 inline const framework::BoxStyle percentPill{Qt::white, QPen(chipBorder, 1), 10};
 inline const framework::BoxStyle band{bandFill, QPen(Qt::NoPen), 10};
 inline const framework::BoxStyle sheet{Qt::white, QPen(Qt::NoPen), 18};
+inline const framework::BoxStyle reviewField{QColor::fromRgba(0xFFF1F6F7), QPen(chipBorder, 1), 10};
 inline const framework::BoxStyle placeholder{QColor(255, 255, 255, 60), QPen(Qt::NoPen), 10};
 inline constexpr double teacherPillHeight = 44;
 inline constexpr double sectionHeaderHeight = 46;

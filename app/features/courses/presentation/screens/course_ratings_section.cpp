@@ -7,6 +7,7 @@
 #include "features/courses/presentation/widgets/syllabus_view.h"
 
 #include "core/utils/assets.h"
+#include "core/utils/is_arabic.h"
 #include "core/utils/shown_text.h"
 #include "core/widgets/background_view.h"
 
@@ -83,7 +84,7 @@ class ReviewDelegate : public framework::ListDelegate<GetRatingCourse> {
     painter.setPen(st::reviewDate.color);
     const QString date = shownText(review.dateRate.value_or(QString()));
     const QRectF dateBox(inner.left(), inner.top(), inner.width(), place.star);
-    painter.drawText(dateBox, int(Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight)),
+    painter.drawText(dateBox, int(Qt::AlignVCenter | Qt::AlignTrailing),
                      QFontMetrics(painter.font()).elidedText(date, Qt::ElideRight,
                                                              int(inner.width() - 5 * place.star - 8)));
     if (place.textHeight > 0) {
@@ -91,7 +92,7 @@ class ReviewDelegate : public framework::ListDelegate<GetRatingCourse> {
       painter.setPen(st::bodyText.color);
       painter.drawText(QRectF(inner.left(), inner.top() + place.star + place.spacing, inner.width(),
                               place.textHeight),
-                       int(Qt::TextWordWrap | Qt::AlignTop | (rtl ? Qt::AlignRight : Qt::AlignLeft)),
+                       int(Qt::TextWordWrap | Qt::AlignTop | Qt::AlignLeading),
                        reviewText(review));
     }
   }
@@ -359,10 +360,19 @@ AddReviewSheet::AddReviewSheet(CourseDetailsScreenController* controller, QWidge
   starsRow->addStretch(1);
   column->addLayout(starsRow);
 
+  // A filled field: the text box on a pale rounded card.
+  auto* fieldCard = new framework::Card(st::reviewField);
+  auto* fieldBox = new QVBoxLayout(fieldCard);
   auto* field = new QPlainTextEdit;
   field->setObjectName(QStringLiteral("reviewText"));
   field->setTabChangesFocus(true);
-  column->addWidget(field);
+  field->setFrameShape(QFrame::NoFrame);
+  QPalette fieldColours = field->palette();
+  fieldColours.setColor(QPalette::Base, Qt::transparent);
+  fieldColours.setColor(QPalette::Text, AppColors::darkTeal);
+  field->setPalette(fieldColours);
+  fieldBox->addWidget(field);
+  column->addWidget(fieldCard);
 
   auto* buttons = new QHBoxLayout;
   auto* cancel = new framework::TextButton(QString(), st::cancelButton);
@@ -388,9 +398,11 @@ AddReviewSheet::AddReviewSheet(CourseDetailsScreenController* controller, QWidge
   connect(cancel, &QAbstractButton::clicked, this, [] { framework::closeBottomSheet(); });
   connect(sendButton, &QAbstractButton::clicked, this, [this] { send(); });
 
+  bind(this, [this] { setLayoutDirection(isArabic() ? Qt::RightToLeft : Qt::LeftToRight); });
   bind(this, [=] {
     const int side = scaledX(18);
     outer->setContentsMargins(0, 0, 0, 0);
+    fieldBox->setContentsMargins(scaledX(8), scaledY(6), scaledX(8), scaledY(6));
     content->setFixedWidth(std::min(scaledX(560), std::max(1, int(ScreenScaler::width()) - 2 * side)));
     column->setContentsMargins(side, scaledY(10), side, scaledY(16));
     column->setSpacing(scaledY(12));

@@ -45,12 +45,13 @@ void paintIcon(QPainter& painter, const QString& name, const QColor& color, cons
   assetIcon(name, color, direction).paint(&painter, box.toRect());
 }
 
+// One line at the reading start of `box` (the painter's layout direction mirrors the alignment).
 void paintText(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
-               const QColor& color, bool rtl, Qt::Alignment vertical = Qt::AlignVCenter) {
+               const QColor& color) {
   painter.setFont(font);
   painter.setPen(color);
   const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, int(box.width()));
-  painter.drawText(box, int(vertical | (rtl ? Qt::AlignRight : Qt::AlignLeft)), elided);
+  painter.drawText(box, int(Qt::AlignVCenter | Qt::AlignLeading), elided);
 }
 
 // The part of a rounded tile that lies in `row`: `top` and `bottom` say whether the tile starts
@@ -157,13 +158,13 @@ class SyllabusDelegate : public framework::ListDelegate<SyllabusRow> {
     const double clock = ScreenScaler::scaledRadius(14);
     const double lengthBlock = lengthWidth + clock + ScreenScaler::scaledWidth(4);
     paintText(painter, fromStart(line, 0, line.width() - lengthBlock - spacing, line.top(), line.height(), rtl),
-              row.text, framework::scaledFont(14, QFont::Bold), AppColors::darkTeal, rtl);
+              row.text, framework::scaledFont(14, QFont::Bold), AppColors::darkTeal);
     const QRectF lengthBox = fromStart(line, line.width() - lengthBlock, lengthBlock, line.top(), line.height(), rtl);
     paintIcon(painter, QStringLiteral("clock"), AppColors::teal,
               fromStart(lengthBox, 0, clock, lengthBox.center().y() - clock / 2, clock, rtl));
     paintText(painter, fromStart(lengthBox, clock + ScreenScaler::scaledWidth(4), lengthWidth,
                                  lengthBox.top(), lengthBox.height(), rtl),
-              length, lengthFont, AppColors::teal, rtl);
+              length, lengthFont, AppColors::teal);
     const double barHeight = std::max(3.0, ScreenScaler::scaledHeight(5));
     paintProgressBar(painter,
                      QRectF(line.left(), box.top() + box.height() * 0.68, line.width(), barHeight),
@@ -184,7 +185,7 @@ class SyllabusDelegate : public framework::ListDelegate<SyllabusRow> {
     paintText(painter,
               fromStart(box, icon + spacing, box.width() - icon - arrow - 2 * spacing, box.top(),
                         box.height(), rtl),
-              row.text, framework::scaledFont(13, QFont::Bold), AppColors::darkTeal, rtl);
+              row.text, framework::scaledFont(13, QFont::Bold), AppColors::darkTeal);
   }
 
   void paintLesson(QPainter& painter, const SyllabusRow& row, const QRectF& box, bool rtl) const {
@@ -210,7 +211,7 @@ class SyllabusDelegate : public framework::ListDelegate<SyllabusRow> {
     paintText(painter,
               fromStart(inner, icon + spacing, inner.width() - icon - chevron - 2 * spacing,
                         inner.top(), inner.height(), rtl),
-              row.text, framework::scaledFont(12.5, QFont::DemiBold), AppColors::darkTeal, rtl);
+              row.text, framework::scaledFont(12.5, QFont::DemiBold), AppColors::darkTeal);
   }
 
   const SyllabusView* view_;
