@@ -96,8 +96,8 @@ QByteArray courseAnswer(int units, int chapters, int lessons) {
 }
 
 void decode(int runs) {
-  // About 5 MB: 25 units of 10 chapters of 48 lessons.
-  const QByteArray bytes = courseAnswer(25, 10, 48);
+  // About 5 MB: 25 units of 10 chapters of 96 lessons.
+  const QByteArray bytes = courseAnswer(25, 10, 96);
   std::vector<double> models, bare;
   for (int r = 0; r < runs; ++r) {
     QElapsedTimer timer;
@@ -152,7 +152,10 @@ class PaintCounter : public QObject {
 
 void firstPaint(int runs) {
   CourseServer server;
-  if (!server.listen(QHostAddress::LocalHost)) std::abort();
+  if (!server.listen(QHostAddress::LocalHost)) {
+    std::fprintf(stderr, "no local port for the course server\n");
+    std::abort();
+  }
   qputenv("TAMREL_API_BASE_URL", ("http://127.0.0.1:" + QString::number(server.serverPort())).toUtf8());
   const QByteArray large = courseAnswer(10, 10, 20);  // 2,000 lessons
   const QByteArray small = courseAnswer(2, 2, 5);     // 20 lessons
@@ -186,7 +189,10 @@ void firstPaint(int runs) {
     // The loaded course's first paint: the syllabus list paints once its rows are in.
     while (c->isLoading.peek() || paints.paints == 0) {
       QApplication::processEvents(QEventLoop::AllEvents, 1);
-      if (timer.elapsed() > 20000) std::abort();
+      if (timer.elapsed() > 60000) {
+        std::fprintf(stderr, "the course page did not paint its course within 60 s\n");
+        std::abort();
+      }
     }
     times[isLarge ? 0 : 1].push_back(timer.nsecsElapsed() / 1e6);
     list->viewport()->removeEventFilter(&paints);

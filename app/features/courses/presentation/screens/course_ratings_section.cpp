@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -398,7 +400,16 @@ AddReviewSheet::AddReviewSheet(CourseDetailsScreenController* controller, QWidge
   connect(cancel, &QAbstractButton::clicked, this, [] { framework::closeBottomSheet(); });
   connect(sendButton, &QAbstractButton::clicked, this, [this] { send(); });
 
-  bind(this, [this] { setLayoutDirection(isArabic() ? Qt::RightToLeft : Qt::LeftToRight); });
+  bind(this, [this, field] {
+    const Qt::LayoutDirection direction = isArabic() ? Qt::RightToLeft : Qt::LeftToRight;
+    setLayoutDirection(direction);
+    // The opinion starts at the reading start, whatever script its first word is in.
+    QTextOption option = field->document()->defaultTextOption();
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignAbsolute |
+                        (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    field->document()->setDefaultTextOption(option);
+  });
   bind(this, [=] {
     const int side = scaledX(18);
     outer->setContentsMargins(0, 0, 0, 0);
