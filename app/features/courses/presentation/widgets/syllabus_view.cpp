@@ -200,7 +200,7 @@ class SyllabusDelegate : public framework::ListDelegate<SyllabusRow> {
     const double chevron = ScreenScaler::scaledRadius(18);
     const double spacing = ScreenScaler::scaledWidth(8);
     const bool done = row.lesson.completed;
-    paintIcon(painter, done ? QStringLiteral("check_circle") : QStringLiteral("play_circle"),
+    paintIcon(painter, done ? QStringLiteral("check_circle") : QStringLiteral("play_circle_filled"),
               done ? st::green : AppColors::darkTeal,
               fromStart(inner, 0, icon, inner.center().y() - icon / 2, icon, rtl));
     // The chevron points where the student reads on.
