@@ -80,7 +80,12 @@ class Chip : public QWidget {
       fill_ = value.value<QColor>();
       update();
     });
-    bind(this, [this] { updateGeometry(); }, "scale");
+    // Its size follows the view's scale.
+    bind(this, [this] {
+      ScreenScaler::size().value();
+      updateGeometry();
+      update();
+    }, "scale");
   }
 
   QString text() const { return text_; }
