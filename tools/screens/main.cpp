@@ -49,6 +49,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -504,9 +505,9 @@ bool shootLessonAndExam(const QDir& out) {
   bool ok = router.open(Routes::videoScreen, demoLessonArguments());
   settle(600);
   click(QStringLiteral("examsHeader"));
-  if (QWidget* box = findOnPage(QStringLiteral("commentBox"))) {
+  if (auto* box = qobject_cast<QTextEdit*>(findOnPage(QStringLiteral("commentBox")))) {
     box->setFocus();
-    QTest::keyClicks(box, QStringLiteral("شرح واضح جداً، هل يمكن إضافة أمثلة أخرى على التحليل؟"));
+    box->insertPlainText(QStringLiteral("شرح واضح جداً، هل يمكن إضافة أمثلة أخرى على التحليل؟"));
   }
   settle(500);
   if (auto* scroll = qobject_cast<QScrollArea*>(findOnPage(QStringLiteral("videoScreenScroll"))))
