@@ -18,7 +18,10 @@
 #include "core/utils/onboarding_stage.h"
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
+#include "features/courses/presentation/controllers/course_details_screen_controller.h"
 #include "features/courses/presentation/controllers/courses_screen_controller.h"
+#include "features/courses/presentation/screens/course_ratings_section.h"
+#include "features/courses/presentation/widgets/syllabus_view.h"
 #include "features/exam/presentation/controllers/exam_screen_controller.h"
 #include "features/player/presentation/controllers/hls_player_controller.h"
 #include "features/splash/presentation/controllers/splash_controller.h"
@@ -44,6 +47,7 @@
 #include <QScrollBar>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -282,6 +286,75 @@ bool shootDashboard(const QDir& out) {
   ok &= shoot(out, "16-faq");
   framework::Router::instance().back();
   settle(200);
+  return ok;
+}
+
+// The course page of the demo course 101 (mathematics, first term): loading, the course, a unit
+// and a chapter open, the ratings, the add-review sheet, the error with its retry button, and a
+// course without ratings (109).
+bool shootCoursePage(const QDir& out) {
+  bool ok = true;
+  auto& router = framework::Router::instance();
+  const auto openCourse = [&router](int id) {
+    router.open(Routes::courseDetailsScreen, {{QStringLiteral("courseId"), id}});
+    auto* c = framework::Registry::find<CourseDetailsScreenController>();
+    for (int i = 0; i < 50 && c->isLoading.peek(); ++i) settle(100);
+    settle(400);
+    return c;
+  };
+  const auto scrollToEnd = [] {
+    if (auto* scroll = findShown<QScrollArea>(QStringLiteral("courseContent")))
+      scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle(300);
+  };
+
+  auto* c = openCourse(101);
+  c->isLoading.set(true);
+  settle(600);
+  ok &= shoot(out, "40-course-loading");
+  c->isLoading.set(false);
+  settle(300);
+  ok &= shoot(out, "41-course-details");
+  if (auto* syllabus = findShown<SyllabusView>(QStringLiteral("syllabus"))) {
+    syllabus->toggleUnit(0);
+    syllabus->toggleChapter(0, 0);
+    settle(400);
+    if (auto* scroll = findShown<QScrollArea>(QStringLiteral("courseContent")))
+      scroll->verticalScrollBar()->setValue(syllabus->mapTo(scroll->widget(), QPoint(0, 0)).y() - 60);
+    settle(300);
+  }
+  ok &= shoot(out, "42-course-unit-and-chapter-open");
+  if (auto* section = findShown<RatingSectionReal>(QStringLiteral("ratingSection"))) section->setExpanded(true);
+  settle(500);
+  scrollToEnd();
+  ok &= shoot(out, "43-course-ratings");
+  if (auto* add = findShown<QWidget>(QStringLiteral("addReviewButton"))) clickOn(add);
+  settle(400);
+  if (auto* star = findShown<QWidget>(QStringLiteral("reviewStar4"))) clickOn(star);
+  if (auto* text = findShown<QPlainTextEdit>(QStringLiteral("reviewText")))
+    text->setPlainText(QStringLiteral("شرح واضح ومنظم، شكراً على الأمثلة المحلولة."));
+  settle(300);
+  ok &= shoot(out, "44-course-review-sheet");
+  framework::closeBottomSheet();
+  router.back();
+  settle(300);
+
+  // A load that cannot reach the service ends in the error with its retry button.
+  const QByteArray service = qgetenv("TAMREL_API_BASE_URL");
+  qputenv("TAMREL_API_BASE_URL", "http://127.0.0.1:1");
+  openCourse(101);
+  qputenv("TAMREL_API_BASE_URL", service);
+  ok &= shoot(out, "45-course-error");
+  router.back();
+  settle(300);
+
+  openCourse(109);
+  if (auto* section = findShown<RatingSectionReal>(QStringLiteral("ratingSection"))) section->setExpanded(true);
+  settle(500);
+  scrollToEnd();
+  ok &= shoot(out, "46-course-without-ratings");
+  router.back();
+  settle(300);
   return ok;
 }
 
@@ -651,6 +724,7 @@ int main(int argc, char* argv[]) {
                                                       currentStudentName.value_or(QString())));
   ok &= !currentToken.isEmpty();
   ok &= shootDashboard(out);
+  ok &= shootCoursePage(out);
   ok &= shootContact(out, window);
   ok &= shootPlayer(out);
   ok &= shootLessonAndExam(out);
