@@ -3,7 +3,8 @@
 // local demo Student API.
 //
 // `tamrel_screens --lesson` opens the HLS player page on the demo service's lesson instead and
-// stays until its window is closed (scripts/screenshots --lesson).
+// stays until its window is closed (scripts/screenshots --lesson); `--youtube` does the same with
+// the YouTube page on a demo YouTube lesson (scripts/screenshots --youtube).
 //
 // `tamrel_screens --chat` signs the demo student in and opens the demo teacher chat that
 // TAMREL_DEMO_CHAT describes, and stays until its window is closed (scripts/run --chat);
@@ -463,6 +464,16 @@ bool openDemoLesson() {
                                   {QStringLiteral("examVideoId"), 0}});
 }
 
+// The YouTube page on a demo YouTube lesson, as the lesson page opens it.
+bool openDemoYoutubeLesson() {
+  return framework::Router::instance().open(
+      Routes::youtubePlayerScreen,
+      {{QStringLiteral("youtubeUrl"), QStringLiteral("https://youtu.be/eRsGyueVLvQ")},
+       {QStringLiteral("courseId"), 1},
+       {QStringLiteral("videoType"), QStringLiteral("Y")},
+       {QStringLiteral("examVideoId"), 0}});
+}
+
 // Waits until the page's lesson plays (at most `ms`).
 bool lessonPlays(int ms) {
   if (!framework::Registry::isRegistered<HlsPlayerController>()) return false;
@@ -599,7 +610,8 @@ int runDemoSignedIn(bool lessonPage) {
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-  const bool lesson = mode == QStringLiteral("--lesson");
+  const bool youtube = mode == QStringLiteral("--youtube");
+  const bool lesson = youtube || mode == QStringLiteral("--lesson");
   const bool chat = mode == QStringLiteral("--chat");
   const bool lessonPage = mode == QStringLiteral("--lesson-page");
   const QDir out(argc > 1 && !lesson && !chat && !lessonPage ? mode : QStringLiteral("screenshots"));
@@ -635,7 +647,11 @@ int main(int argc, char* argv[]) {
   video_player::registerDirectly();
   if (lesson) {
     settle(900);
-    openDemoLesson();
+    if (youtube) {
+      openDemoYoutubeLesson();
+    } else {
+      openDemoLesson();
+    }
     return application.exec();
   }
 

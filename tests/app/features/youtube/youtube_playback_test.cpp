@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QtTest>
@@ -147,6 +148,33 @@ class YoutubePlaybackTest : public QObject {
     QCOMPARE(video_->livePlayers(), 0);
   }
 
+  // The demo service's YouTube lessons through the demo resolver: one plays its 720p MP4, one has
+  // no muxed stream.
+  void theDemoLessonsResolveThroughTheDemoResolver() {
+    QProcess demo;
+    demo.start(QStringLiteral(TAMREL_DEMO_SERVICE), QStringList());
+    QVERIFY(demo.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(demo.canReadLine(), 60000);
+    const QString line = QString::fromUtf8(demo.readLine()).trimmed();
+    QVERIFY2(line.startsWith("TAMREL_API_BASE_URL="), qPrintable(line));
+    qputenv("TAMREL_API_BASE_URL", line.section(u'=', 1).toUtf8());
+    qputenv("TAMREL_YOUTUBE_RESOLVER", TAMREL_DEMO_RESOLVER);
+    open(QStringLiteral("https://youtu.be/eRsGyueVLvQ"));
+    WindowsYoutubeStreamState& state = page()->streamView()->state();
+    QVERIFY(playsOn(state));
+    QCOMPARE(state.streams.peek().size(), 2);
+    QCOMPARE(state.selected.peek()->quality, VideoQuality::High720);
+    Router::instance().back();
+    open(QStringLiteral("R6MlUcmOul8"));
+    auto* text = app_->find<QLabel>("youtubeError");
+    QTRY_VERIFY_WITH_TIMEOUT(text->isVisible(), 20000);
+    QVERIFY(text->text().endsWith(QStringLiteral("Exception: No muxed stream available for this video.")));
+    Router::instance().back();
+    qunsetenv("TAMREL_API_BASE_URL");
+    demo.terminate();
+    QVERIFY(demo.waitForFinished(5000));
+  }
+
   // A stream the player cannot load shows the failure in place of the video.
   void aStreamThatCannotLoadSaysWhy() {
     testing::writeFolderFile(
@@ -177,10 +205,10 @@ class YoutubePlaybackTest : public QObject {
     qputenv("TAMREL_YOUTUBE_RESOLVER",
             testing::writeStandInResolver(folder_->path(), "cat \"$DIR/answer.json\"").toUtf8());
   }
-  void open() {
+  void open(const QString& url = QStringLiteral("https://www.youtube.com/watch?v=aqz-KE-bpKQ")) {
     QVERIFY(Router::instance().open(Routes::youtubePlayerScreen,
-                                    {{"youtubeUrl", "https://www.youtube.com/watch?v=aqz-KE-bpKQ"},
-                                     {"courseId", 101}, {"videoType", "Y"}, {"examVideoId", 0}}));
+                                    {{"youtubeUrl", url}, {"courseId", 101}, {"videoType", "Y"},
+                                     {"examVideoId", 0}}));
     QTRY_VERIFY(page());
   }
   static YoutubePlayerScreen* page() {
