@@ -70,6 +70,7 @@ class FaqTile : public QWidget {
     setObjectName(QStringLiteral("faqTile%1").arg(index));
     setCursor(Qt::PointingHandCursor);
     auto* column = new QVBoxLayout(this);
+    column_ = column;
     auto* header = new QHBoxLayout;
     sign_ = new LineIconView(LineIcon::Plus, AppColors::teal);
     sign_->setObjectName(QStringLiteral("faqSign"));
@@ -146,10 +147,13 @@ class FaqTile : public QWidget {
   }
 
  private:
-  // 0: closed, 1: open; the answer's height and opacity follow.
+  // 0: closed, 1: open; the answer's height and opacity follow. The whole answer's height is
+  // that of the width the tile gives it, which a closed answer, never laid out, does not have yet.
   void applyOpening(double opening) {
     opening_ = opening;
-    const int full = answer_->heightForWidth(std::max(1, answer_->width()));
+    const QMargins margins = column_->contentsMargins();
+    const int width = std::max(1, this->width() - margins.left() - margins.right());
+    const int full = answer_->heightForWidth(width);
     answer_->setMaximumHeight(qRound(std::max(full, 0) * opening));
     answer_->setVisible(opening > 0.0);
     opacity_->setOpacity(opening);
@@ -157,6 +161,7 @@ class FaqTile : public QWidget {
 
   FaqController* controller_;
   int index_;
+  QVBoxLayout* column_;
   LineIconView* sign_;
   QLabel* answer_;
   QGraphicsOpacityEffect* opacity_;

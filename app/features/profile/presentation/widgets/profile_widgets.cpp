@@ -1,6 +1,7 @@
 #include "profile_widgets.h"
 
 #include "core/utils/assets.h"
+#include "core/utils/shown_text.h"
 #include "../profile_style.h"
 #include "core/widgets/decorated_box.h"
 #include "core/widgets/text_widgets.h"
@@ -78,7 +79,7 @@ class OptionDelegate : public framework::ListDelegate<QString> {
     const int inset = scaledWidth(20);
     const QRect text = option.rect.adjusted(inset, 0, -inset, -1);
     painter.drawText(text, kStartAligned | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(row, Qt::ElideLeft, text.width()));
+                     painter.fontMetrics().elidedText(shownName(row), Qt::ElideLeft, text.width()));
     painter.setPen(QPen(QColor(0, 0, 0, 0x1F), 1));
     painter.drawLine(option.rect.left() + inset, option.rect.bottom(),
                      option.rect.right() - inset, option.rect.bottom());
@@ -396,7 +397,7 @@ PickerTile::PickerTile(TextOf label, QWidget* parent) : QWidget(parent) {
 }
 
 void PickerTile::setValue(const QString& value) {
-  value_->setText(value);
+  value_->setText(shownName(value));
 }
 
 QString PickerTile::value() const { return value_->fullText(); }
