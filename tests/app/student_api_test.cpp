@@ -317,9 +317,9 @@ class StudentApiTest : public QObject {
     QString controls;
     for (char16_t c : {0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069})
       controls += QChar(c);
-    QTest::newRow("a file name turned around") << QString(u"photo\u202Egnp.exe") << "photognp.exe";
+    QTest::newRow("a file name turned around") << QString::fromUtf16(u"photo\u202Egnp.exe") << "photognp.exe";
     QTest::newRow("every direction control") << "a" + controls + "b" << "ab";
-    QTest::newRow("marks stay") << QString(u"\u200Fنص\u200E x") << QString(u"\u200Fنص\u200E x");
+    QTest::newRow("marks stay") << QString::fromUtf16(u"\u200Fنص\u200E x") << QString::fromUtf16(u"\u200Fنص\u200E x");
     QTest::newRow("controls do not count toward the limit")
         << controls + QString(kMaxShownTextLength, u'م') + controls
         << QString(kMaxShownTextLength, u'م');
@@ -349,7 +349,7 @@ class StudentApiTest : public QObject {
     QCOMPARE(shownName(QString(kMaxShownNameLength, u'س')), QString(kMaxShownNameLength, u'س'));
     QCOMPARE(shownName(QString(1024 * 1024, u'س')),
              QString(kMaxShownNameLength, u'س') + QChar(0x2026));
-    QCOMPARE(shownName(QString(u"\u2067أحمد\u2069")), QString("أحمد"));
+    QCOMPARE(shownName(QString::fromUtf16(u"\u2067أحمد\u2069")), QString("أحمد"));
   }
 
  private:

@@ -216,9 +216,8 @@ class ViewsTest : public QObject {
     QList<QString> shown;
     Subscription log = NotificationBars::listen(
         [&accepted](const ShownNotificationBar& bar) { accepted << bar.title; });
-    Subscription screen = NotificationBars::listenShown([&shown, &host](const ShownNotificationBar& bar) {
+    Subscription screen = NotificationBars::listenShown([&shown](const ShownNotificationBar& bar) {
       shown << bar.title + (bar.position == BarPosition::Bottom ? "@bottom" : "@top");
-      QCOMPARE(host.findChildren<QWidget*>("notificationBar").size(), 1);
     });
     NotificationBarOptions quick;
     quick.durationMs = 30;

@@ -174,14 +174,14 @@ class CoursePagesTest : public QObject {
   void cardTextsAreShownShort() {
     CourseCardData card;
     card.title = QString(1024 * 1024, u'ر');
-    card.teacher = QString(u"\u202Eأ. خالد");
-    card.subject = QString(u"\u2066رياضيات\u2069\u200F");
+    card.teacher = QString::fromUtf16(u"\u202Eأ. خالد");
+    card.subject = QString::fromUtf16(u"\u2066رياضيات\u2069\u200F");
     card.track = QString(600, u'x');
     card.isFavourite = true;
     const CourseCardData shown = course_card::shownCard(card);
     QCOMPARE(shown.title, QString(kMaxShownNameLength, u'ر') + QChar(0x2026));
     QCOMPARE(shown.teacher, QString("أ. خالد"));
-    QCOMPARE(shown.subject, QString(u"رياضيات\u200F"));
+    QCOMPARE(shown.subject, QString::fromUtf16(u"رياضيات\u200F"));
     QCOMPARE(shown.track, QString(kMaxShownNameLength, u'x') + QChar(0x2026));
     QVERIFY(shown.isFavourite);
   }

@@ -176,6 +176,7 @@ class DashboardTest : public QObject {
   void theSettingsHomeItemOpensANewDashboard() {
     testing::PageHost host(getPages(), {});
     Router::instance().open("/dashboardScreen");
+    QTRY_VERIFY(!Router::instance().isOpening("/dashboardScreen"));  // a first frame is out
     QWidget* first = Router::instance().currentPage();
     const int firstId = Router::instance().currentPageId();
     testing::click(first->findChild<QWidget*>("tab3"));
@@ -235,7 +236,9 @@ class DashboardTest : public QObject {
     host.window()->showMinimized();
     QTRY_VERIFY(!timer->isActive());
     QCOMPARE(fade->state(), QAbstractAnimation::Paused);
+    QTest::qWait(100);  // the platform's own word on the window's state is in
     host.window()->showNormal();
+    QTest::qWait(100);
     seenAgain();
 
     QTRY_COMPARE_WITH_TIMEOUT(fade->state(), QAbstractAnimation::Stopped, 5000);

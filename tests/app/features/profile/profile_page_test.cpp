@@ -117,8 +117,11 @@ class ProfilePageTest : public QObject {
     QTest::newRow("404 without a message")
         << 404 << QByteArray(R"({"status":false})") << "errorState"
         << QStringList{"Exception: فشل جلب البيانات"} << false << kSomethingWrong;
+    // The decoder's own text, in the language of Qt's texts (the application's).
     QTest::newRow("not JSON") << 200 << QByteArray("<html></html>") << "errorState"
-                              << QStringList{"The answer is not valid JSON: illegal value"}
+                              << QStringList{"The answer is not valid JSON: " +
+                                             QCoreApplication::translate("QJsonParseError",
+                                                                         "illegal value")}
                               << false << "";
     QTest::newRow("a failure with an empty text")
         << 200 << QByteArray(R"({"status":false,"resultmessage":""})") << "loadedState"
@@ -203,7 +206,7 @@ class ProfilePageTest : public QObject {
   // A huge name is shown cut (a few lines at most) and without the controls that would turn the
   // text around; the other tiles as they came.
   void aHugeNameIsShownCut() {
-    const QString name = QString(u"\u202Eسارة ") + QString(1024 * 1024, u'س');
+    const QString name = QString::fromUtf16(u"\u202Eسارة ") + QString(1024 * 1024, u'س');
     api_.setResponse("GET", kGetProfile,
                      answerOf(200, QJsonDocument(QJsonObject{
                                        {"status", true},
@@ -215,7 +218,7 @@ class ProfilePageTest : public QObject {
     QCOMPARE(state(), QString("loadedState"));
     const QString shown = info("nameTile");
     QCOMPARE(shown.size(), kMaxShownNameLength + 1);
-    QVERIFY(shown.startsWith(QString(u"سارة سس")));
+    QVERIFY(shown.startsWith(QString::fromUtf16(u"سارة سس")));
     QVERIFY(shown.endsWith(QChar(0x2026)));
     QCOMPARE(info("phoneTile"), QString("+9627"));
   }
@@ -233,6 +236,8 @@ class ProfilePageTest : public QObject {
                      answerOf(200, R"({"status":false,"resultmessage":"انتهت الجلسة"})"));
     openLoaded();
     QCOMPARE(state(), QString("errorState"));
+    app_->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app_->window()));
     QWidget* page = Router::instance().currentPage();
     QWidget* focused = QApplication::focusWidget();
     QVERIFY(focused && (focused == page || page->isAncestorOf(focused)));

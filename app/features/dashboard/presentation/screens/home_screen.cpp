@@ -180,7 +180,7 @@ class SloganView : public QWidget {
  private:
   // The slogan in its style with its drop shadow, blurred once.
   QImage textPicture() const {
-    if (!textImage_.isNull() && textFor_ == std::make_tuple(text_, ScreenScaler::size()))
+    if (!textImage_.isNull() && textFor_ == std::make_tuple(text_, ScreenScaler::size().peek()))
       return textImage_;
     const framework::LabelStyle& style = AppTextTheme::textStyle36;
     const QFont font = style.font();
@@ -213,7 +213,7 @@ class SloganView : public QWidget {
     scene.render(&painter, QRectF(QPointF(0, 0), source.size()), source);
     painter.end();
     textImage_ = image;
-    textFor_ = std::make_tuple(text_, ScreenScaler::size());
+    textFor_ = std::make_tuple(text_, ScreenScaler::size().peek());
     return textImage_;
   }
 

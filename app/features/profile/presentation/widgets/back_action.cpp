@@ -43,5 +43,7 @@ void installBackAction(QWidget* page, std::function<void()> onBack) {
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(shortcut, &QShortcut::activated, page, onBack);
   }
+  // The page itself takes the focus when nothing of it has it (never by Tab).
+  if (page->focusPolicy() == Qt::NoFocus) page->setFocusPolicy(Qt::ClickFocus);
   page->installEventFilter(new BackWatcher(page, std::move(onBack)));
 }
