@@ -15,6 +15,10 @@
 #include "features/dashboard/presentation/bindings/dashboard_binding.h"
 #include "features/dashboard/presentation/screens/dashboard_screen.h"
 #include "features/dashboard/presentation/screens/home_screen.h"
+#include "features/exam/presentation/bindings/exam_screen_binding.h"
+#include "features/exam/presentation/screens/exam_screen.h"
+#include "features/lesson/presentation/bindings/video_screen_binding.h"
+#include "features/lesson/presentation/screens/video_screen.h"
 #include "features/player/presentation/bindings/hls_player_binding.h"
 #include "features/player/presentation/screens/hls_player_screen.h"
 #include "features/profile/presentation/bindings/my_file_binding.h"
@@ -40,7 +44,9 @@ const std::vector<framework::Route>& getPages() {
       route<MyFile, MyFileBinding>(Routes::myFile),
       route<CoursesScreen, CoursesBinding>(Routes::coursesScreen),
       route<ChatScreen, ChatBinding>(Routes::chatWithTeacher),
+      route<VideoScreen, VideoScreenBinding>(Routes::videoScreen),
       route<HlsPlayerScreen, HlsPlayerBinding>(Routes::videoPlayerScreen),
+      route<ExamScreen, ExamscreenBinding>(Routes::examScreen),
       route<ContactUsScreen, SettingsBinding>(Routes::contactUsScreen),
       route<FaqScreen, FaqBinding>(Routes::faq),
       route<PrivacyPolicyScreen, SettingsBinding>(Routes::privacyPolicyScreen),

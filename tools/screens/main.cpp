@@ -3,11 +3,12 @@
 // local demo Student API.
 //
 // `tamrel_screens --lesson` opens the HLS player page on the demo service's lesson instead and
-// stays until its window is closed (scripts/screenshots --lesson): the way to the player until the
-// lesson page that opens it exists.
+// stays until its window is closed (scripts/screenshots --lesson).
 //
 // `tamrel_screens --chat` signs the demo student in and opens the demo teacher chat that
-// TAMREL_DEMO_CHAT describes, and stays until its window is closed (scripts/run --chat).
+// TAMREL_DEMO_CHAT describes, and stays until its window is closed (scripts/run --chat);
+// `tamrel_screens --lesson-page` signs the demo student in and opens the demo lesson's page
+// (scripts/run --lesson).
 //
 // `tamrel_screens --idle PAGE` signs the demo student in, opens a tab of the dashboard (home,
 // courses, favourites, settings) or the profile page, and leaves it alone (bench/idle/run.py).
@@ -20,6 +21,7 @@
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
 #include "features/courses/presentation/controllers/courses_screen_controller.h"
+#include "features/exam/presentation/controllers/exam_screen_controller.h"
 #include "features/player/presentation/controllers/hls_player_controller.h"
 #include "features/splash/presentation/controllers/splash_controller.h"
 #include "student_api_data.h"
@@ -423,6 +425,68 @@ bool shootPlayer(const QDir& out) {
   return ok;
 }
 
+QVariantMap demoLessonArguments();
+
+// The lesson page of the demo lesson (comments, exams), an exam in progress, its result dialog and
+// review mode, as the course page opens them.
+bool shootLessonAndExam(const QDir& out) {
+  auto& router = framework::Router::instance();
+  bool ok = router.open(Routes::videoScreen, demoLessonArguments());
+  settle(600);
+  click(QStringLiteral("examsHeader"));
+  if (QWidget* box = findOnPage(QStringLiteral("commentBox"))) {
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("شرح واضح جداً، هل يمكن إضافة أمثلة أخرى على التحليل؟"));
+  }
+  settle(500);
+  if (auto* scroll = qobject_cast<QScrollArea*>(findOnPage(QStringLiteral("videoScreenScroll"))))
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  settle(300);
+  ok &= shoot(out, "20-lesson-page");
+
+  auto* exams = qobject_cast<QAbstractItemView*>(findOnPage(QStringLiteral("examList")));
+  ok &= exams && exams->model()->rowCount() > 0;
+  if (!ok) return false;
+  const QRect first = exams->visualRect(exams->model()->index(0, 0));
+  QTest::mouseClick(exams->viewport(), Qt::LeftButton, {}, first.center());
+  for (int i = 0; i < 30 && router.currentRoute() != QLatin1String(Routes::examScreen); ++i) settle(100);
+  settle(800);
+  auto* exam = framework::Registry::find<ExamScreenController>();
+  // The student has answered two questions and the countdown has run a few seconds.
+  exam->selectAnswer(0, QStringLiteral("1"));
+  exam->selectAnswer(1, QStringLiteral("2"));
+  settle(2500);
+  ok &= shoot(out, "21-exam-in-progress");
+
+  const QStringList rest{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")};
+  for (int i = 0; i < rest.size(); ++i) exam->selectAnswer(i + 2, rest[i]);
+  settle(200);
+  click(QStringLiteral("examSubmit"));
+  for (int i = 0; i < 30 && !framework::isDialogOpen(); ++i) settle(100);
+  settle(500);
+  ok &= shoot(out, "22-exam-result");
+  framework::closeDialog();
+  settle(400);
+  if (auto* list = qobject_cast<framework::ListView*>(findOnPage(QStringLiteral("questionList"))))
+    list->scrollToRow(1);
+  settle(300);
+  ok &= shoot(out, "23-exam-review");
+  router.back();
+  settle(200);
+  router.back();
+  settle(200);
+  return ok;
+}
+
+// The demo lesson's page, as the course page opens it from the lesson's row.
+QVariantMap demoLessonArguments() {
+  return {{QStringLiteral("courseId"), 101},
+          {QStringLiteral("videoGuid"), QString::fromLatin1(kDemoLessonVideoId)},
+          {QStringLiteral("videoType"), QStringLiteral("HLS")},
+          {QStringLiteral("examVideoId"), 10101},
+          {QStringLiteral("courseName"), QStringLiteral("الرياضيات – الفصل الأول")}};
+}
+
 // The program as the demo student sees it: signed in, on the dashboard. Returns false when the
 // dashboard did not open.
 bool signInDemoStudent(QWidget& window, bool withFirebase) {
@@ -451,13 +515,17 @@ bool signInDemoStudent(QWidget& window, bool withFirebase) {
   return router.currentRoute() == QLatin1String(Routes::dashboardScreen);
 }
 
-// scripts/run --chat: the program as the demo student sees it, signed in, with the demo teacher
-// chat open over the dashboard; it stays until its window is closed.
-int runDemoChat() {
+// scripts/run --chat and --lesson: the program as the demo student sees it, signed in, with the
+// demo teacher chat (or the demo lesson's page) open over the dashboard; it stays until its window
+// is closed.
+int runDemoSignedIn(bool lessonPage) {
   QWidget window;
   signInDemoStudent(window, true);
-  if (const std::optional<QVariantMap> chat = demoChatArguments())
-    framework::Router::instance().open(Routes::chatWithTeacher, *chat);
+  auto& router = framework::Router::instance();
+  if (lessonPage)
+    router.open(Routes::videoScreen, demoLessonArguments());
+  else if (const std::optional<QVariantMap> chat = demoChatArguments())
+    router.open(Routes::chatWithTeacher, *chat);
   else
     std::printf("no demo chat (TAMREL_DEMO_CHAT)\n");
   return QApplication::exec();
@@ -495,11 +563,12 @@ int main(int argc, char* argv[]) {
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   const bool lesson = mode == QStringLiteral("--lesson");
   const bool chat = mode == QStringLiteral("--chat");
+  const bool lessonPage = mode == QStringLiteral("--lesson-page");
   if (mode == QStringLiteral("--idle"))
     return runIdle(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("home"));
-  const QDir out(argc > 1 && !lesson && !chat ? mode : QStringLiteral("screenshots"));
-  if (!lesson && !chat) QDir().mkpath(out.path());
-  if (chat) return runDemoChat();
+  const QDir out(argc > 1 && !lesson && !chat && !lessonPage ? mode : QStringLiteral("screenshots"));
+  if (!lesson && !chat && !lessonPage) QDir().mkpath(out.path());
+  if (chat || lessonPage) return runDemoSignedIn(lessonPage);
 
   // The platform components: preferences in a fresh folder, secrets in memory. The stored session
   // names a page this program does not have yet, so the splash screen stays on screen after its
@@ -606,6 +675,7 @@ int main(int argc, char* argv[]) {
   ok &= shootDashboard(out);
   ok &= shootContact(out, window);
   ok &= shootPlayer(out);
+  ok &= shootLessonAndExam(out);
   ok &= shootProfilePages(out);
   ok &= shootOnboarding(out);
   ok &= shootTeacherChat(out);

@@ -40,6 +40,14 @@ QString SessionService::storedStage(qint64 studentId) {
   return SharedPref::getString(kStageKey(studentId)).value_or(OnboardingStage::none);
 }
 
+std::optional<QString> SessionService::storedStudentName() {
+  for (const QString& key : {SessionKeys::studentName, SessionKeys::fullName, SessionKeys::name}) {
+    const QString name = SharedPref::getString(key).value_or(QString()).trimmed();
+    if (!name.isEmpty()) return name;
+  }
+  return std::nullopt;
+}
+
 bool SessionService::isBearerToken(const QString& text) {
   // The token68 form of an Authorization header's credentials.
   static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9\\-._~+/]+=*$"));

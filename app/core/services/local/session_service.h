@@ -54,6 +54,9 @@ class SessionService {
   static QString storedAuthToken();
   static qint64 storedUserId();
   static QString storedStage(qint64 studentId);
+  // The student's name as sign-in stored it: the first of "student_name", "full_name" and "name"
+  // that is not blank, trimmed; none when all are.
+  static std::optional<QString> storedStudentName();
 
   // True for a text that may stand as a bearer token: one or more of the characters a bearer
   // token is made of (letters, digits, -._~+/, then optional trailing "="). Everything else (an
