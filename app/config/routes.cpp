@@ -19,6 +19,12 @@
 #include "features/exam/presentation/screens/exam_screen.h"
 #include "features/lesson/presentation/bindings/video_screen_binding.h"
 #include "features/lesson/presentation/screens/video_screen.h"
+#include "features/library/presentation/bindings/library_bindings.h"
+#include "features/library/presentation/screens/library.h"
+#include "features/library/presentation/screens/previous_years_page.h"
+#include "features/library/presentation/screens/select_section_page.h"
+#include "features/library/presentation/screens/subject_screen.h"
+#include "features/library/presentation/screens/years_questions_page.h"
 #include "features/player/presentation/bindings/hls_player_binding.h"
 #include "features/player/presentation/screens/hls_player_screen.h"
 #include "features/profile/presentation/bindings/my_file_binding.h"
@@ -29,6 +35,7 @@
 #include "features/settings/presentation/screens/settings_screen.h"
 #include "features/splash/presentation/bindings/splash_binding.h"
 #include "features/splash/presentation/screens/splash_screen.h"
+#include "features/youtube/presentation/screens/youtube_player_screen.h"
 
 using framework::route;
 
@@ -51,6 +58,12 @@ const std::vector<framework::Route>& getPages() {
       route<FaqScreen, FaqBinding>(Routes::faq),
       route<PrivacyPolicyScreen, SettingsBinding>(Routes::privacyPolicyScreen),
       route<FavouriteCoursesScreen, FavouriteCoursesBinding>(Routes::favouriteCoursesScreen),
+      route<YoutubePlayerScreen>(Routes::youtubePlayerScreen),
+      route<Library, LibraryBinding>(Routes::library),
+      route<YearsQuestionsPage, QuestionsSystemBinding>(Routes::yearsQuestionsPage),
+      route<SelectSectionPage, DepartmentBinding>(Routes::selectSectionPage),
+      route<PreviousYearsPage, PreQuestionsBinding>(Routes::previousYearsPage),
+      route<SubjectScreen, SubjectBinding>(Routes::subjectScreen),
   };
   return pages;
 }

@@ -16,6 +16,7 @@
 #include "fake_hls_server.h"
 #include "fake_student_api.h"
 #include "lesson_records.h"
+#include "youtube_media.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -140,6 +141,7 @@ int main(int argc, char* argv[]) {
   api.setResponse("GET", QStringLiteral("/downloads/app"), downloadPage);
 
   installDemoLesson(api);
+  installYoutubeMedia(api);
 
   std::printf("TAMREL_API_BASE_URL=%s\n", api.baseUrl().toUtf8().constData());
   std::fflush(stdout);

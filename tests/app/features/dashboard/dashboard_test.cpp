@@ -163,7 +163,8 @@ class DashboardTest : public QObject {
 
     testing::click(host.find("tab1"));
     QTRY_COMPARE(pages->currentWidget()->objectName(), QString("coursesScreen"));
-    QCOMPARE(api_.requestsTo(path("GetStudentCourse")).size(), 2);
+    // The page's requests reach the service from the event loop.
+    QTRY_COMPARE(api_.requestsTo(path("GetStudentCourse")).size(), 2);
     testing::click(host.find("tab3"));
     QCOMPARE(pages->currentWidget()->objectName(), QString("settingsScreen"));
     testing::click(host.find("tab0"));

@@ -12,6 +12,7 @@
 #include <framework/overlays.h>
 #include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
+#include <framework/text_layout_cache.h>
 #include <framework/translations.h>
 
 #include <QHBoxLayout>
@@ -74,16 +75,22 @@ class OptionDelegate : public framework::ListDelegate<QString> {
     if (option.state & QStyle::State_MouseOver) {
       painter.fillRect(option.rect, QColor(0x2F, 0x98, 0xAC, 0x18));
     }
-    painter.setFont(tileText(16, 500).font());
+    const QFont font = tileText(16, 500).font();
+    painter.setFont(font);
     painter.setPen(AppColors::darkTeal);
     const int inset = scaledWidth(20);
     const QRect text = option.rect.adjusted(inset, 0, -inset, -1);
-    painter.drawText(text, kStartAligned | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(shownName(row), Qt::ElideLeft, text.width()));
+    framework::TextLayoutCache::draw(
+        painter, text, kStartAligned,
+        texts_.line(shownName(row), font, text.width(), Qt::ElideLeft, option.direction),
+        option.direction);
     painter.setPen(QPen(QColor(0, 0, 0, 0x1F), 1));
     painter.drawLine(option.rect.left() + inset, option.rect.bottom(),
                      option.rect.right() - inset, option.rect.bottom());
   }
+
+ private:
+  mutable framework::TextLayoutCache texts_;
 };
 
 // The white panel of an option sheet, its top corners rounded.
