@@ -10,6 +10,9 @@
 // TAMREL_DEMO_CHAT describes, and stays until its window is closed (scripts/run --chat);
 // `tamrel_screens --lesson-page` signs the demo student in and opens the demo lesson's page
 // (scripts/run --lesson).
+//
+// `tamrel_screens --idle PAGE` signs the demo student in, opens a tab of the dashboard (home,
+// courses, favourites, settings) or the profile page, and leaves it alone (bench/idle/run.py).
 
 #include "config/routes.h"
 #include "core/services/local/shared_pref.h"
@@ -569,23 +572,21 @@ QVariantMap demoLessonArguments() {
           {QStringLiteral("courseName"), QStringLiteral("الرياضيات – الفصل الأول")}};
 }
 
-// scripts/run --chat and --lesson: the program as the demo student sees it, signed in, with the
-// demo teacher chat (or the demo lesson's page) open over the dashboard; it stays until its window
-// is closed.
-int runDemoSignedIn(bool lessonPage) {
-  QTemporaryDir folder;
+// The program as the demo student sees it: signed in, on the dashboard. Returns false when the
+// dashboard did not open.
+bool signInDemoStudent(QWidget& window, bool withFirebase) {
+  static QTemporaryDir folder;
   auto preferences = shared_preferences::makePreferences(
       shared_preferences::makeIniStore(folder.filePath("preferences.ini")),
       shared_preferences::makeMemoryCredentialStore());
   engine::ComponentRegistry::instance().publish(plugins::kSharedPreferences, preferences);
   QCoro::waitFor(SharedPref::init());
-  engine::DirectRegistrar connectivity(plugins::kConnectivity);
+  static engine::DirectRegistrar connectivity(plugins::kConnectivity);
   plugins::registerConnectivity(&connectivity);
-  registerFirebase();
+  if (withFirebase) registerFirebase();
   if (qEnvironmentVariableIsEmpty("TAMREL_ASSETS_ROOT")) setAssetsRoot(QStringLiteral(TAMREL_SOURCE_DIR));
   loadBundledFonts();
 
-  QWidget window;
   addApplication(window);
   window.show();
   video_player::registerDirectly();
@@ -596,12 +597,47 @@ int runDemoSignedIn(bool lessonPage) {
   typeInto("passwordField", "123456");
   clickOn(findOnPage(QStringLiteral("signInButton")));
   for (int i = 0; i < 50 && router.currentRoute() != QLatin1String(Routes::dashboardScreen); ++i) settle(100);
+  return router.currentRoute() == QLatin1String(Routes::dashboardScreen);
+}
+
+// scripts/run --chat and --lesson: the program as the demo student sees it, signed in, with the
+// demo teacher chat (or the demo lesson's page) open over the dashboard; it stays until its window
+// is closed.
+int runDemoSignedIn(bool lessonPage) {
+  QWidget window;
+  signInDemoStudent(window, true);
+  auto& router = framework::Router::instance();
   if (lessonPage)
     router.open(Routes::videoScreen, demoLessonArguments());
   else if (const std::optional<QVariantMap> chat = demoChatArguments())
     router.open(Routes::chatWithTeacher, *chat);
   else
     std::printf("no demo chat (TAMREL_DEMO_CHAT)\n");
+  return QApplication::exec();
+}
+
+// bench/idle/run.py: the signed-in program on one page (a tab of the dashboard, or the profile
+// page over it), then left alone. "ready" is printed once the page is on screen and its loads have
+// ended.
+int runIdle(const QString& page) {
+  const QStringList tabs{"home", "courses", "favourites", "settings"};
+  if (!tabs.contains(page) && page != QLatin1String("profile")) {
+    std::fprintf(stderr, "--idle home|courses|favourites|settings|profile\n");
+    return 2;
+  }
+  QWidget window;
+  if (!signInDemoStudent(window, false)) return 1;
+  settle(500);
+  if (page == QLatin1String("profile")) {
+    clickOn(findOnPage(QStringLiteral("tab3")));
+    settle(300);
+    clickOn(findOnPage(QStringLiteral("settingsItem:settings.my_profile")));
+  } else {
+    clickOn(findOnPage(QStringLiteral("tab%1").arg(tabs.indexOf(page))));
+  }
+  settle(2000);
+  std::printf("ready\n");
+  std::fflush(stdout);
   return QApplication::exec();
 }
 
@@ -614,6 +650,8 @@ int main(int argc, char* argv[]) {
   const bool lesson = youtube || mode == QStringLiteral("--lesson");
   const bool chat = mode == QStringLiteral("--chat");
   const bool lessonPage = mode == QStringLiteral("--lesson-page");
+  if (mode == QStringLiteral("--idle"))
+    return runIdle(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("home"));
   const QDir out(argc > 1 && !lesson && !chat && !lessonPage ? mode : QStringLiteral("screenshots"));
   if (!lesson && !chat && !lessonPage) QDir().mkpath(out.path());
   if (chat || lessonPage) return runDemoSignedIn(lessonPage);

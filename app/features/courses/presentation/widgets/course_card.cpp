@@ -2,6 +2,7 @@
 
 #include "core/utils/appstyles.h"
 #include "core/utils/assets.h"
+#include "core/utils/shown_text.h"
 
 #include <framework/screen_scaler.h>
 
@@ -169,8 +170,16 @@ QRectF heartRect(const QRectF& row, CourseCardKind kind, Qt::LayoutDirection dir
   return takeEnd(area, side, side, 0, rtl);
 }
 
-void paint(QPainter& painter, const QRectF& row, const CourseCardData& card, CourseCardKind kind,
+CourseCardData shownCard(const CourseCardData& card) {
+  CourseCardData shown = card;
+  for (QString* text : {&shown.title, &shown.teacher, &shown.subject, &shown.track})
+    *text = shownName(*text);
+  return shown;
+}
+
+void paint(QPainter& painter, const QRectF& row, const CourseCardData& given, CourseCardKind kind,
            Qt::LayoutDirection direction, int spinAngle) {
+  const CourseCardData card = shownCard(given);
   const bool rtl = direction == Qt::RightToLeft;
   painter.save();
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
@@ -256,8 +265,9 @@ void paint(QPainter& painter, const QRectF& row, const CourseCardData& card, Cou
   painter.restore();
 }
 
-void paintCached(QPainter& painter, const QRectF& row, const CourseCardData& card,
+void paintCached(QPainter& painter, const QRectF& row, const CourseCardData& given,
                  CourseCardKind kind, Qt::LayoutDirection direction, int spinAngle) {
+  const CourseCardData card = shownCard(given);
   if (card.isBusy) {
     paint(painter, row, card, kind, direction, spinAngle);
     return;

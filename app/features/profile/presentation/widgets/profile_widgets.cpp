@@ -1,6 +1,7 @@
 #include "profile_widgets.h"
 
 #include "core/utils/assets.h"
+#include "core/utils/shown_text.h"
 #include "../profile_style.h"
 #include "core/widgets/decorated_box.h"
 #include "core/widgets/text_widgets.h"
@@ -76,7 +77,8 @@ class OptionDelegate : public framework::ListDelegate<QString> {
     const QRect text = option.rect.adjusted(inset, 0, -inset, -1);
     framework::TextLayoutCache::draw(
         painter, text, kStartAligned,
-        texts_.line(row, font, text.width(), Qt::ElideLeft, option.direction), option.direction);
+        texts_.line(shownName(row), font, text.width(), Qt::ElideLeft, option.direction),
+        option.direction);
     painter.setPen(QPen(QColor(0, 0, 0, 0x1F), 1));
     painter.drawLine(option.rect.left() + inset, option.rect.bottom(),
                      option.rect.right() - inset, option.rect.bottom());
@@ -311,7 +313,7 @@ PickerTile::PickerTile(TextOf label, QWidget* parent)
 }
 
 void PickerTile::setValue(const QString& value) {
-  value_->setText(value);
+  value_->setText(shownName(value));
 }
 
 QString PickerTile::value() const { return value_->fullText(); }
