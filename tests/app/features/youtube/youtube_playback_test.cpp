@@ -109,7 +109,7 @@ class YoutubePlaybackTest : public QObject {
     const std::shared_ptr<video_player::Player> player = state.player;
     delete view;
     QVERIFY(player->isDisposed());
-    QCOMPARE(video_->livePlayers(), 0);
+    QTRY_COMPARE(video_->livePlayers(), 0);  // the engine goes down on a thread of its own
   }
 
   // The best stream plays; the menu's other quality goes on from where the video was; going back
@@ -138,14 +138,14 @@ class YoutubePlaybackTest : public QObject {
                             .arg(left.count())
                             .arg(resumed.count())));
     QVERIFY(playsOn(state));
-    QCOMPARE(video_->livePlayers(), 1);
+    QTRY_COMPARE(video_->livePlayers(), 1);
 
     const std::shared_ptr<video_player::Player> second = state.player;
     Router::instance().back();
     // At once, before the page itself goes.
     QVERIFY(second->isDisposed());
     QCOMPARE(Router::instance().currentRoute(), QString(Routes::signInScreen));
-    QCOMPARE(video_->livePlayers(), 0);
+    QTRY_COMPARE(video_->livePlayers(), 0);
   }
 
   // The demo service's YouTube lessons through the demo resolver: one plays its 720p MP4, one has
