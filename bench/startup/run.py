@@ -84,19 +84,19 @@ def main():
             "QT_LOGGING_RULES": "*.debug=false",
         })
         # The background's colour at the probe point, as the bare window shows it.
-        calibration = probe(build, 1500, bare, env)
+        calibration = probe(build, 3000, bare, env)
         background = [c for ms, p, c, _ in calibration if p == 0][-1]
 
         results = {"bare Qt window": [], "tamrel": []}
         sign_ins = []
         for run in range(runs):  # alternate, so both see the same machine
-            found = splash(probe(build, 1000, bare, env), background)
+            found = splash(probe(build, 3000, bare, env), background)
             if not found:
                 raise SystemExit("the bare window never showed its image")
             results["bare Qt window"].append(found)
 
             env["TAMREL_STORE_PATH"] = os.path.join(folder, f"store-{run}.ini")  # a first run
-            changes = probe(build, 4000, tamrel, env)
+            changes = probe(build, 6000, tamrel, env)
             found = splash(changes, background)
             if not found:
                 raise SystemExit("tamrel never showed its splash screen")

@@ -63,6 +63,17 @@ QPixmap assetImage(const QString& key) {
   return *it;
 }
 
+QImage assetImageOnce(const QString& key) {
+  if (auto decoded = decodedImages().constFind(key); decoded != decodedImages().cend())
+    return decoded->toImage();
+  if (auto decoding = decodingImages().find(key); decoding != decodingImages().end()) {
+    const QImage image = decoding->result();
+    decodingImages().erase(decoding);
+    return image;
+  }
+  return QImage(assetPath(key));
+}
+
 QIcon assetIcon(const QString& name, const QColor& color, framework::IconDirection direction) {
   return framework::svgIcon(assetPath(QStringLiteral("assets/icons/%1.svg").arg(name)), color,
                             direction);

@@ -3,6 +3,7 @@
 #include <framework/icons.h>
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,9 @@ QString assetsRoot();
 QString assetPath(const QString& key);
 // The image of an asset, loaded once and kept for the run.
 QPixmap assetImage(const QString& key);
+// The image of an asset for a caller that keeps a copy of its own (scaled to the size it is drawn
+// at): a decoding under way is taken over, and the full-size image is not kept for the run.
+QImage assetImageOnce(const QString& key);
 // Starts decoding the images of these assets on worker threads, so that their first assetImage
 // finds them decoded, or waits for the decoding under way instead of starting another.
 void preloadAssetImages(const QStringList& keys);

@@ -11,4 +11,10 @@ class SplashScreen : public BackgroundView {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // The logo scaled once to the size it is drawn at (device pixels); the full-size image is
+  // several times larger and is not kept.
+  QPixmap logo_;
+  QSize logoSource_;
 };
