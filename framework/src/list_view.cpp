@@ -320,13 +320,14 @@ bool ListView::measureRows(int from, qint64 untilHeight, bool upwards) {
   return changed;
 }
 
-void ListView::measureVisible() {
+bool ListView::measureVisible() {
   if (measuredWidth_ != viewport()->width()) {
     // Heights may depend on the width: every row is measured again when it is next shown, and
     // keeps its old height as its estimate until then.
     measuredWidth_ = viewport()->width();
     heights_->rewrite([](int, std::uint32_t entry) { return entry & ~Heights::kMeasured; });
   }
+  bool moved = false;
   for (int pass = 0; pass < 4; ++pass) {
     const Anchor place = anchor();
     const int from = place.row >= 0 ? place.row : std::max(0, heights_->count - 1);
@@ -334,8 +335,10 @@ void ListView::measureVisible() {
         place.row >= 0 ? measureRows(from, place.delta + viewport()->height(), false)
                        : measureRows(from, viewport()->height(), true);
     if (!changed) break;
+    moved = true;
     restore(place);
   }
+  return moved;
 }
 
 void ListView::rebuildHeights() {
@@ -616,30 +619,46 @@ QRegion ListView::visualRegionForSelection(const QItemSelection& selection) cons
 
 QSize ListView::viewportSizeHint() const { return {200, 200}; }
 
-void ListView::paintEvent(QPaintEvent*) {
-  measureVisible();
+void ListView::paintEvent(QPaintEvent* event) {
+  // Only the rows the paint needs are painted: a changed row, or the two rows a search unmarks and
+  // marks, costs their paint alone. Measuring a row anew moves the rows below it: then all of them.
+  QRegion dirty = event->region().intersected(viewport()->rect());
+  if (measureVisible()) {
+    // What this paint leaves out is painted by the next one.
+    if (!QRegion(viewport()->rect()).subtracted(dirty).isEmpty()) viewport()->update();
+    dirty = viewport()->rect();
+  }
   QPainter painter(viewport());
   const int width = viewport()->width();
   const qint64 offset = verticalOffset();
-  const qint64 bottom = offset + viewport()->height();
-  auto [row, top] = heights_->rowAt(offset);
   QStyleOptionViewItem option;
   initViewItemOption(&option);
   const QStyle::State base = option.state;
   const QModelIndex current = currentIndex();
   paintedRows_ = 0;
-  for (; row >= 0 && row < heights_->count && top < bottom; ++row) {
-    const int height = Heights::shown(heights_->get(row));
-    if (height == 0) continue;
-    const QModelIndex index = indexOf(row);
-    option.rect = QRect(0, static_cast<int>(top - offset), width, height);
-    option.state = base;
-    if (selectionModel() && selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
-    if (index == current && hasFocus()) option.state |= QStyle::State_HasFocus;
-    if (QAbstractItemDelegate* delegate = itemDelegateForIndex(index))
-      delegate->paint(&painter, option, index);
-    top += height;
-    ++paintedRows_;
+  int next = 0;  // rows before it are painted
+  // The region's rectangles come in bands from top to bottom; a row that spans two bands is
+  // painted once.
+  for (const QRect& band : dirty) {
+    auto [row, top] = heights_->rowAt(offset + band.top());
+    const qint64 bottom = offset + band.top() + band.height();
+    for (; row >= 0 && row < heights_->count && top < bottom; ++row) {
+      const int height = Heights::shown(heights_->get(row));
+      if (height == 0) continue;
+      if (row >= next) {
+        const QModelIndex index = indexOf(row);
+        option.rect = QRect(0, static_cast<int>(top - offset), width, height);
+        option.state = base;
+        if (selectionModel() && selectionModel()->isSelected(index))
+          option.state |= QStyle::State_Selected;
+        if (index == current && hasFocus()) option.state |= QStyle::State_HasFocus;
+        if (QAbstractItemDelegate* delegate = itemDelegateForIndex(index))
+          delegate->paint(&painter, option, index);
+        ++paintedRows_;
+        next = row + 1;
+      }
+      top += height;
+    }
   }
 }
 

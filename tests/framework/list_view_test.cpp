@@ -33,8 +33,10 @@ class ItemDelegate : public ListDelegate<Item> {
     ++measured;
     return item.height;
   }
+  mutable std::vector<int> painted;  // the ids painted, in order
   void paintRow(QPainter& painter, const Item& item,
                 const QStyleOptionViewItem& option) const override {
+    painted.push_back(item.id);
     painter.drawText(option.rect, QString::number(item.id));
   }
 };
@@ -210,6 +212,51 @@ class ListViewTest : public QObject {
     f.paint();
     QCOMPARE(f.height(500), 71);
     QVERIFY(qAbs(f.top(500) - expectedTop) <= 1);
+  }
+
+  // A paint of part of the view paints the rows in that part: a changed row alone, two rows far
+  // apart (a search unmarks one and marks another) without those between. A row whose height
+  // changed moves the rows below it: the view is painted again down to its bottom.
+  void aPartialPaintPaintsItsRowsOnly_data() {
+    QTest::addColumn<QList<int>>("changed");
+    QTest::addColumn<int>("newHeight");
+    QTest::addColumn<QList<int>>("painted");
+    QTest::newRow("one row") << QList<int>{3} << 30 << QList<int>{3};
+    QTest::newRow("two rows apart") << QList<int>{1, 8} << 30 << QList<int>{1, 8};
+    QTest::newRow("a taller row") << QList<int>{3} << 50
+                                  << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  }
+  void aPartialPaintPaintsItsRowsOnly() {
+    QFETCH(QList<int>, changed);
+    QFETCH(int, newHeight);
+    QFETCH(QList<int>, painted);
+    Fixture f(rows(100, 30));  // 400 high: rows 0 to 13 show
+    QTRY_COMPARE(f.view->paintedRowCount(), 14);
+    QTest::qWait(20);
+    struct Regions : QObject {
+      QRegion painted;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+      }
+    } regions;
+    f.view->viewport()->installEventFilter(&regions);
+    f.delegate->painted.clear();
+    for (int row : changed) f.list.set(row, {row, newHeight});
+    // The paints the event loop makes of its own accord.
+    QTRY_VERIFY(!f.delegate->painted.empty());
+    QTest::qWait(50);
+    std::vector<int> ids = f.delegate->painted;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    QCOMPARE(QList<int>(ids.begin(), ids.end()), painted);
+    const int width = f.view->viewport()->width();
+    if (newHeight == 30) {
+      for (int row : changed) QVERIFY(regions.painted.contains(QRect(0, row * 30, width, 30)));
+    } else {
+      const QRect moved(0, 3 * 30, width, f.view->viewport()->height() - 3 * 30);
+      QCOMPARE(regions.painted.intersected(moved), QRegion(moved));
+    }
   }
 
   // Only the rows on screen are measured and painted, whatever the length of the list.

@@ -235,7 +235,8 @@ class ListView : public QAbstractItemView {
   QModelIndex indexOf(int row) const;
   int measure(int row) const;
   bool measureRows(int from, qint64 untilHeight, bool upwards);
-  void measureVisible();
+  // Measures the rows on screen not measured yet; true when that moved rows.
+  bool measureVisible();
   void rebuildHeights();
   void rowsRemoved(int start, int end);
   void rowsMoved(int start, int destination);
