@@ -1,10 +1,11 @@
 // One side of the course list benchmark, in a process of its own so that its resident memory is
 // its own: `bench_course_list ours|reference COURSES [REPEATS]` prints one line
-//   RESULT <side> <courses> <Enter ms median> <min> <max> <resident KiB>
+//   RESULT <side> <courses> <Enter ms median> <min> <max> <resident KiB> [<glide ms> <frame ms>]
 // Both sides do the same work: with a query in the search field, Enter finds the first matching
 // course, marks it and scrolls it into view, timed until the event loop has painted the list. "ours"
 // is the "My courses" page (CoursesScreen over CoursesScreenController) with COURSES courses in a
-// 1280 x 720 window; its scroll then glides to the match (untimed, waited out). "reference" is a
+// 1280 x 720 window; its scroll then glides to the match in 420 ms, which is timed on its own (the
+// last paint of the glide, and its longest frame) and added to its line. "reference" is a
 // QListView of the same titles in a window of the same size, whose Enter filters a
 // QSortFilterProxyModel over them for the first match, selects it and scrolls to it. Run under a
 // display.
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QSortFilterProxyModel>
+#include <QVariantAnimation>
 #include <QStringListModel>
 #include <QVBoxLayout>
 
@@ -69,10 +71,16 @@ long residentKiB() {
   return 0;
 }
 
-void report(const char* side, int courses, std::vector<double> ms) {
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// `extra`: figures of the side's own after the common ones (ours: the glide's).
+void report(const char* side, int courses, std::vector<double> ms, const QString& extra = {}) {
   std::sort(ms.begin(), ms.end());
-  std::printf("RESULT %s %d %.3f %.3f %.3f %ld\n", side, courses, ms[ms.size() / 2], ms.front(),
-              ms.back(), residentKiB());
+  std::printf("RESULT %s %d %.3f %.3f %.3f %ld%s\n", side, courses, ms[ms.size() / 2], ms.front(),
+              ms.back(), residentKiB(), qPrintable(extra));
 }
 
 // The query of a repeat: a title somewhere in the list.
@@ -113,7 +121,7 @@ void ours(int courses, int repeats) {
   bench::PaintCounter listPaints;
   list->viewport()->installEventFilter(&listPaints);
 
-  std::vector<double> enter;
+  std::vector<double> enter, glideEnd, worstFrame;
   for (int r = 0; r < repeats; ++r) {
     // Untimed: the field holds the query, as typed.
     field->setText(queryOf(r, courses));
@@ -127,9 +135,31 @@ void ours(int courses, int repeats) {
     type(field, QStringLiteral("\r"), Qt::Key_Return);
     bench::waitForPaint(listPaints, before);
     enter.push_back(timer.nsecsElapsed() / 1e6);
-    settle(450);  // the scroll's glide runs out
+    // The glide that follows, frame by frame, until the match is painted at its place: the time
+    // of its last paint and the longest time between two paints.
+    double last = enter.back(), worst = 0;
+    int seen = listPaints.paints;
+    auto gliding = [c] {
+      return c->scrollController->findChild<QVariantAnimation*>(QStringLiteral("courseListScroll"));
+    };
+    QElapsedTimer quiet;
+    quiet.start();
+    while (gliding() || quiet.elapsed() < 60) {
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (listPaints.paints != seen) {
+        seen = listPaints.paints;
+        const double now = timer.nsecsElapsed() / 1e6;
+        worst = std::max(worst, now - last);
+        last = now;
+        quiet.restart();
+      }
+      if (timer.elapsed() > 3000) break;
+    }
+    glideEnd.push_back(last);
+    worstFrame.push_back(worst);
   }
-  report("ours", courses, enter);
+  report("ours", courses, enter,
+         QStringLiteral(" %1 %2").arg(median(glideEnd), 0, 'f', 3).arg(median(worstFrame), 0, 'f', 3));
 }
 
 void reference(int courses, int repeats) {

@@ -23,7 +23,8 @@ def measure(program, side, courses):
     for line in out.splitlines():
         parts = line.split()
         if parts[:1] == ["RESULT"]:
-            return float(parts[3]), int(parts[6]) / 1024
+            glide = (float(parts[7]), float(parts[8])) if len(parts) > 8 else None
+            return float(parts[3]), int(parts[6]) / 1024, glide
     raise SystemExit(f"{program} {side} {courses}: no result")
 
 
@@ -43,17 +44,24 @@ def main():
     print(f"{'courses':>8}{'ours Enter':>24}{'reference Enter':>24}{'ratio':>8}"
           f"{'ours MiB':>10}{'ref MiB':>9}")
     memory = {}
+    glides = {}
     for courses in SIZES:
         samples = {side: [] for side in SIDES}
         for _ in range(runs):
             for side in SIDES:
                 samples[side].append(measure(program, side, courses))
-        ours = [ms for ms, _ in samples["ours"]]
-        ref = [ms for ms, _ in samples["reference"]]
-        memory[courses] = {side: statistics.median(m for _, m in samples[side]) for side in SIDES}
+        ours = [ms for ms, _, _ in samples["ours"]]
+        ref = [ms for ms, _, _ in samples["reference"]]
+        glides[courses] = [g for _, _, g in samples["ours"]]
+        memory[courses] = {side: statistics.median(m for _, m, _ in samples[side]) for side in SIDES}
         ratio = statistics.median(ours) / statistics.median(ref)
         print(f"{courses:>8}{spread(ours):>24}{spread(ref):>24}{ratio:>7.2f}x"
               f"{memory[courses]['ours']:>10.1f}{memory[courses]['reference']:>9.1f}")
+    print("ours, after Enter: the 420 ms glide to the match, until the match is painted at its "
+          "place, and the longest time between two of its paints, ms")
+    for courses in SIZES:
+        print(f"{courses:>8}  glide ends {spread([g[0] for g in glides[courses]])}"
+              f"  longest frame {spread([g[1] for g in glides[courses]])}")
     growth = {side: memory[SIZES[-1]][side] - memory[SIZES[0]][side] for side in SIDES}
     print(f"memory from {SIZES[0]} to {SIZES[-1]} courses: ours +{growth['ours']:.1f} MiB, "
           f"reference +{growth['reference']:.1f} MiB")
