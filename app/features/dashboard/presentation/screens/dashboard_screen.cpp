@@ -1,14 +1,17 @@
 #include "dashboard_screen.h"
 
+#include "../bindings/dashboard_binding.h"
 #include "../controllers/dashboard_controller.h"
+#include "../dashboard_style.h"
 #include "home_screen.h"
 
+#include "core/utils/assets.h"
 #include "core/widgets/background_view.h"
 #include "features/courses/presentation/screens/courses_screen.h"
 #include "features/courses/presentation/screens/favourite_courses_screen.h"
-#include "features/courses/presentation/widgets/line_icons.h"
 #include "features/settings/presentation/screens/settings_screen.h"
 
+#include <framework/buttons.h>
 #include <framework/reactive_region.h>
 #include <framework/registry.h>
 #include <framework/screen_scaler.h>
@@ -16,7 +19,6 @@
 #include <framework/translations.h>
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -29,16 +31,17 @@ using framework::ScreenScaler;
 namespace {
 
 // One tab button: its icon over its label, the whole area clickable; the selected one on a
-// rounded, almost white background with black icon and label, the others white on nothing.
-class CustomNavButton : public QWidget {
+// rounded, almost white box with black icon and label, the others white on nothing.
+class CustomNavButton : public framework::AbstractButton {
  public:
-  CustomNavButton(LineIcon icon, std::function<QString()> label, std::function<bool()> selected,
-                  std::function<void()> onTap)
-      : icon_(icon), label_(std::move(label)), onTap_(std::move(onTap)) {
-    setCursor(Qt::PointingHandCursor);
-    framework::bind(this, [this, selected = std::move(selected)] {
+  CustomNavButton(const QString& icon, std::function<QString()> label, std::function<bool()> selected)
+      : icon_(icon) {
+    // The whole height of the bar and an equal share of its width (a button's own policy would
+    // give a face that has no size hint no height at all).
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    framework::bind(this, [this, label = std::move(label), selected = std::move(selected)] {
       selected_ = selected();
-      text_ = label_();
+      setText(label());
       update();
     });
   }
@@ -46,43 +49,35 @@ class CustomNavButton : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = selected_ ? Qt::black : Qt::white;
+    const QRectF box = QRectF(rect()).adjusted(4, 6, -4, -6);
+    const framework::BoxStyle scaled = dashboard_style::selectedTab.scaled();
     if (selected_) {
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(QColor(250, 250, 250, 179));
-      const double radius = ScreenScaler::scaledRadius(14);
-      painter.drawRoundedRect(QRectF(rect()).adjusted(4, 6, -4, -6), radius, radius);
+      paintBackground(painter, scaled, dashboard_style::tabPressedInk, true, box);
+    } else {
+      paintFocusRing(painter, box, scaled.radius);
     }
+    const QColor ink = selected_ ? dashboard_style::selectedTabInk : dashboard_style::tabInk;
     const double iconSize = std::clamp(ScreenScaler::scaledFont(18), 16.0, 22.0);
-    QFont font(QStringLiteral("GE_SS_Two"));
-    font.setWeight(QFont::ExtraBold);
-    double pixels = std::clamp(ScreenScaler::scaledFont(10.5), 9.5, 12.5);
-    font.setPixelSize(qRound(pixels));
+    QFont font = dashboard_style::tabLabelFont();
+    double pixels = font.pixelSize();
     // The label keeps to one line, shrunk to fit the button's width.
-    while (pixels > 6 && QFontMetricsF(font).horizontalAdvance(text_) > width() - 8) {
+    while (pixels > 6 && QFontMetricsF(font).horizontalAdvance(text()) > width() - 8) {
       pixels -= 0.5;
       font.setPixelSize(qRound(pixels));
     }
     const QFontMetricsF metrics(font);
     const double total = iconSize + 4 + metrics.height();
     const double top = (height() - total) / 2;
-    paintLineIcon(painter, icon_, QRectF((width() - iconSize) / 2, top, iconSize, iconSize), ink);
+    assetIcon(icon_, ink).paint(&painter, QRectF((width() - iconSize) / 2, top, iconSize, iconSize).toRect());
     painter.setFont(font);
     painter.setPen(ink);
     painter.drawText(QRectF(0, top + iconSize + 4, width(), metrics.height()), Qt::AlignCenter,
-                     text_);
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
+                     text());
   }
 
  private:
-  LineIcon icon_;
-  std::function<QString()> label_;
-  std::function<void()> onTap_;
+  QString icon_;
   bool selected_ = false;
-  QString text_;
 };
 
 }  // namespace
@@ -90,14 +85,17 @@ class CustomNavButton : public QWidget {
 DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("dashboardScreen"));
   setLayoutDirection(Qt::RightToLeft);
-  auto* c = framework::Registry::find<DashboardController>();
+  // This page's own controllers (made by its binding, which ran as the page opened).
+  const QString tag = dashboardTag();
+  auto* c = framework::Registry::find<DashboardController>(tag);
 
   // The tab pages, made on first selection: a page finds its controller when it is made, and
   // the list tabs' controllers are made by their tab handlers.
   auto* pages = new QStackedWidget;
   pages->setObjectName(QStringLiteral("dashboardPages"));
   const std::array<std::function<QWidget*()>, 4> makers{
-      [] { return new HomeScreen; }, [] { return new CoursesScreen; },
+      [tag] { return new HomeScreen(framework::Registry::find<HomeController>(tag)); },
+      [] { return new CoursesScreen; },
       [] { return new FavouriteCoursesScreen; }, [] { return new SettingsScreen; }};
   std::array<QWidget*, 4> made{};
   framework::bind(pages, [c, pages, makers, made]() mutable {
@@ -117,24 +115,25 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
   buttons->setSpacing(0);
   using framework::tr;
   struct Tab {
-    LineIcon icon;
+    const char* icon;
     std::function<QString()> label;
     std::function<void()> onTap;
   };
   const Tab tabs[] = {
-      {LineIcon::House, [] { return tr(QStringLiteral("home")); },
+      {"house", [] { return tr(QStringLiteral("home")); },
        [c] { c->changeScreen(DashboardController::Home); }},
-      {LineIcon::Book, [] { return tr(QStringLiteral("my_courses")); },
+      {"book", [] { return tr(QStringLiteral("my_courses")); },
        [c] { framework::spawn(c->openMyCourses(), QStringLiteral("the my-courses tab")); }},
-      {LineIcon::HeartOutline, [] { return QStringLiteral("المفضلة"); },
+      {"heart_outline", [] { return QStringLiteral("المفضلة"); },
        [c] { framework::spawn(c->openFavourites(), QStringLiteral("the favourites tab")); }},
-      {LineIcon::Gear, [] { return tr(QStringLiteral("settings")); },
+      {"gear", [] { return tr(QStringLiteral("settings")); },
        [c] { c->changeScreen(DashboardController::Settings); }},
   };
   for (int i = 0; i < 4; ++i) {
-    auto* button = new CustomNavButton(tabs[i].icon, tabs[i].label,
-                                       [c, i] { return c->currentIndex() == i; }, tabs[i].onTap);
+    auto* button = new CustomNavButton(QString::fromLatin1(tabs[i].icon), tabs[i].label,
+                                 [c, i] { return c->currentIndex() == i; });
     button->setObjectName(QStringLiteral("tab%1").arg(i));
+    QObject::connect(button, &QAbstractButton::clicked, c, tabs[i].onTap);
     buttons->addWidget(button, 1);
   }
   framework::bind(bar, [bar] {

@@ -2,9 +2,11 @@
 
 #include "../controllers/my_file_controller.h"
 #include "../profile_style.h"
+#include "../widgets/back_action.h"
 #include "../widgets/profile_widgets.h"
 
 #include "config/routes.h"
+#include "core/utils/shown_text.h"
 #include "core/widgets/background_view.h"
 
 #include <framework/reactive_region.h>
@@ -143,11 +145,12 @@ QWidget* servicesCard(MyFileController* c) {
 
   auto* none = whiteLabel(QStringLiteral("noServices"), 15, 600);
   none->setAlignment(Qt::AlignCenter);
+  card->column()->addWidget(none);
+  // Shown or hidden once it is in the card: shown on its own it would open a window of its own.
   bind(none, [c, none] {
     none->setText(framework::tr(QStringLiteral("myfile.no_services")));
     none->setVisible(MyFileController::serviceCount(c->services()) == 0);
   });
-  card->column()->addWidget(none);
   return card;
 }
 
@@ -159,19 +162,14 @@ QWidget* personalCard(MyFileController* c) {
   bind(title, [title] { title->setText(framework::tr(QStringLiteral("myfile.personal_info"))); });
   heading->addWidget(title, 1);
 
-  auto* refresh = new QToolButton;
+  auto* refresh = new framework::IconButton(profileIcon(QStringLiteral("refresh"), Qt::white),
+                                           profile_style::refreshButton);
   refresh->setObjectName(QStringLiteral("refreshButton"));
-  refresh->setAutoRaise(true);
-  refresh->setCursor(Qt::PointingHandCursor);
-  auto* refreshLayout = new QHBoxLayout(refresh);
-  refreshLayout->setContentsMargins(0, 0, 0, 0);
-  refreshLayout->addWidget(new ProfileIcon(ProfileIconKind::Refresh, Qt::white), 0, Qt::AlignCenter);
   bind(refresh, [refresh] {
-    const int side = std::max(28, scaledWidth(34));
-    refresh->setFixedSize(side, side);
     refresh->setToolTip(framework::tr(QStringLiteral("common.refresh")));
+    refresh->setAccessibleName(refresh->toolTip());
   });
-  QObject::connect(refresh, &QToolButton::clicked, refresh,
+  QObject::connect(refresh, &QAbstractButton::clicked, refresh,
                    [c] { framework::spawn(c->loadProfile(), QStringLiteral("profile")); });
   heading->addWidget(refresh);
 
@@ -188,7 +186,8 @@ QWidget* personalCard(MyFileController* c) {
   const std::pair<const char*, const framework::Observable<QString>*> values[] = {
       {"nameTile", &c->profileName}, {"phoneTile", &c->profilePhone}, {"majorTile", &c->profileMajor}};
   for (const auto& [name, value] : values) {
-    auto* tile = new profile::InfoTile([value, orDash] { return orDash(value->value()); });
+    auto* tile =
+        new profile::InfoTile([value, orDash] { return orDash(shownName(value->value())); });
     tile->setObjectName(QString::fromLatin1(name));
     card->column()->addWidget(tile);
   }
@@ -235,6 +234,9 @@ MyFile::MyFile(QWidget* parent) : QWidget(parent) {
   states->addWidget(errorState(c));
   states->addWidget(loadedState(c));
   // Loading first, then a non-empty error, else what was loaded.
+  // The back action leaves the page in every state, also in the error state, which shows no back
+  // button.
+  installBackAction(this, [] { framework::Router::instance().back(); });
   bind(background, [c, states] {
     if (c->isLoading()) {
       states->setCurrentIndex(0);

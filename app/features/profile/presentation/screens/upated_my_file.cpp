@@ -1,6 +1,8 @@
 #include "upated_my_file.h"
 
 #include "../controllers/update_my_file_controllers.h"
+#include "../profile_style.h"
+#include "../widgets/back_action.h"
 #include "../widgets/profile_widgets.h"
 
 #include "core/services/local/session_service.h"
@@ -17,11 +19,8 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -205,6 +204,8 @@ void buildForm(UpdateMyFileControllers* c, QVBoxLayout* form) {
 
   auto* save = saveButton();
   QObject::connect(save, &QAbstractButton::clicked, c, [c] { saveAction(*c); });
+  // A second press while the save runs does nothing.
+  bind(save, [c, save] { save->setEnabled(!c->isSaving()); });
   form->addWidget(save, 0, Qt::AlignHCenter);
 }
 
@@ -243,19 +244,11 @@ UpatedMyFile::UpatedMyFile(QWidget* parent) : QWidget(parent) {
   bar->setObjectName(QStringLiteral("topBar"));
   auto* barLayout = new QHBoxLayout(bar);
   if (!c_->isForced()) {
-    auto* back = new QToolButton;
+    auto* back = new framework::IconButton(profileIcon(QStringLiteral("arrow_back"), Qt::white),
+                                           profile_style::plainBackButton);
     back->setObjectName(QStringLiteral("backButton"));
-    back->setAutoRaise(true);
-    back->setCursor(Qt::PointingHandCursor);
     back->setAccessibleName(QStringLiteral("رجوع"));
-    auto* arrow = new QHBoxLayout(back);
-    arrow->setContentsMargins(0, 0, 0, 0);
-    arrow->addWidget(new ProfileIcon(ProfileIconKind::Back, Qt::white), 0, Qt::AlignCenter);
-    connect(back, &QToolButton::clicked, this, [] { framework::Router::instance().back(); });
-    bind(back, [back] {
-      const int side = std::max(32, scaledWidth(44));
-      back->setFixedSize(side, side);
-    });
+    connect(back, &QAbstractButton::clicked, this, [] { framework::Router::instance().back(); });
     barLayout->addWidget(back);
   }
   barLayout->addStretch(1);
@@ -277,20 +270,7 @@ UpatedMyFile::UpatedMyFile(QWidget* parent) : QWidget(parent) {
   column->addStretch(1);
   page->addWidget(scroll, 1);
 
-  for (const QKeySequence& keys : {QKeySequence(QKeySequence::Back), QKeySequence(Qt::Key_Back)}) {
-    auto* shortcut = new QShortcut(keys, this);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(shortcut, &QShortcut::activated, this, &UpatedMyFile::backRequested);
-  }
-}
-
-bool UpatedMyFile::event(QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
-    backRequested();
-    return true;
-  }
-  return QWidget::event(event);
+  installBackAction(this, [this] { backRequested(); });
 }
 
 void UpatedMyFile::backRequested() {
