@@ -133,6 +133,31 @@ class DashboardTest : public QObject {
             dashboard->currentIndex.peek() == DashboardController::Favourites);
   }
 
+  // The tab's button shows that its load runs (a turning ring, the busy cursor, its accessible
+  // description), a tap on it meanwhile asks for nothing, and it is itself again once the tab
+  // shows.
+  void aTabButtonShowsItsLoad() {
+    testing::PageHost host(getPages(), {});
+    Router::instance().open("/dashboardScreen");
+    QWidget* page = Router::instance().currentPage();
+    auto* tab = page->findChild<QWidget*>("tab1");
+    auto* pages = page->findChild<QStackedWidget*>("dashboardPages");
+    api_.hold(true);
+    testing::click(tab);
+    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse")).size(), 2);
+    QCOMPARE(tab->cursor().shape(), Qt::BusyCursor);
+    QCOMPARE(tab->accessibleDescription(), QString("جاري التحميل..."));
+    testing::click(tab);
+    QCOMPARE(pages->currentWidget()->objectName(), QString("homeScreen"));
+    api_.hold(false);
+    api_.releaseHeld();
+    QTRY_COMPARE(pages->currentWidget()->objectName(), QString("coursesScreen"));
+    QCOMPARE(tab->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(tab->accessibleDescription(), QString());
+    QTest::qWait(100);
+    QCOMPARE(api_.requestsTo(path("GetStudentCourse")).size(), 2);
+  }
+
   // Every tap loads again, also on the selected tab; a failed load still selects the tab.
   void everyTapLoads() {
     auto* dashboard = Registry::add(new DashboardController);

@@ -15,11 +15,13 @@
 #include <framework/screen_scaler.h>
 #include <framework/task.h>
 #include <framework/translations.h>
+#include <framework/while_shown.h>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <array>
@@ -30,17 +32,35 @@ using framework::ScreenScaler;
 namespace {
 
 // One tab button: its icon over its label, the whole area clickable; the selected one on a
-// rounded, almost white background with black icon and label, the others white on nothing.
+// rounded, almost white background with black icon and label, the others white on nothing. While
+// its tab loads, a turning ring stands in for its icon and a tap does nothing.
 class CustomNavButton : public QWidget {
  public:
   CustomNavButton(LineIcon icon, std::function<QString()> label, std::function<bool()> selected,
-                  std::function<void()> onTap)
+                  std::function<bool()> busy, std::function<void()> onTap)
       : icon_(icon), label_(std::move(label)), onTap_(std::move(onTap)) {
-    setCursor(Qt::PointingHandCursor);
-    framework::bind(this, [this, selected = std::move(selected)] {
+    spin_ = new QVariantAnimation(this);
+    spin_->setStartValue(0);
+    spin_->setEndValue(360);
+    spin_->setDuration(900);
+    spin_->setLoopCount(-1);
+    QObject::connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& angle) {
+      angle_ = angle.toInt();
+      update();
+    });
+    framework::bind(this, [this, selected = std::move(selected), busy = std::move(busy)] {
       selected_ = selected();
       text_ = label_();
+      busy_ = busy();
+      setCursor(busy_ ? Qt::BusyCursor : Qt::PointingHandCursor);
+      setAccessibleDescription(busy_ ? QStringLiteral("جاري التحميل...") : QString());
+      spin();
       update();
+    });
+    // The ring turns only while it is seen.
+    framework::whileShown(this, [this](bool seen) {
+      seen_ = seen;
+      spin();
     });
   }
 
@@ -68,21 +88,43 @@ class CustomNavButton : public QWidget {
     const QFontMetricsF metrics(font);
     const double total = iconSize + 4 + metrics.height();
     const double top = (height() - total) / 2;
-    paintLineIcon(painter, icon_, QRectF((width() - iconSize) / 2, top, iconSize, iconSize), ink);
+    const QRectF iconArea((width() - iconSize) / 2, top, iconSize, iconSize);
+    if (busy_) {
+      QPen ring(ink, std::max(2.0, iconSize / 8));
+      ring.setCapStyle(Qt::RoundCap);
+      painter.setPen(ring);
+      painter.setBrush(Qt::NoBrush);
+      painter.drawArc(iconArea.adjusted(2, 2, -2, -2), -angle_ * 16, 270 * 16);
+    } else {
+      paintLineIcon(painter, icon_, iconArea, ink);
+    }
     painter.setFont(font);
     painter.setPen(ink);
     painter.drawText(QRectF(0, top + iconSize + 4, width(), metrics.height()), Qt::AlignCenter,
                      text_);
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
+    if (busy_) return;
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
   }
 
  private:
+  void spin() {
+    if (busy_ && seen_) {
+      if (spin_->state() != QAbstractAnimation::Running) spin_->start();
+    } else {
+      spin_->stop();
+    }
+  }
+
   LineIcon icon_;
   std::function<QString()> label_;
   std::function<void()> onTap_;
   bool selected_ = false;
+  bool busy_ = false;
+  bool seen_ = false;
+  int angle_ = 0;
+  QVariantAnimation* spin_;
   QString text_;
 };
 
@@ -136,8 +178,9 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
        [c] { c->changeScreen(DashboardController::Settings); }},
   };
   for (int i = 0; i < 4; ++i) {
-    auto* button = new CustomNavButton(tabs[i].icon, tabs[i].label,
-                                       [c, i] { return c->currentIndex() == i; }, tabs[i].onTap);
+    auto* button = new CustomNavButton(
+        tabs[i].icon, tabs[i].label, [c, i] { return c->currentIndex() == i; },
+        [c, i] { return c->loadingTabs().contains(i); }, tabs[i].onTap);
     button->setObjectName(QStringLiteral("tab%1").arg(i));
     buttons->addWidget(button, 1);
   }
