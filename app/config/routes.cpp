@@ -8,7 +8,9 @@
 #include "features/chat/presentation/bindings/chat_binding.h"
 #include "features/chat/presentation/screens/chat_screen.h"
 #include "features/contact/presentation/screens/contact_us_screen.h"
+#include "features/courses/presentation/bindings/course_details_binding.h"
 #include "features/courses/presentation/bindings/courses_binding.h"
+#include "features/courses/presentation/screens/course_details_screen.h"
 #include "features/courses/presentation/screens/courses_screen.h"
 #include "features/courses/presentation/screens/faq_screen.h"
 #include "features/courses/presentation/screens/favourite_courses_screen.h"
@@ -58,6 +60,7 @@ const std::vector<framework::Route>& getPages() {
       route<FaqScreen, FaqBinding>(Routes::faq),
       route<PrivacyPolicyScreen, SettingsBinding>(Routes::privacyPolicyScreen),
       route<FavouriteCoursesScreen, FavouriteCoursesBinding>(Routes::favouriteCoursesScreen),
+      route<CourseDetailsScreen, CourseDetailsBinding>(Routes::courseDetailsScreen),
       route<YoutubePlayerScreen>(Routes::youtubePlayerScreen),
       route<Library, LibraryBinding>(Routes::library),
       route<YearsQuestionsPage, QuestionsSystemBinding>(Routes::yearsQuestionsPage),

@@ -27,10 +27,10 @@ AbstractButton::AbstractButton(QWidget* parent) : QAbstractButton(parent) {
 bool AbstractButton::showsFocusRing() const { return keyboardFocus_ && hasFocus(); }
 
 void AbstractButton::paintBackground(QPainter& painter, const BoxStyle& scaled,
-                                     const QColor& pressedInk, bool dimWhenDisabled) {
+                                     const QColor& pressedInk, bool dimWhenDisabled, QRectF box) {
   painter.setRenderHint(QPainter::Antialiasing);
   if (!isEnabled() && dimWhenDisabled) painter.setOpacity(kDisabledOpacity);
-  const QRectF box(rect());
+  if (box.isEmpty()) box = QRectF(rect());
   paintBox(painter, box, scaled);
   if (isDown() && pressedInk.alpha() > 0) {
     // The ink of a press, in the shape of the box.
@@ -40,20 +40,27 @@ void AbstractButton::paintBackground(QPainter& painter, const BoxStyle& scaled,
     ink.circle = scaled.circle;
     paintBox(painter, box, ink);
   }
-  if (showsFocusRing()) {
-    const FocusRing& ring = focusRing();
-    const double w = ring.width;
-    BoxStyle outer;
-    outer.border = QPen(ring.color, w);
-    outer.radius = scaled.radius;
-    outer.circle = scaled.circle;
-    paintBox(painter, box, outer);
-    BoxStyle inner;
-    inner.border = QPen(ring.halo, 1);
-    inner.radius = std::max(0.0, scaled.radius - w);
-    inner.circle = scaled.circle;
-    paintBox(painter, box.adjusted(w, w, -w, -w), inner);
-  }
+  paintFocusRing(painter, box, scaled.radius, scaled.circle);
+}
+
+void AbstractButton::paintFocusRing(QPainter& painter, const QRectF& box, double radius,
+                                    bool circle) {
+  if (!showsFocusRing()) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  const FocusRing& ring = focusRing();
+  const double w = ring.width;
+  BoxStyle outer;
+  outer.border = QPen(ring.color, w);
+  outer.radius = radius;
+  outer.circle = circle;
+  paintBox(painter, box, outer);
+  BoxStyle inner;
+  inner.border = QPen(ring.halo, 1);
+  inner.radius = std::max(0.0, radius - w);
+  inner.circle = circle;
+  paintBox(painter, box.adjusted(w, w, -w, -w), inner);
+  painter.restore();
 }
 
 void AbstractButton::keyPressEvent(QKeyEvent* event) {
@@ -196,8 +203,8 @@ void CardButton::paintEvent(QPaintEvent*) {
 void CardButton::changeEvent(QEvent* event) {
   if (event->type() == QEvent::EnabledChange) {
     // The content is dimmed with the box.
-    if (isEnabled()) {
-      setGraphicsEffect(nullptr);
+    if (isEnabled() || !style_.dimmedWhenDisabled) {
+      if (qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) setGraphicsEffect(nullptr);
     } else {
       auto* dim = new QGraphicsOpacityEffect(this);
       dim->setOpacity(kDisabledOpacity);

@@ -3,7 +3,8 @@
 // local demo Student API.
 //
 // `tamrel_screens --lesson` opens the HLS player page on the demo service's lesson instead and
-// stays until its window is closed (scripts/screenshots --lesson).
+// stays until its window is closed (scripts/screenshots --lesson); `--youtube` does the same with
+// the YouTube page on a demo YouTube lesson (scripts/screenshots --youtube).
 //
 // `tamrel_screens --chat` signs the demo student in and opens the demo teacher chat that
 // TAMREL_DEMO_CHAT describes, and stays until its window is closed (scripts/run --chat);
@@ -21,7 +22,10 @@
 #include "core/utils/onboarding_stage.h"
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
+#include "features/courses/presentation/controllers/course_details_screen_controller.h"
 #include "features/courses/presentation/controllers/courses_screen_controller.h"
+#include "features/courses/presentation/screens/course_ratings_section.h"
+#include "features/courses/presentation/widgets/syllabus_view.h"
 #include "features/exam/presentation/controllers/exam_screen_controller.h"
 #include "features/player/presentation/controllers/hls_player_controller.h"
 #include "features/splash/presentation/controllers/splash_controller.h"
@@ -47,9 +51,11 @@
 #include <QScrollBar>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -324,6 +330,75 @@ bool shootDashboard(const QDir& out) {
   return ok;
 }
 
+// The course page of the demo course 101 (mathematics, first term): loading, the course, a unit
+// and a chapter open, the ratings, the add-review sheet, the error with its retry button, and a
+// course without ratings (109).
+bool shootCoursePage(const QDir& out) {
+  bool ok = true;
+  auto& router = framework::Router::instance();
+  const auto openCourse = [&router](int id) {
+    router.open(Routes::courseDetailsScreen, {{QStringLiteral("courseId"), id}});
+    auto* c = framework::Registry::find<CourseDetailsScreenController>();
+    for (int i = 0; i < 50 && c->isLoading.peek(); ++i) settle(100);
+    settle(400);
+    return c;
+  };
+  const auto scrollToEnd = [] {
+    if (auto* scroll = findShown<QScrollArea>(QStringLiteral("courseContent")))
+      scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle(300);
+  };
+
+  auto* c = openCourse(101);
+  c->isLoading.set(true);
+  settle(600);
+  ok &= shoot(out, "40-course-loading");
+  c->isLoading.set(false);
+  settle(300);
+  ok &= shoot(out, "41-course-details");
+  if (auto* syllabus = findShown<SyllabusView>(QStringLiteral("syllabus"))) {
+    syllabus->toggleUnit(0);
+    syllabus->toggleChapter(0, 0);
+    settle(400);
+    if (auto* scroll = findShown<QScrollArea>(QStringLiteral("courseContent")))
+      scroll->verticalScrollBar()->setValue(syllabus->mapTo(scroll->widget(), QPoint(0, 0)).y() - 60);
+    settle(300);
+  }
+  ok &= shoot(out, "42-course-unit-and-chapter-open");
+  if (auto* section = findShown<RatingSectionReal>(QStringLiteral("ratingSection"))) section->setExpanded(true);
+  settle(500);
+  scrollToEnd();
+  ok &= shoot(out, "43-course-ratings");
+  if (auto* add = findShown<QWidget>(QStringLiteral("addReviewButton"))) clickOn(add);
+  settle(400);
+  if (auto* star = findShown<QWidget>(QStringLiteral("reviewStar4"))) clickOn(star);
+  if (auto* text = findShown<QPlainTextEdit>(QStringLiteral("reviewText")))
+    text->setPlainText(QStringLiteral("شرح واضح ومنظم، شكراً على الأمثلة المحلولة."));
+  settle(300);
+  ok &= shoot(out, "44-course-review-sheet");
+  framework::closeBottomSheet();
+  router.back();
+  settle(300);
+
+  // A load that cannot reach the service ends in the error with its retry button.
+  const QByteArray service = qgetenv("TAMREL_API_BASE_URL");
+  qputenv("TAMREL_API_BASE_URL", "http://127.0.0.1:1");
+  openCourse(101);
+  qputenv("TAMREL_API_BASE_URL", service);
+  ok &= shoot(out, "45-course-error");
+  router.back();
+  settle(300);
+
+  openCourse(109);
+  if (auto* section = findShown<RatingSectionReal>(QStringLiteral("ratingSection"))) section->setExpanded(true);
+  settle(500);
+  scrollToEnd();
+  ok &= shoot(out, "46-course-without-ratings");
+  router.back();
+  settle(300);
+  return ok;
+}
+
 // The application's root in `window`, at the design size.
 void addApplication(QWidget& window) {
   window.setWindowTitle(QStringLiteral("Tamrel Desktop Viewer"));
@@ -429,6 +504,16 @@ bool openDemoLesson() {
                                   {QStringLiteral("examVideoId"), 0}});
 }
 
+// The YouTube page on a demo YouTube lesson, as the lesson page opens it.
+bool openDemoYoutubeLesson() {
+  return framework::Router::instance().open(
+      Routes::youtubePlayerScreen,
+      {{QStringLiteral("youtubeUrl"), QStringLiteral("https://youtu.be/eRsGyueVLvQ")},
+       {QStringLiteral("courseId"), 1},
+       {QStringLiteral("videoType"), QStringLiteral("Y")},
+       {QStringLiteral("examVideoId"), 0}});
+}
+
 // Waits until the page's lesson plays (at most `ms`).
 bool lessonPlays(int ms) {
   if (!framework::Registry::isRegistered<HlsPlayerController>()) return false;
@@ -471,9 +556,9 @@ bool shootLessonAndExam(const QDir& out) {
   bool ok = router.open(Routes::videoScreen, demoLessonArguments());
   settle(600);
   click(QStringLiteral("examsHeader"));
-  if (QWidget* box = findOnPage(QStringLiteral("commentBox"))) {
+  if (auto* box = qobject_cast<QTextEdit*>(findOnPage(QStringLiteral("commentBox")))) {
     box->setFocus();
-    QTest::keyClicks(box, QStringLiteral("شرح واضح جداً، هل يمكن إضافة أمثلة أخرى على التحليل؟"));
+    box->insertPlainText(QStringLiteral("شرح واضح جداً، هل يمكن إضافة أمثلة أخرى على التحليل؟"));
   }
   settle(500);
   if (auto* scroll = qobject_cast<QScrollArea*>(findOnPage(QStringLiteral("videoScreenScroll"))))
@@ -598,7 +683,8 @@ int runIdle(const QString& page) {
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-  const bool lesson = mode == QStringLiteral("--lesson");
+  const bool youtube = mode == QStringLiteral("--youtube");
+  const bool lesson = youtube || mode == QStringLiteral("--lesson");
   const bool chat = mode == QStringLiteral("--chat");
   const bool lessonPage = mode == QStringLiteral("--lesson-page");
   if (mode == QStringLiteral("--idle"))
@@ -636,7 +722,11 @@ int main(int argc, char* argv[]) {
   video_player::registerDirectly();
   if (lesson) {
     settle(900);
-    openDemoLesson();
+    if (youtube) {
+      openDemoYoutubeLesson();
+    } else {
+      openDemoLesson();
+    }
     return application.exec();
   }
 
@@ -710,6 +800,7 @@ int main(int argc, char* argv[]) {
                                                       currentStudentName.value_or(QString())));
   ok &= !currentToken.isEmpty();
   ok &= shootDashboard(out);
+  ok &= shootCoursePage(out);
   ok &= shootContact(out, window);
   ok &= shootPlayer(out);
   ok &= shootLessonAndExam(out);

@@ -3,6 +3,9 @@
 #include "main_text_field.h"
 #include "text_widgets.h"
 
+#include "../utils/assets.h"
+
+#include <framework/icons.h>
 #include <framework/list_view.h>
 #include <framework/overlays.h>
 #include <framework/reactive_region.h>
@@ -71,22 +74,6 @@ void CountryCodeMethod::setCountryCode(int index) {
 namespace {
 
 // A thin down arrow with rounded ends.
-class DownArrow : public QWidget {
- public:
-  DownArrow() { setFixedSize(20, 20); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Qt::black, 2.2);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.drawPolyline(QPolygonF({QPointF(5, 8), QPointF(10, 13), QPointF(15, 8)}));
-  }
-};
-
 // Every row of the picker, in list order; a search hides the rows it does not show.
 const framework::ObservableList<CountryCode>& allCountryRows() {
   static auto* rows = new framework::ObservableList<CountryCode>(
@@ -143,9 +130,11 @@ class CountryRowDelegate : public framework::ListDelegate<CountryCode> {
 
 }  // namespace
 
-CallCountryCodeIcon::CallCountryCodeIcon(QWidget* parent) : QWidget(parent) {
+CallCountryCodeIcon::CallCountryCodeIcon(QWidget* parent) : framework::AbstractButton(parent) {
   setObjectName(QStringLiteral("countryCodePrefix"));
-  setCursor(Qt::PointingHandCursor);
+  connect(this, &QAbstractButton::clicked, this, [] {
+    framework::spawn(showCustomBottomSheet(), QStringLiteral("country-code picker"));
+  });
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
@@ -156,9 +145,13 @@ CallCountryCodeIcon::CallCountryCodeIcon(QWidget* parent) : QWidget(parent) {
   auto* code = new Headline5(mainCountryCode().peek().dialCode);
   code->setObjectName(QStringLiteral("dialCode"));
   code->setLayoutDirection(Qt::LeftToRight);
-  framework::bind(code, [code] { code->setText(mainCountryCode()().dialCode); });
+  framework::bind(code, [this, code] {
+    code->setText(mainCountryCode()().dialCode);
+    setAccessibleName(QStringLiteral("رمز الدولة ") + mainCountryCode()().dialCode);
+  });
   layout->addWidget(code);
-  layout->addWidget(new DownArrow);
+  layout->addWidget(new framework::IconWidget(
+      assetIcon(QStringLiteral("chevron_down"), Qt::black), 20));
   auto* separator = new QWidget;
   separator->setFixedSize(1, 28);
   separator->setAutoFillBackground(true);
@@ -168,9 +161,9 @@ CallCountryCodeIcon::CallCountryCodeIcon(QWidget* parent) : QWidget(parent) {
   layout->addWidget(separator);
 }
 
-void CallCountryCodeIcon::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-    framework::spawn(showCustomBottomSheet(), QStringLiteral("country-code picker"));
+void CallCountryCodeIcon::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  paintFocusRing(painter, QRectF(rect()), 6);
 }
 
 QCoro::Task<> showCustomBottomSheet() {

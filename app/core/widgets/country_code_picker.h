@@ -1,5 +1,7 @@
 #pragma once
 
+#include <framework/buttons.h>
+
 // The country-code prefix of the telephone fields and its picker. The choice changes only what the
 // prefix shows (flag and calling code); the numbers that sign-in and sign-up send are always
 // normalised as Jordanian numbers by their controllers.
@@ -41,15 +43,16 @@ class CountryCodeMethod : public framework::Controller {
 // The one picker state of the run, created at first use and kept.
 CountryCodeMethod& myCountryCodeMethod();
 
-// The prefix: flag, calling code, a down arrow and a thin separator; a click opens the picker.
-class CallCountryCodeIcon : public QWidget {
+// The prefix: flag, calling code, a down arrow and a thin separator; a click (or Space, or Enter)
+// opens the picker.
+class CallCountryCodeIcon : public framework::AbstractButton {
   Q_OBJECT
 
  public:
   explicit CallCountryCodeIcon(QWidget* parent = nullptr);
 
  protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // Opens the picker in a modal bottom sheet; completes when the sheet closes.

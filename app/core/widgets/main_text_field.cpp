@@ -87,6 +87,12 @@ MainTextField::MainTextField(Options options, QWidget* parent)
   row->addWidget(edit_, 1);
   if (options_.suffixIcon) row->addWidget(options_.suffixIcon);
   column->addWidget(frame);
+  // Tab walks the field in reading order: the prefix (a button, such as the country code), the
+  // text, then the suffix (a button, such as the password's eye).
+  if (options_.prefix && options_.prefix->focusPolicy() != Qt::NoFocus)
+    QWidget::setTabOrder(options_.prefix, edit_);
+  if (options_.suffixIcon && options_.suffixIcon->focusPolicy() != Qt::NoFocus)
+    QWidget::setTabOrder(edit_, options_.suffixIcon);
 
   error_ = new QLabel;
   error_->setObjectName(QStringLiteral("errorText"));

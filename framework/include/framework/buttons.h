@@ -15,6 +15,7 @@
 #include <framework/style.h>
 
 #include <QAbstractButton>
+#include <QRectF>
 
 namespace framework {
 
@@ -33,9 +34,13 @@ class AbstractButton : public QAbstractButton {
 
  protected:
   // Paints the box, the ink of a press and the focus ring, at half opacity when disabled; the
-  // painter is left at that opacity for the content.
+  // painter is left at that opacity for the content. `box` is where the box goes (the whole
+  // button when it is empty).
   void paintBackground(QPainter& painter, const BoxStyle& scaled, const QColor& pressedInk,
-                       bool dimWhenDisabled = true);
+                       bool dimWhenDisabled = true, QRectF box = {});
+  // Paints the focus ring along a box of this shape, when it shows (for buttons that paint their
+  // own box).
+  void paintFocusRing(QPainter& painter, const QRectF& box, double radius, bool circle = false);
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -113,11 +118,13 @@ class CircleButton : public IconButton {
 struct CardButtonStyle {
   BoxStyle box;
   QColor pressedInk = QColor(0, 0, 0, 20);
+  // Disabled, the box and its content are drawn at half opacity; a card whose content shows its
+  // own disabled look (a faded sign) keeps its opacity.
+  bool dimmedWhenDisabled = true;
 };
 
 // A box pressed as a whole; its content is laid out in its layout() by its maker, and its
-// accessible name is set by its maker too (what the card opens). Disabled, the box and its
-// content are drawn at half opacity.
+// accessible name is set by its maker too (what the card opens).
 class CardButton : public AbstractButton {
   Q_OBJECT
 

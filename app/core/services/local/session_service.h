@@ -80,4 +80,13 @@ class SessionService {
   // every stored copy of it is removed. The student's id, name and stage stay. A store that fails
   // is logged; sign-out itself never fails.
   static QCoro::Task<> signOut();
+
+  // The student the teacher chat is opened for: currentStudentId when it is set and not 0, else
+  // the stored "user_id" as a decimal integer, or where that is absent or does not parse, the
+  // stored "studentId"; none when that gives nothing or 0.
+  static std::optional<qint64> chatStudentId();
+  // The name the chat is opened with: the first of the stored "student_name", "full_name" and
+  // "name" that is present (trimmed, even when that leaves it empty); when that is empty,
+  // currentStudentName trimmed; when that is empty too, "طالب".
+  static QString chatStudentName();
 };

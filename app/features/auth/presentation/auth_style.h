@@ -52,6 +52,10 @@ inline const framework::TextButtonStyle boldLink = [] {
   return style;
 }();
 
+// The privacy policy page's way back: teal text.
+inline const framework::TextButtonStyle policyBack{
+    0, 0, 8, framework::BoxStyle{}, framework::LabelStyle{18, QFont::Normal, AppColors::teal}};
+
 // The key in front of the password and the eye that shows or hides it.
 inline constexpr double fieldIconSize = 22;
 inline const framework::IconButtonStyle eyeButton{28, fieldIconSize, framework::BoxStyle{}};

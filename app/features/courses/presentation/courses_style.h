@@ -21,4 +21,28 @@ inline const framework::TextButtonStyle retryButton{
     200, 44, 8, framework::BoxStyle{AppColors::teal, QPen(Qt::NoPen), 10},
     AppTextTheme::textStyle16};
 
+// The list pages' back button: a translucent white disc holding a smaller disc with a white ring.
+inline constexpr double backDiscSize = 46;
+inline const framework::BoxStyle backDisc{QColor(255, 255, 255, 46), QPen(Qt::NoPen), 0, true};
+inline const framework::BoxStyle backDiscInner{QColor(255, 255, 255, 30), QPen(Qt::white, 1.4), 0,
+                                               true};
+inline const QColor backDiscPressedInk = QColor(255, 255, 255, 40);
+
+// The search box: almost white, rounded; its icon, clear button, field text and search button.
+inline const framework::BoxStyle searchBox{QColor(255, 255, 255, 235), QPen(Qt::NoPen), 14};
+inline constexpr double searchIconSize = 20;
+inline const framework::IconButtonStyle searchClearButton{28, searchIconSize, framework::BoxStyle{}};
+inline const framework::LabelStyle searchText{14, QFont::Normal, AppColors::darkTeal};
+inline const framework::TextButtonStyle searchButton{
+    0, 36, 14, framework::BoxStyle{AppColors::darkTeal, QPen(Qt::NoPen), 10},
+    framework::LabelStyle{14, QFont::Bold, Qt::white}};
+
+// The questions page: its back button (a small translucent circle with a white ring), its
+// question cards and the plus or minus sign of each.
+inline const framework::IconButtonStyle faqBackButton{
+    38, 17.5, framework::BoxStyle{QColor(255, 255, 255, 46), QPen(Qt::white, 1.2), 0, true}};
+inline const framework::CardButtonStyle faqTile{
+    framework::BoxStyle{QColor(255, 255, 255, 217), QPen(QColor(255, 255, 255, 120), 1), 14}};
+inline constexpr double faqSignSize = 20;
+
 }  // namespace courses_style

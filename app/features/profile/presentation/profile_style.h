@@ -19,4 +19,27 @@ inline const framework::TextButtonStyle saveButton{
                         {framework::Shadow{QColor(0, 0, 0, 0x33), QPointF(0, 4), 10}}},
     AppTextTheme::textStyle20};
 
+// The pages' small icons (the back arrow, a picker's down-arrow, the refresh sign).
+inline constexpr double iconSize = 20;
+
+// The profile page's back button: a square of translucent white with a light rim.
+inline const framework::IconButtonStyle backButton{
+    44, iconSize,
+    framework::BoxStyle{QColor(255, 255, 255, 56), QPen(QColor(255, 255, 255, 90), 1), 12}};
+// The form's back arrow and the profile page's refresh button: the icon alone.
+inline const framework::IconButtonStyle plainBackButton{44, iconSize, framework::BoxStyle{}};
+inline const framework::IconButtonStyle refreshButton{34, iconSize, framework::BoxStyle{}};
+
+// The tiles of both pages: almost white, rounded, with a faint teal rim.
+inline const framework::BoxStyle tileBox{QColor(255, 255, 255, 235),
+                                         QPen(QColor(0x2F, 0x98, 0xAC, 0x26), 1), 14};
+inline const framework::CardButtonStyle tile{tileBox};
+// A picker without an action fades only its arrow.
+inline const framework::CardButtonStyle pickerTile{tileBox, QColor(0, 0, 0, 20), false};
+
+// The small teal "تعديل" pill, its label white and bold.
+inline const framework::TextButtonStyle editPill{
+    0, 30, 16, framework::BoxStyle{AppColors::teal, QPen(Qt::NoPen), 15},
+    framework::LabelStyle{14, QFont::Bold, Qt::white}};
+
 }  // namespace profile_style

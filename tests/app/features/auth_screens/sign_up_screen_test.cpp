@@ -72,7 +72,7 @@ class SignUpScreenTest : public QObject {
     click(app_->find<QPushButton>("policyDialogView"));
     QTRY_VERIFY(app_->find<QWidget>("privacyPolicyScreen"));
     QVERIFY(!framework::isDialogOpen());
-    click(app_->find<QPushButton>("policyBack"));
+    click(app_->find<QAbstractButton>("policyBack"));
     QTRY_COMPARE(Router::instance().currentRoute(), QString("/signUpScreen"));
     QTRY_COMPARE(app_->find<MainTextField>("phoneField")->lineEdit()->text(), QString("0781234599"));
   }

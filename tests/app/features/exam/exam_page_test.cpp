@@ -302,6 +302,7 @@ class ExamPageTest : public QObject {
     QVERIFY(QuestionCardDelegate::isCorrect(rows[0]));
     QVERIFY(!QuestionCardDelegate::isCorrect(rows[3]));
     QCOMPARE(QuestionCardDelegate::keyToText(rows[3], rows[3].correct), QStringLiteral("د"));
+    QCOMPARE(QuestionCardDelegate::headingOf(rows[3].index, rows[3]), QStringLiteral("س4: سؤال 4"));
     c->selectAnswer(3, "4");
     QCOMPARE(c->answers.peek().value(3), QStringLiteral("1"));
     // A press now says the page is in review mode; nothing more is sent.

@@ -220,7 +220,7 @@ class ProfileOnboardingTest : public QObject {
     auto& router = Router::instance();
     if (router.currentRoute() != QString(Routes::updateMyFile)) return false;
     if (router.arguments() != QVariantMap{{"force", true}}) return false;
-    if (f_.app->find<QToolButton>("backButton")) return false;
+    if (f_.app->find<QAbstractButton>("backButton")) return false;
     const int depth = router.depth();
     QTest::keyClick(router.currentPage(), Qt::Key_Left, Qt::AltModifier);
     QTest::qWait(50);

@@ -68,7 +68,7 @@ class ProfilePageTest : public QObject {
     }
     QVERIFY(!app_->find<QLabel>("noServices")->isVisible());
     QCOMPARE(app_->find<EditPillButton>("editButton")->label(), QString("تعديل"));
-    QCOMPARE(app_->find<QToolButton>("refreshButton")->toolTip(), QString("تحديث"));
+    QCOMPARE(app_->find<QAbstractButton>("refreshButton")->toolTip(), QString("تحديث"));
     QCOMPARE(api_.requestsTo(kGetProfile).first().header("Authorization"),
              ("Bearer " + currentToken).toUtf8());
   }
@@ -169,7 +169,7 @@ class ProfilePageTest : public QObject {
     QTRY_COMPARE(state(), QString("loadedState"));
     QCOMPARE(info("nameTile"), QString("أحمد محمد"));
 
-    click(app_->find<QToolButton>("refreshButton"));
+    click(app_->find<QAbstractButton>("refreshButton"));
     QTRY_COMPARE(state(), QString("errorState"));
     QCOMPARE(label("errorText"), QString("انتهت الجلسة"));
 

@@ -535,7 +535,7 @@ class ProfileUpdateTest : public QObject {
     QFETCH(bool, forced);
     openLoaded(arguments);
     auto* page = Router::instance().currentPage();
-    QCOMPARE(page->findChild<QToolButton*>("backButton") == nullptr, forced);
+    QCOMPARE(page->findChild<QAbstractButton*>("backButton") == nullptr, forced);
     QCOMPARE(c()->isForced(), forced);
 
     lineEdit("firstNameTile")->setFocus();

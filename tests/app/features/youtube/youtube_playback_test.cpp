@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QtTest>
@@ -108,7 +109,7 @@ class YoutubePlaybackTest : public QObject {
     const std::shared_ptr<video_player::Player> player = state.player;
     delete view;
     QVERIFY(player->isDisposed());
-    QCOMPARE(video_->livePlayers(), 0);
+    QTRY_COMPARE(video_->livePlayers(), 0);  // the engine goes down on a thread of its own
   }
 
   // The best stream plays; the menu's other quality goes on from where the video was; going back
@@ -137,14 +138,41 @@ class YoutubePlaybackTest : public QObject {
                             .arg(left.count())
                             .arg(resumed.count())));
     QVERIFY(playsOn(state));
-    QCOMPARE(video_->livePlayers(), 1);
+    QTRY_COMPARE(video_->livePlayers(), 1);
 
     const std::shared_ptr<video_player::Player> second = state.player;
     Router::instance().back();
     // At once, before the page itself goes.
     QVERIFY(second->isDisposed());
     QCOMPARE(Router::instance().currentRoute(), QString(Routes::signInScreen));
-    QCOMPARE(video_->livePlayers(), 0);
+    QTRY_COMPARE(video_->livePlayers(), 0);
+  }
+
+  // The demo service's YouTube lessons through the demo resolver: one plays its 720p MP4, one has
+  // no muxed stream.
+  void theDemoLessonsResolveThroughTheDemoResolver() {
+    QProcess demo;
+    demo.start(QStringLiteral(TAMREL_DEMO_SERVICE), QStringList());
+    QVERIFY(demo.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(demo.canReadLine(), 60000);
+    const QString line = QString::fromUtf8(demo.readLine()).trimmed();
+    QVERIFY2(line.startsWith("TAMREL_API_BASE_URL="), qPrintable(line));
+    qputenv("TAMREL_API_BASE_URL", line.section(u'=', 1).toUtf8());
+    qputenv("TAMREL_YOUTUBE_RESOLVER", TAMREL_DEMO_RESOLVER);
+    open(QStringLiteral("https://youtu.be/eRsGyueVLvQ"));
+    WindowsYoutubeStreamState& state = page()->streamView()->state();
+    QVERIFY(playsOn(state));
+    QCOMPARE(state.streams.peek().size(), 2);
+    QCOMPARE(state.selected.peek()->quality, VideoQuality::High720);
+    Router::instance().back();
+    open(QStringLiteral("R6MlUcmOul8"));
+    auto* text = app_->find<QLabel>("youtubeError");
+    QTRY_VERIFY_WITH_TIMEOUT(text->isVisible(), 20000);
+    QVERIFY(text->text().endsWith(QStringLiteral("Exception: No muxed stream available for this video.")));
+    Router::instance().back();
+    qunsetenv("TAMREL_API_BASE_URL");
+    demo.terminate();
+    QVERIFY(demo.waitForFinished(5000));
   }
 
   // A stream the player cannot load shows the failure in place of the video.
@@ -177,10 +205,10 @@ class YoutubePlaybackTest : public QObject {
     qputenv("TAMREL_YOUTUBE_RESOLVER",
             testing::writeStandInResolver(folder_->path(), "cat \"$DIR/answer.json\"").toUtf8());
   }
-  void open() {
+  void open(const QString& url = QStringLiteral("https://www.youtube.com/watch?v=aqz-KE-bpKQ")) {
     QVERIFY(Router::instance().open(Routes::youtubePlayerScreen,
-                                    {{"youtubeUrl", "https://www.youtube.com/watch?v=aqz-KE-bpKQ"},
-                                     {"courseId", 101}, {"videoType", "Y"}, {"examVideoId", 0}}));
+                                    {{"youtubeUrl", url}, {"courseId", 101}, {"videoType", "Y"},
+                                     {"examVideoId", 0}}));
     QTRY_VERIFY(page());
   }
   static YoutubePlayerScreen* page() {

@@ -71,7 +71,9 @@ class YoutubeResolverTest : public QObject {
   void reportsEachFailure() {
     QFETCH(QString, script);
     QFETCH(QString, text);
-    YoutubeStreamResolver resolver(options(script));
+    // Only the hang meets the short deadline; the others have time enough on a loaded machine.
+    const bool hangs = script.contains(QLatin1String("sleep"));
+    YoutubeStreamResolver resolver(options(script, hangs ? 800ms : 20000ms));
     try {
       testing::run(resolver.getMuxedStreams(kId));
       QFAIL("resolved");

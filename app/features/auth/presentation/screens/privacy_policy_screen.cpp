@@ -1,5 +1,7 @@
 #include "privacy_policy_screen.h"
 
+#include "../auth_style.h"
+
 #include "core/utils/appstyles.h"
 #include "core/utils/assets.h"
 #include "core/widgets/decorated_box.h"
@@ -91,14 +93,10 @@ PrivacyPolicyScreen::PrivacyPolicyScreen(QWidget* parent) : QWidget(parent) {
   for (int i = 1; i <= 11; ++i) points->addWidget(new Bullet(QStringLiteral("point%1").arg(i)));
   column->addWidget(box);
 
-  auto* back = new QPushButton;
+  auto* back = new Button(QString(), auth_style::policyBack);
   back->setObjectName(QStringLiteral("policyBack"));
-  back->setFlat(true);
-  back->setCursor(Qt::PointingHandCursor);
-  back->setStyleSheet(
-      QStringLiteral("QPushButton { color: #2F98AC; font-size: 18px; border: none; }"));
   bind(back, [back] { back->setText(framework::tr(QStringLiteral("back"))); });
-  connect(back, &QPushButton::clicked, [] { framework::Router::instance().back(); });
+  connect(back, &QAbstractButton::clicked, this, [] { framework::Router::instance().back(); });
   column->addWidget(back, 0, Qt::AlignHCenter);
   column->addStretch(1);
   scroll->setWidget(content);

@@ -5,14 +5,14 @@
 #include "../widgets/external_link.h"
 #include "../widgets/external_map_card.h"
 #include "../widgets/page_header.h"
-#include "../widgets/pressable.h"
 #include "features/contact/data/contact_details.h"
 
 #include "core/utils/appstyles.h"
+#include "core/utils/assets.h"
 #include "core/widgets/background_view.h"
-#include "features/courses/presentation/widgets/line_icons.h"
 #include "features/courses/presentation/widgets/transparent_scroll.h"
 
+#include <framework/buttons.h>
 #include <framework/reactive_region.h>
 #include <framework/router.h>
 #include <framework/screen_scaler.h>
@@ -28,12 +28,15 @@ using framework::ScreenScaler;
 namespace {
 
 // The title bar's back button: a white arrow, with a faint circle under the pointer.
-class BackArrow : public Pressable {
+class BackArrow : public framework::AbstractButton {
  public:
-  BackArrow() : Pressable([] { framework::Router::instance().back(); }) {
+  BackArrow() {
     setObjectName(QStringLiteral("contactBack"));
     setAttribute(Qt::WA_Hover);
     setToolTip(QStringLiteral("رجوع"));
+    setAccessibleName(toolTip());
+    setDoubleClickIgnored(true);
+    connect(this, &QAbstractButton::clicked, this, [] { framework::Router::instance().back(); });
   }
 
  protected:
@@ -42,15 +45,16 @@ class BackArrow : public Pressable {
     painter.setRenderHint(QPainter::Antialiasing);
     const double side = std::min(width(), height()) * 0.8;
     const QRectF circle(QPointF(width() - side, height() - side) / 2, QSizeF(side, side));
-    if (underMouse()) {
+    if (underMouse() || isDown()) {
       painter.setPen(Qt::NoPen);
       painter.setBrush(QColor(255, 255, 255, 38));
       painter.drawEllipse(circle);
     }
+    paintFocusRing(painter, circle, 0, true);
     const double icon = ScreenScaler::scaledRadius(24);
-    paintLineIcon(painter, LineIcon::Back,
-                  QRectF(circle.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)),
-                  Qt::white);
+    assetIcon(QStringLiteral("arrow_back"), Qt::white, framework::IconDirection::Mirrored)
+        .paint(&painter,
+               QRectF(circle.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)).toRect());
   }
 };
 

@@ -1,6 +1,7 @@
 #include "contact_info_card.h"
 
 #include "core/utils/appstyles.h"
+#include "core/utils/assets.h"
 
 #include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
@@ -25,12 +26,15 @@ double labelToValue() { return ScreenScaler::scaledHeight(2); }
 
 }  // namespace
 
-contact::InfoTile::InfoTile(ContactIcon icon, QString label, QString value,
+contact::InfoTile::InfoTile(QString icon, QString label, QString value,
                             std::function<void()> action, QWidget* parent)
-    : Pressable(std::move(action), parent),
-      icon_(icon),
+    : framework::AbstractButton(parent),
+      icon_(std::move(icon)),
       label_(std::move(label)),
       value_(std::move(value)) {
+  setDoubleClickIgnored(true);
+  setAccessibleName(label_);
+  connect(this, &QAbstractButton::clicked, this, std::move(action));
   setAttribute(Qt::WA_TranslucentBackground);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   // The tile is as tall as its circle or its two lines, whichever is taller.
@@ -49,6 +53,7 @@ void contact::InfoTile::paintEvent(QPaintEvent*) {
   painter.setBrush(kTileFill);
   const double radius = ScreenScaler::scaledRadius(12);
   painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  paintFocusRing(painter, QRectF(rect()), radius);
 
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   // Start: the icon's circle. End: the open-in-new sign. Between them: label over value.
@@ -61,13 +66,13 @@ void contact::InfoTile::paintEvent(QPaintEvent*) {
   painter.setBrush(gradient);
   painter.drawEllipse(circleBox);
   const double icon = ScreenScaler::scaledRadius(20);
-  paintContactIcon(painter, icon_,
-                   QRectF(circleBox.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)),
-                   Qt::white);
+  assetIcon(icon_, Qt::white)
+      .paint(&painter,
+             QRectF(circleBox.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)).toRect());
 
   const double sign = ScreenScaler::scaledRadius(18);
   const QRectF signBox(rtl ? padX() : width() - padX() - sign, (height() - sign) / 2, sign, sign);
-  paintContactIcon(painter, ContactIcon::OpenInNew, signBox, AppColors::teal);
+  assetIcon(QStringLiteral("open_in_new"), AppColors::teal).paint(&painter, signBox.toRect());
 
   const double gap = ScreenScaler::scaledWidth(12);
   const double textLeft = rtl ? signBox.right() + gap : circleBox.right() + gap;
@@ -102,11 +107,11 @@ ContactInfoCard::ContactInfoCard(const QString& phone, std::function<void()> onP
   setObjectName(QStringLiteral("contactInfoCard"));
   setAttribute(Qt::WA_TranslucentBackground);
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  auto* phoneTile = new contact::InfoTile(ContactIcon::Phone, QStringLiteral("رقم الهاتف"),
+  auto* phoneTile = new contact::InfoTile(QStringLiteral("phone"), QStringLiteral("رقم الهاتف"),
                                           phone, std::move(onPhoneTap));
   phoneTile->setObjectName(QStringLiteral("contactPhoneTile"));
   auto* emailTile = new contact::InfoTile(
-      ContactIcon::Mail, QStringLiteral("البريد الإلكتروني"), email, std::move(onEmailTap));
+      QStringLiteral("mail"), QStringLiteral("البريد الإلكتروني"), email, std::move(onEmailTap));
   emailTile->setObjectName(QStringLiteral("contactEmailTile"));
   auto* column = new QVBoxLayout(this);
   column->addWidget(phoneTile);

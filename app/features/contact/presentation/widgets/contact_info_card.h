@@ -3,8 +3,7 @@
 // The contact card of the contact page: a white card with two tiles, the support telephone and
 // the contact e-mail, each opening its link when clicked.
 
-#include "contact_icons.h"
-#include "pressable.h"
+#include <framework/buttons.h>
 
 #include <QString>
 
@@ -12,13 +11,14 @@
 
 namespace contact {
 
-// One way to reach the service: a teal circle with the icon, the label over the value, and an
-// open-in-new sign at the end. A click anywhere on it runs its action.
-class InfoTile : public Pressable {
+// One way to reach the service: a teal circle with the icon (an SVG line icon by name), the label
+// over the value, and an open-in-new sign at the end. A click anywhere on it runs its action; a
+// double click runs it once.
+class InfoTile : public framework::AbstractButton {
   Q_OBJECT
 
  public:
-  InfoTile(ContactIcon icon, QString label, QString value, std::function<void()> action,
+  InfoTile(QString icon, QString label, QString value, std::function<void()> action,
            QWidget* parent = nullptr);
 
   QString label() const { return label_; }
@@ -28,7 +28,7 @@ class InfoTile : public Pressable {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  ContactIcon icon_;
+  QString icon_;
   QString label_;
   QString value_;
 };

@@ -1,9 +1,9 @@
 #include "external_map_card.h"
 
-#include "contact_icons.h"
 #include "external_link.h"
 
 #include "core/utils/appstyles.h"
+#include "core/utils/assets.h"
 
 #include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
@@ -68,9 +68,9 @@ class MapPill : public QWidget {
     painter.setBrush(AppColors::teal);
     painter.drawEllipse(circleBox);
     const double icon = ScreenScaler::scaledRadius(22);
-    paintContactIcon(painter, ContactIcon::Location,
-                     QRectF(circleBox.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)),
-                     Qt::white);
+    assetIcon(QStringLiteral("location"), Qt::white)
+        .paint(&painter,
+               QRectF(circleBox.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)).toRect());
 
     const QFont titleFont = styleFont(16, 800);
     const QFont subtitleFont = styleFont(12.5, 600);
@@ -132,7 +132,7 @@ class MapChip : public QWidget {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF iconBox(rtl ? width() - padX() - icon() : padX(), (height() - icon()) / 2, icon(),
                          icon());
-    paintContactIcon(painter, ContactIcon::OpenInNew, iconBox, AppColors::teal);
+    assetIcon(QStringLiteral("open_in_new"), AppColors::teal).paint(&painter, iconBox.toRect());
     const QFont font = styleFont(12, 700);
     painter.setFont(font);
     painter.setPen(AppColors::teal);
@@ -181,12 +181,15 @@ void GridOverlay::paintEvent(QPaintEvent*) {
 
 ExternalMapCard::ExternalMapCard(QUrl mapLink, double cardHeight, QString title, QString subtitle,
                                  QWidget* parent)
-    : Pressable([this] { openExternalMaps(); }, parent),
+    : framework::AbstractButton(parent),
       mapLink_(std::move(mapLink)),
       cardHeight_(cardHeight),
       title_(std::move(title)),
       subtitle_(std::move(subtitle)) {
   setObjectName(QStringLiteral("contactMapCard"));
+  setDoubleClickIgnored(true);
+  setAccessibleName(title_);
+  connect(this, &QAbstractButton::clicked, this, &ExternalMapCard::openExternalMaps);
   setAttribute(Qt::WA_TranslucentBackground);
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   grid_ = new GridOverlay(this);
@@ -222,15 +225,16 @@ void ExternalMapCard::paintEvent(QPaintEvent*) {
   gradient.setColorAt(0, QColor::fromRgba(0xFFEFF7FA));
   gradient.setColorAt(1, QColor::fromRgba(0xFFE4F1F5));
   painter.fillPath(cardShape(QRectF(rect())), gradient);
+  paintFocusRing(painter, QRectF(rect()), ScreenScaler::scaledRadius(kRadius));
 }
 
 void ExternalMapCard::resizeEvent(QResizeEvent* event) {
-  Pressable::resizeEvent(event);
+  framework::AbstractButton::resizeEvent(event);
   placeChildren();
 }
 
 void ExternalMapCard::changeEvent(QEvent* event) {
-  Pressable::changeEvent(event);
+  framework::AbstractButton::changeEvent(event);
   if (event->type() == QEvent::LayoutDirectionChange) placeChildren();
 }
 

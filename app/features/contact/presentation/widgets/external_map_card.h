@@ -2,9 +2,9 @@
 
 // The map card of the contact page: a pale card with a grid, a pill in its middle that invites
 // the student to open the office's location, and a chip in its top end corner. A click anywhere
-// on it opens the map link in the map service.
+// on it opens the map link in the map service (once for a double click).
 
-#include "pressable.h"
+#include <framework/buttons.h>
 
 #include <QLineF>
 #include <QList>
@@ -35,7 +35,7 @@ class GridOverlay : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 };
 
-class ExternalMapCard : public Pressable {
+class ExternalMapCard : public framework::AbstractButton {
   Q_OBJECT
 
  public:

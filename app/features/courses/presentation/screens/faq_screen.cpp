@@ -1,14 +1,17 @@
 #include "faq_screen.h"
 
 #include "../controllers/faq_controller.h"
-#include "../widgets/line_icons.h"
+#include "../courses_style.h"
 
 #include "core/utils/appstyles.h"
+#include "core/utils/assets.h"
 #include "core/widgets/background_view.h"
 #include "core/widgets/text_widgets.h"
 
 #include "features/courses/presentation/widgets/transparent_scroll.h"
 
+#include <framework/buttons.h>
+#include <framework/icons.h>
 #include <framework/reactive_region.h>
 #include <framework/registry.h>
 #include <framework/router.h>
@@ -18,7 +21,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVariantAnimation>
@@ -28,51 +30,38 @@ using framework::ScreenScaler;
 
 namespace {
 
-// The page's back button: a small translucent white circle with a white ring and a back arrow.
-class TinyBackButton : public QWidget {
+// The page's back button: a small translucent white circle with a white ring, a light shadow
+// and a back arrow.
+class TinyBackButton : public framework::CircleButton {
  public:
-  TinyBackButton() {
+  TinyBackButton()
+      : framework::CircleButton(
+            assetIcon(QStringLiteral("arrow_back"), Qt::white, framework::IconDirection::Mirrored),
+            courses_style::faqBackButton) {
     setObjectName(QStringLiteral("faqBack"));
-    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(QStringLiteral("رجوع"));
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setColor(QColor(0, 0, 0, 40));
     shadow->setBlurRadius(8);
     shadow->setOffset(0, 2);
     setGraphicsEffect(shadow);
-    framework::bind(this, [this] {
-      const int side = qRound(ScreenScaler::scaledRadius(38));
-      setFixedSize(side, side);
-    });
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 1.2));
-    painter.setBrush(QColor(255, 255, 255, 46));
-    painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-    const double inset = width() * 0.27;
-    paintLineIcon(painter, LineIcon::Back, QRectF(rect()).adjusted(inset, inset, -inset, -inset),
-                  Qt::white);
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (rect().contains(event->position().toPoint())) framework::Router::instance().back();
+    connect(this, &QAbstractButton::clicked, this, [] { framework::Router::instance().back(); });
   }
 };
 
 // One question: a translucent card whose answer opens and closes (fading while the card grows or
 // shrinks, 220 ms) when it is clicked.
-class FaqTile : public QWidget {
+class FaqTile : public framework::CardButton {
  public:
   FaqTile(FaqController* controller, int index, const FaqItem& item)
-      : controller_(controller), index_(index) {
+      : framework::CardButton(courses_style::faqTile), controller_(controller), index_(index) {
     setObjectName(QStringLiteral("faqTile%1").arg(index));
-    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(item.question);
+    connect(this, &QAbstractButton::clicked, this, [this] { controller_->toggle(index_); });
     auto* column = new QVBoxLayout(this);
     column_ = column;
     auto* header = new QHBoxLayout;
-    sign_ = new LineIconView(LineIcon::Plus, AppColors::teal);
+    sign_ = new framework::IconWidget(QIcon(), courses_style::faqSignSize);
     sign_->setObjectName(QStringLiteral("faqSign"));
     header->addWidget(sign_, 0, Qt::AlignTop);
     auto* question = new TextWidget({item.question,
@@ -102,8 +91,7 @@ class FaqTile : public QWidget {
                                  qRound(ScreenScaler::scaledHeight(12)));
       column->setSpacing(0);
       header->setSpacing(qRound(ScreenScaler::scaledWidth(10)));
-      const int icon = qRound(ScreenScaler::scaledRadius(20));
-      sign_->setFixedSize(icon, icon);
+      const int icon = qRound(ScreenScaler::scaledRadius(courses_style::faqSignSize));
       answer_->setFont(TextStyle{AppColors::darkTeal, QStringLiteral("GE_SS_Two"), 14.5, 600}.font());
       QPalette palette = answer_->palette();
       palette.setColor(QPalette::WindowText, AppColors::darkTeal);
@@ -115,7 +103,8 @@ class FaqTile : public QWidget {
     });
     framework::bind(this, [this] {
       const bool open = controller_->expandedIndexes().contains(index_);
-      sign_->setIcon(open ? LineIcon::Minus : LineIcon::Plus);
+      sign_->setIcon(assetIcon(open ? QStringLiteral("minus") : QStringLiteral("plus"),
+                               AppColors::teal));
       const double target = open ? 1.0 : 0.0;
       if (!started_) {
         started_ = true;
@@ -130,17 +119,6 @@ class FaqTile : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(255, 255, 255, 120), 1));
-    painter.setBrush(QColor(255, 255, 255, 217));
-    const double radius = ScreenScaler::scaledRadius(14);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (rect().contains(event->position().toPoint())) controller_->toggle(index_);
-  }
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
     applyOpening(opening_);
@@ -162,7 +140,7 @@ class FaqTile : public QWidget {
   FaqController* controller_;
   int index_;
   QVBoxLayout* column_;
-  LineIconView* sign_;
+  framework::IconWidget* sign_;
   QLabel* answer_;
   QGraphicsOpacityEffect* opacity_;
   QVariantAnimation* animation_;

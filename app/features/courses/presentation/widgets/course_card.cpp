@@ -1,8 +1,7 @@
 #include "course_card.h"
 
-#include "line_icons.h"
-
 #include "core/utils/appstyles.h"
+#include "core/utils/assets.h"
 #include "core/utils/shown_text.h"
 
 #include <framework/screen_scaler.h>
@@ -27,6 +26,11 @@ const QColor kBadgeFill = QColor::fromRgba(0xFFE6F6F8);
 double w(double design) { return ScreenScaler::scaledWidth(design); }
 double h(double design) { return ScreenScaler::scaledHeight(design); }
 double r(double design) { return ScreenScaler::scaledRadius(design); }
+
+// Paints the line icon `name` in `color` into `box` (its drawing is kept in the pixmap cache).
+void paintIcon(QPainter& painter, const QString& name, const QRectF& box, const QColor& color) {
+  assetIcon(name, color).paint(&painter, box.toRect());
+}
 
 double held(double value, CourseCardKind kind, double low, double high) {
   return kind == CourseCardKind::Favourites ? std::clamp(value, low, high) : value;
@@ -61,14 +65,14 @@ QRectF takeEnd(QRectF& area, double width, double height, double gap, bool rtl) 
 }
 
 QFont titleFont(CourseCardKind kind) {
-  QFont font(QStringLiteral("GE_SS_Two"));
+  QFont font;
   font.setPixelSize(std::max(1, qRound(held(ScreenScaler::scaledFont(15), kind, 13.5, 17))));
   font.setWeight(QFont::Bold);
   return font;
 }
 
 QFont chipFont() {
-  QFont font(QStringLiteral("GE_SS_Two"));
+  QFont font;
   font.setPixelSize(std::max(1, qRound(ScreenScaler::scaledFont(12))));
   font.setWeight(QFont::DemiBold);
   return font;
@@ -94,7 +98,7 @@ QStringList titleLines(const QString& title, const QFont& font, double width) {
 }
 
 // Paints the chips in one line from the start edge; each chip takes at most its share.
-void paintChips(QPainter& painter, QRectF area, const QList<QPair<LineIcon, QString>>& chips,
+void paintChips(QPainter& painter, QRectF area, const QList<QPair<QString, QString>>& chips,
                 CourseCardKind kind, bool rtl) {
   if (chips.isEmpty()) return;
   const QFont font = chipFont();
@@ -115,7 +119,7 @@ void paintChips(QPainter& painter, QRectF area, const QList<QPair<LineIcon, QStr
     painter.setBrush(QColor::fromRgba(0xFFF4FBFC));
     painter.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), chip.height() / 2, chip.height() / 2);
     QRectF inside = chip.adjusted(pad, 0, -pad, 0);
-    paintCachedLineIcon(painter, kindOfChip, takeStart(inside, icon, icon, w(4), rtl), AppColors::teal);
+    paintIcon(painter, kindOfChip, takeStart(inside, icon, icon, w(4), rtl), AppColors::teal);
     painter.setPen(AppColors::darkTeal);
     painter.drawText(inside, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
   }
@@ -197,13 +201,23 @@ void paint(QPainter& painter, const QRectF& row, const CourseCardData& given, Co
   painter.setPen(Qt::NoPen);
   painter.setBrush(kBadgeFill);
   painter.drawEllipse(badgeBox);
-  paintCachedLineIcon(painter, LineIcon::Book, badgeBox.adjusted(badge * 0.25, badge * 0.25, -badge * 0.25, -badge * 0.25),
-                AppColors::teal);
+  paintIcon(painter, QStringLiteral("book"),
+            badgeBox.adjusted(badge * 0.25, badge * 0.25, -badge * 0.25, -badge * 0.25),
+            AppColors::teal);
 
-  // Chevron, then the favourite button, at the end side.
+  // The chevron pointing onwards (to the end of the row), then the favourite button, at the end
+  // side.
   const double chevron = held(r(20), kind, 18, 24);
-  paintCachedLineIcon(painter, rtl ? LineIcon::Chevron : LineIcon::Back,
-                takeEnd(area, chevron, chevron, w(8), rtl), kGrey);
+  const QRectF chevronBox = takeEnd(area, chevron, chevron, w(8), rtl);
+  if (rtl) {
+    paintIcon(painter, QStringLiteral("chevron"), chevronBox, kGrey);
+  } else {
+    painter.save();
+    painter.translate(chevronBox.center());
+    painter.scale(-1, 1);
+    paintIcon(painter, QStringLiteral("chevron"), chevronBox.translated(-chevronBox.center()), kGrey);
+    painter.restore();
+  }
   const double side = held(r(40), kind, 34, 44);
   const QRectF heart = takeEnd(area, side, side, w(12), rtl);
   const bool filled = kind == CourseCardKind::Favourites || card.isFavourite;
@@ -218,16 +232,16 @@ void paint(QPainter& painter, const QRectF& row, const CourseCardData& given, Co
     painter.setBrush(Qt::NoBrush);
     painter.drawArc(glyph, -spinAngle * 16, 270 * 16);
   } else {
-    paintCachedLineIcon(painter, filled ? LineIcon::Heart : LineIcon::HeartOutline, glyph,
-                  filled ? kRed : kGrey);
+    paintIcon(painter, filled ? QStringLiteral("heart") : QStringLiteral("heart_outline"), glyph,
+              filled ? kRed : kGrey);
   }
 
   // Title over its chips.
-  QList<QPair<LineIcon, QString>> chips;
-  if (!card.teacher.trimmed().isEmpty()) chips.append({LineIcon::Person, card.teacher.trimmed()});
-  if (!card.subject.trimmed().isEmpty()) chips.append({LineIcon::Book, card.subject.trimmed()});
+  QList<QPair<QString, QString>> chips;
+  if (!card.teacher.trimmed().isEmpty()) chips.append({QStringLiteral("person"), card.teacher.trimmed()});
+  if (!card.subject.trimmed().isEmpty()) chips.append({QStringLiteral("book"), card.subject.trimmed()});
   if (kind == CourseCardKind::MyCourses && !card.track.trimmed().isEmpty())
-    chips.append({LineIcon::Category, card.track.trimmed()});
+    chips.append({QStringLiteral("category"), card.track.trimmed()});
   const QFont font = titleFont(kind);
   const QStringList lines = titleLines(card.title, font, area.width());
   // Lines closer than the font's own spacing (which leaves room for stacked Arabic marks), so

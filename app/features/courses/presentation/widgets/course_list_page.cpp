@@ -1,12 +1,13 @@
 #include "course_list_page.h"
 
-#include "line_icons.h"
-
 #include "core/utils/appstyles.h"
 #include "core/utils/assets.h"
 #include "core/widgets/background_view.h"
 #include "../courses_style.h"
 
+#include <framework/buttons.h>
+#include <framework/card.h>
+#include <framework/icons.h>
 #include <framework/overlay_scroll_bar.h>
 #include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
@@ -20,11 +21,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#include <QToolButton>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
@@ -122,13 +121,13 @@ class SkeletonCards : public QWidget {
 
 // The back button: a translucent white disc holding a smaller disc with a white ring and a
 // white back arrow.
-class CircleButton : public QWidget {
+class BackDiscButton : public framework::AbstractButton {
  public:
-  explicit CircleButton(std::function<void()> action) : action_(std::move(action)) {
+  BackDiscButton() {
     setObjectName(QStringLiteral("courseListBack"));
-    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(QStringLiteral("رجوع"));
     framework::bind(this, [this] {
-      const int side = qRound(ScreenScaler::scaledRadius(46));
+      const int side = qRound(ScreenScaler::scaledRadius(courses_style::backDiscSize));
       setFixedSize(side, side);
     });
   }
@@ -136,30 +135,19 @@ class CircleButton : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 46));
-    painter.drawEllipse(rect());
+    paintBackground(painter, courses_style::backDisc, courses_style::backDiscPressedInk);
     const QRectF inner = QRectF(rect()).adjusted(width() * 0.16, width() * 0.16, -width() * 0.16,
                                                  -width() * 0.16);
-    painter.setPen(QPen(Qt::white, 1.4));
-    painter.setBrush(QColor(255, 255, 255, 30));
-    painter.drawEllipse(inner);
+    framework::paintBox(painter, inner, courses_style::backDiscInner);
     const double inset = inner.width() * 0.25;
-    paintLineIcon(painter, layoutDirection() == Qt::RightToLeft ? LineIcon::Back : LineIcon::Chevron,
-                  inner.adjusted(inset, inset, -inset, -inset), Qt::white);
+    assetIcon(QStringLiteral("arrow_back"), Qt::white, framework::IconDirection::Mirrored)
+        .paint(&painter, inner.adjusted(inset, inset, -inset, -inset).toRect());
   }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (rect().contains(event->position().toPoint())) action_();
-  }
-
- private:
-  std::function<void()> action_;
 };
 
 // White text of a size in logical pixels.
 void whiteText(QLabel* label, double pixels, int weight) {
-  QFont font(QStringLiteral("GE_SS_Two"));
+  QFont font;
   font.setPixelSize(std::max(1, qRound(pixels)));
   font.setWeight(static_cast<QFont::Weight>(weight));
   label->setFont(font);
@@ -172,7 +160,8 @@ QWidget* header(const CourseListPageSpec& spec) {
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("courseListHeader"));
   auto* row = new QHBoxLayout(bar);
-  auto* back = new CircleButton(spec.back);
+  auto* back = new BackDiscButton;
+  QObject::connect(back, &QAbstractButton::clicked, bar, spec.back);
   auto* title = new QLabel;
   title->setObjectName(QStringLiteral("courseListTitle"));
   title->setAlignment(Qt::AlignCenter);
@@ -201,28 +190,28 @@ QWidget* header(const CourseListPageSpec& spec) {
 
 // ---- Search box -----------------------------------------------------------------------------
 
+// The search box: a rounded, almost white box holding the search icon, the field, the clear button
+// (while there is a query) and the search button.
 QWidget* searchBox(const CourseListPageSpec& spec) {
-  auto* box = new QWidget;
+  auto* box = new framework::Card(courses_style::searchBox);
   box->setObjectName(QStringLiteral("courseSearch"));
-  box->setAttribute(Qt::WA_StyledBackground);
   auto* row = new QHBoxLayout(box);
-  auto* icon = new LineIconView(LineIcon::Search, AppColors::darkTeal);
+  auto* icon = new framework::IconWidget(assetIcon(QStringLiteral("search"), AppColors::darkTeal),
+                                         courses_style::searchIconSize);
   auto* field = new QLineEdit;
   field->setObjectName(QStringLiteral("courseSearchField"));
   field->setPlaceholderText(QStringLiteral("ابحث عن الدورة / المادة / المدرس"));
   field->setFrame(false);
-  field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #08353C; }"));
-  auto* clear = new QToolButton;
+  QPalette palette = field->palette();
+  palette.setColor(QPalette::Base, Qt::transparent);
+  palette.setColor(QPalette::Text, AppColors::darkTeal);
+  field->setPalette(palette);
+  auto* clear = new framework::IconButton(assetIcon(QStringLiteral("clear"), AppColors::darkTeal),
+                                          courses_style::searchClearButton);
   clear->setObjectName(QStringLiteral("courseSearchClear"));
-  clear->setAutoRaise(true);
-  clear->setCursor(Qt::PointingHandCursor);
-  auto* clearIcon = new LineIconView(LineIcon::Clear, AppColors::darkTeal);
-  auto* clearLayout = new QVBoxLayout(clear);
-  clearLayout->setContentsMargins(4, 4, 4, 4);
-  clearLayout->addWidget(clearIcon);
-  auto* go = new QPushButton(QStringLiteral("بحث"));
+  clear->setAccessibleName(QStringLiteral("مسح البحث"));
+  auto* go = new Button(QStringLiteral("بحث"), courses_style::searchButton);
   go->setObjectName(QStringLiteral("courseSearchButton"));
-  go->setCursor(Qt::PointingHandCursor);
   row->addWidget(icon);
   row->addWidget(field, 1);
   row->addWidget(clear);
@@ -231,36 +220,20 @@ QWidget* searchBox(const CourseListPageSpec& spec) {
   QObject::connect(field, &QLineEdit::textChanged, box,
                    [spec](const QString& text) { spec.setQuery(text); });
   QObject::connect(field, &QLineEdit::returnPressed, box, [spec] { spec.findAndScroll(); });
-  QObject::connect(go, &QPushButton::clicked, box, [spec] { spec.findAndScroll(); });
-  QObject::connect(clear, &QToolButton::clicked, box, [spec, field] {
+  QObject::connect(go, &QAbstractButton::clicked, box, [spec] { spec.findAndScroll(); });
+  QObject::connect(clear, &QAbstractButton::clicked, box, [spec, field] {
     spec.clearQuery();
     // The field is emptied too: what it shows is what the search would look for.
     const QSignalBlocker quiet(field);
     field->clear();
   });
   framework::bind(clear, [spec, clear] { clear->setVisible(!spec.query().trimmed().isEmpty()); });
-  framework::bind(box, [box, row, icon, field, clear, go] {
-    const double radius = ScreenScaler::scaledRadius(14);
-    box->setStyleSheet(QStringLiteral("#courseSearch { background: rgba(255,255,255,235); "
-                                      "border-radius: %1px; }")
-                           .arg(radius));
+  framework::bind(box, [row, field] {
     const int pad = qRound(ScreenScaler::scaledWidth(10));
     row->setContentsMargins(pad, qRound(ScreenScaler::scaledHeight(6)), qRound(ScreenScaler::scaledWidth(6)),
                             qRound(ScreenScaler::scaledHeight(6)));
     row->setSpacing(qRound(ScreenScaler::scaledWidth(8)));
-    const int iconSide = qRound(ScreenScaler::scaledRadius(20));
-    icon->setFixedSize(iconSide, iconSide);
-    clear->setFixedSize(iconSide + 8, iconSide + 8);
-    QFont font(QStringLiteral("GE_SS_Two"));
-    font.setPixelSize(std::max(1, qRound(ScreenScaler::scaledFont(14))));
-    field->setFont(font);
-    font.setWeight(QFont::Bold);
-    go->setFont(font);
-    go->setFixedHeight(qRound(ScreenScaler::scaledHeight(36)));
-    go->setStyleSheet(QStringLiteral("QPushButton { background: #08353C; color: white; border: none; "
-                                     "border-radius: %1px; padding: 0 %2px; }")
-                          .arg(ScreenScaler::scaledRadius(10))
-                          .arg(qRound(ScreenScaler::scaledWidth(14))));
+    field->setFont(courses_style::searchText.font());
   });
   return box;
 }
@@ -275,9 +248,6 @@ void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
   const CourseListPageSpec& s = *owned;
 
   auto* search = searchBox(s);
-  framework::bind(search, [&s, search] {
-    search->setVisible(s.rowCount() > 0 && !s.isLoading());
-  });
 
   auto* body = new QStackedWidget;
   body->setObjectName(QStringLiteral("courseListBody"));
@@ -356,6 +326,11 @@ void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
   columnLayout->setContentsMargins(0, 0, 0, 0);
   columnLayout->addWidget(search);
   columnLayout->addWidget(body, 1);
+  // Shown or hidden only once it is inside the page: shown on its own, a widget without a parent
+  // would open as a window of its own (and take the keyboard from the program's window).
+  framework::bind(search, [&s, search] {
+    search->setVisible(s.rowCount() > 0 && !s.isLoading());
+  });
 
   auto* background = new BackgroundView;
   auto* pageLayout = new QVBoxLayout(background);

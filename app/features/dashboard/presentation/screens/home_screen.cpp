@@ -7,6 +7,7 @@
 
 #include "features/courses/presentation/widgets/transparent_scroll.h"
 
+#include <framework/buttons.h>
 #include <framework/reactive_region.h>
 #include <framework/registry.h>
 #include <framework/screen_scaler.h>
@@ -18,7 +19,6 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
@@ -34,12 +34,24 @@ namespace {
 
 // One tile: a rounded card with a drop shadow and an inner shadow, light blue while held down and
 // white at 80% otherwise (the colour change takes 200 ms), its label centred in at most two lines.
-// A click opens its section; holding it down marks it pressed until the press ends.
-class HomeTile : public QWidget {
+// A click (or Space, or Enter) opens its section; holding it down marks it pressed until the
+// press ends, and then opens nothing.
+class HomeTile : public framework::AbstractButton {
  public:
   HomeTile(HomeController* controller, int index) : controller_(controller), index_(index) {
     setObjectName(QStringLiteral("homeTile%1").arg(index));
-    setCursor(Qt::PointingHandCursor);
+    if (index_ < controller_->sections.size()) setText(controller_->sections[index_]);
+    QObject::connect(this, &QAbstractButton::pressed, this, [this] {
+      longPress_ = false;
+      hold_.start();
+    });
+    QObject::connect(this, &QAbstractButton::released, this, [this] {
+      hold_.stop();
+      if (longPress_) controller_->setPressed(index_, false);
+    });
+    QObject::connect(this, &QAbstractButton::clicked, this, [this] {
+      if (!longPress_) controller_->openSection(index_);
+    });
     hold_.setSingleShot(true);
     hold_.setInterval(500);
     QObject::connect(&hold_, &QTimer::timeout, this, [this] {
@@ -84,28 +96,13 @@ class HomeTile : public QWidget {
     inner.setColorAt(1, QColor(0, 0, 0, 0));
     painter.setBrush(inner);
     painter.drawRoundedRect(card, radius, radius);
+    paintFocusRing(painter, card, radius);
 
-    const QString label = index_ < controller_->sections.size() ? controller_->sections[index_]
-                                                                : QString();
+    const QString label = text();
     painter.setFont(AppTextTheme::textStyle30.font());
     painter.setPen(Qt::black);
     painter.drawText(card.adjusted(12, 8, -12, -8), Qt::AlignCenter | Qt::TextWordWrap,
                      elidedToTwoLines(label, card.width() - 24));
-  }
-
-  void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() != Qt::LeftButton) return;
-    longPress_ = false;
-    hold_.start();
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() != Qt::LeftButton) return;
-    hold_.stop();
-    if (longPress_) {
-      controller_->setPressed(index_, false);
-      return;
-    }
-    if (rect().contains(event->position().toPoint())) controller_->openSection(index_);
   }
 
  private:

@@ -138,8 +138,8 @@ void ExamScreenController::applyExam(GetQuestionExamModel model) {
 void ExamScreenController::resetRows(const QList<QuestionExam>& questions) {
   std::vector<QuestionRow> rows;
   rows.reserve(std::size_t(questions.size()));
-  for (const QuestionExam& question : questions)
-    rows.push_back(QuestionRow{question, std::nullopt, std::nullopt, isSubmitted.peek()});
+  for (int i = 0; i < int(questions.size()); ++i)
+    rows.push_back(QuestionRow{i, questions[i], std::nullopt, std::nullopt, isSubmitted.peek()});
   questionRows.reset(std::move(rows));
 }
 

@@ -23,6 +23,7 @@
 // One question as its card shows it: the question, the student's choice, and, in review mode,
 // the correct choice.
 struct QuestionRow {
+  int index = 0;  // the question's index in the exam (its card reads "س<index + 1>")
   QuestionExam question;
   std::optional<QString> picked;   // "1" to "4"
   std::optional<QString> correct;  // "1" to "4"; none where no key could be found

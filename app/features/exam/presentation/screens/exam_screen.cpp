@@ -80,7 +80,13 @@ class Chip : public QWidget {
       fill_ = value.value<QColor>();
       update();
     });
-    bind(this, [this] { updateGeometry(); }, "scale");
+    // Its size follows the view's scale.
+    bind(this, [this] {
+      ScreenScaler::size().value();
+      hintWidth_ = neededWidth();
+      updateGeometry();
+      update();
+    }, "scale");
   }
 
   QString text() const { return text_; }
@@ -88,7 +94,11 @@ class Chip : public QWidget {
     if (text == text_) return;
     text_ = text;
     setAccessibleName(text);
-    if (sizeHint().width() > width()) updateGeometry();
+    // Wider only: a countdown that changes each second keeps the chip's place.
+    if (neededWidth() > hintWidth_) {
+      hintWidth_ = neededWidth();
+      updateGeometry();
+    }
     update();
   }
   // Teal with white text, or the plain chip; the change is animated.
@@ -101,10 +111,7 @@ class Chip : public QWidget {
     fade_->start();
   }
   bool isHighlighted() const { return highlighted_; }
-  QSize sizeHint() const override {
-    const QFontMetrics metrics(st::chipText.font());
-    return {metrics.horizontalAdvance(text_) + scaledR(28), scaledR(st::chipHeight)};
-  }
+  QSize sizeHint() const override { return {hintWidth_, scaledR(st::chipHeight)}; }
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
@@ -122,7 +129,12 @@ class Chip : public QWidget {
   }
 
  private:
+  int neededWidth() const {
+    return QFontMetrics(st::chipText.font()).horizontalAdvance(text_) + scaledR(28);
+  }
+
   QString text_;
+  int hintWidth_ = 0;
   bool highlighted_ = false;
   QColor fill_ = st::chipFill;
   QVariantAnimation* fade_;

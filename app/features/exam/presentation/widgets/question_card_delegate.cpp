@@ -132,14 +132,13 @@ const QuestionCardDelegate::Layout& QuestionCardDelegate::layoutOf(const Questio
 
 int QuestionCardDelegate::rowHeight(const QuestionRow& row, int width,
                                     const QStyleOptionViewItem& option) const {
-  return int(layoutOf(row, option.index.row(), width, option.direction).height);
+  return int(layoutOf(row, row.index, width, option.direction).height);
 }
 
 std::optional<QString> QuestionCardDelegate::optionAt(const QuestionRow& row, const QRect& rect,
                                                       Qt::LayoutDirection direction,
                                                       const QPointF& point) const {
-  // The index only names the heading, which plays no part here.
-  const Layout& layout = layoutOf(row, 0, rect.width(), direction);
+  const Layout& layout = layoutOf(row, row.index, rect.width(), direction);
   const QPointF local = point - QPointF(rect.topLeft());
   for (int i = 0; i < layout.options.size(); ++i)
     if (layout.options[i].contains(local)) return kKeys[i];
@@ -149,7 +148,7 @@ std::optional<QString> QuestionCardDelegate::optionAt(const QuestionRow& row, co
 void QuestionCardDelegate::paintRow(QPainter& painter, const QuestionRow& row,
                                     const QStyleOptionViewItem& option) const {
   const Qt::LayoutDirection direction = option.direction;
-  const int index = option.index.row();
+  const int index = row.index;
   const Layout& layout = layoutOf(row, index, option.rect.width(), direction);
   painter.translate(option.rect.topLeft());
   painter.setRenderHint(QPainter::Antialiasing);

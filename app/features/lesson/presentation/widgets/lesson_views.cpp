@@ -62,7 +62,10 @@ PulseBox::PulseBox(double designSize, double designRadius, QWidget* parent)
 }
 
 void PulseBox::setShown(bool shown) {
-  if (shown == (isVisibleTo(parentWidget()) && opacity_ > 0 && fade_->endValue() != 0.0)) return;
+  // Judged by what was asked last, not by the fade under way: a load that ends while the box
+  // fades in must still hide it.
+  if (shown == shown_) return;
+  shown_ = shown;
   fade_->stop();
   if (shown) {
     setOpacity(0);

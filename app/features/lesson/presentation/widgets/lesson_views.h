@@ -48,6 +48,7 @@ class PulseBox : public QWidget {
 
  private:
   double radius_;
+  bool shown_ = false;  // what setShown last asked for
   double opacity_ = 1;
   double shade_ = 0;
   QVariantAnimation* pulse_;

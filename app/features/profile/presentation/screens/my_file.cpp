@@ -145,11 +145,12 @@ QWidget* servicesCard(MyFileController* c) {
 
   auto* none = whiteLabel(QStringLiteral("noServices"), 15, 600);
   none->setAlignment(Qt::AlignCenter);
+  card->column()->addWidget(none);
+  // Shown or hidden once it is in the card: shown on its own it would open a window of its own.
   bind(none, [c, none] {
     none->setText(framework::tr(QStringLiteral("myfile.no_services")));
     none->setVisible(MyFileController::serviceCount(c->services()) == 0);
   });
-  card->column()->addWidget(none);
   return card;
 }
 
@@ -161,19 +162,14 @@ QWidget* personalCard(MyFileController* c) {
   bind(title, [title] { title->setText(framework::tr(QStringLiteral("myfile.personal_info"))); });
   heading->addWidget(title, 1);
 
-  auto* refresh = new QToolButton;
+  auto* refresh = new framework::IconButton(profileIcon(QStringLiteral("refresh"), Qt::white),
+                                           profile_style::refreshButton);
   refresh->setObjectName(QStringLiteral("refreshButton"));
-  refresh->setAutoRaise(true);
-  refresh->setCursor(Qt::PointingHandCursor);
-  auto* refreshLayout = new QHBoxLayout(refresh);
-  refreshLayout->setContentsMargins(0, 0, 0, 0);
-  refreshLayout->addWidget(new ProfileIcon(ProfileIconKind::Refresh, Qt::white), 0, Qt::AlignCenter);
   bind(refresh, [refresh] {
-    const int side = std::max(28, scaledWidth(34));
-    refresh->setFixedSize(side, side);
     refresh->setToolTip(framework::tr(QStringLiteral("common.refresh")));
+    refresh->setAccessibleName(refresh->toolTip());
   });
-  QObject::connect(refresh, &QToolButton::clicked, refresh,
+  QObject::connect(refresh, &QAbstractButton::clicked, refresh,
                    [c] { framework::spawn(c->loadProfile(), QStringLiteral("profile")); });
   heading->addWidget(refresh);
 

@@ -1,6 +1,7 @@
 #include "upated_my_file.h"
 
 #include "../controllers/update_my_file_controllers.h"
+#include "../profile_style.h"
 #include "../widgets/back_action.h"
 #include "../widgets/profile_widgets.h"
 
@@ -203,6 +204,8 @@ void buildForm(UpdateMyFileControllers* c, QVBoxLayout* form) {
 
   auto* save = saveButton();
   QObject::connect(save, &QAbstractButton::clicked, c, [c] { saveAction(*c); });
+  // A second press while the save runs does nothing.
+  bind(save, [c, save] { save->setEnabled(!c->isSaving()); });
   form->addWidget(save, 0, Qt::AlignHCenter);
 }
 
@@ -241,19 +244,11 @@ UpatedMyFile::UpatedMyFile(QWidget* parent) : QWidget(parent) {
   bar->setObjectName(QStringLiteral("topBar"));
   auto* barLayout = new QHBoxLayout(bar);
   if (!c_->isForced()) {
-    auto* back = new QToolButton;
+    auto* back = new framework::IconButton(profileIcon(QStringLiteral("arrow_back"), Qt::white),
+                                           profile_style::plainBackButton);
     back->setObjectName(QStringLiteral("backButton"));
-    back->setAutoRaise(true);
-    back->setCursor(Qt::PointingHandCursor);
     back->setAccessibleName(QStringLiteral("رجوع"));
-    auto* arrow = new QHBoxLayout(back);
-    arrow->setContentsMargins(0, 0, 0, 0);
-    arrow->addWidget(new ProfileIcon(ProfileIconKind::Back, Qt::white), 0, Qt::AlignCenter);
-    connect(back, &QToolButton::clicked, this, [] { framework::Router::instance().back(); });
-    bind(back, [back] {
-      const int side = std::max(32, scaledWidth(44));
-      back->setFixedSize(side, side);
-    });
+    connect(back, &QAbstractButton::clicked, this, [] { framework::Router::instance().back(); });
     barLayout->addWidget(back);
   }
   barLayout->addStretch(1);

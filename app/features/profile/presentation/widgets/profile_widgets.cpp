@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -54,10 +53,6 @@ void paintTile(QWidget* widget, double designRadius, const QColor& fill) {
   tile.borderColor = QColor(0x2F, 0x98, 0xAC, 0x26);
   tile.borderWidth = 1;
   DecoratedBox::paint(painter, QRectF(widget->rect()), DecoratedBox::scaled(tile));
-}
-
-bool isTap(QWidget* widget, QMouseEvent* event) {
-  return event->button() == Qt::LeftButton && widget->rect().contains(event->position().toPoint());
 }
 
 // The option rows of a sheet: the text right to left with a thin divider under it.
@@ -164,87 +159,24 @@ GlassCard::GlassCard(QWidget* parent) : QWidget(parent) {
   });
 }
 
-ProfileIcon::ProfileIcon(ProfileIconKind kind, QColor color, QWidget* parent)
-    : QWidget(parent), kind_(kind), color_(color) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  bind(this, [this] {
-    const int side = std::max(12, scaledWidth(20));
-    setFixedSize(side, side);
-  });
-}
-
-void ProfileIcon::setColor(const QColor& color) {
-  if (color == color_) return;
-  color_ = color;
-  update();
-}
-
-void ProfileIcon::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const double s = std::min(width(), height());
-  QPen pen(color_, std::max(1.6, s / 9));
-  pen.setCapStyle(Qt::RoundCap);
-  pen.setJoinStyle(Qt::RoundJoin);
-  painter.setPen(pen);
-  painter.translate((width() - s) / 2, (height() - s) / 2);
-  switch (kind_) {
-    case ProfileIconKind::Back: {
-      // Right to left, back points to the right.
-      painter.drawLine(QPointF(s * 0.2, s * 0.5), QPointF(s * 0.8, s * 0.5));
-      painter.drawPolyline(QPolygonF{QPointF(s * 0.55, s * 0.25), QPointF(s * 0.8, s * 0.5),
-                                     QPointF(s * 0.55, s * 0.75)});
-      break;
-    }
-    case ProfileIconKind::ChevronDown:
-      painter.drawPolyline(QPolygonF{QPointF(s * 0.25, s * 0.4), QPointF(s * 0.5, s * 0.65),
-                                     QPointF(s * 0.75, s * 0.4)});
-      break;
-    case ProfileIconKind::Refresh: {
-      const QRectF ring(s * 0.2, s * 0.2, s * 0.6, s * 0.6);
-      painter.drawArc(ring, 60 * 16, 280 * 16);
-      const QPointF tip(s * 0.65, s * 0.24);
-      painter.drawPolyline(QPolygonF{QPointF(s * 0.5, s * 0.12), tip, QPointF(s * 0.56, s * 0.38)});
-      break;
-    }
-  }
+QIcon profileIcon(const QString& name, const QColor& color) {
+  return assetIcon(name, color,
+                   name == QLatin1String("arrow_back") ? framework::IconDirection::Mirrored
+                                                       : framework::IconDirection::Fixed);
 }
 
 ModernBackButton::ModernBackButton(std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), onTap_(std::move(onTap)) {
+    : framework::IconButton(profileIcon(QStringLiteral("arrow_back"), Qt::white),
+                            profile_style::backButton, parent) {
   setObjectName(QStringLiteral("backButton"));
-  setCursor(Qt::PointingHandCursor);
   setAccessibleName(QStringLiteral("رجوع"));
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new ProfileIcon(ProfileIconKind::Back, Qt::white), 0, Qt::AlignCenter);
-  bind(this, [this] {
-    const int side = std::max(32, scaledWidth(44));
-    setFixedSize(side, side);
-  });
-}
-
-void ModernBackButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  BoxDecoration box;
-  box.fill = QColor(255, 255, 255, 56);
-  box.borderColor = QColor(255, 255, 255, 90);
-  box.borderWidth = 1;
-  box.radius = 12;
-  DecoratedBox::paint(painter, QRectF(rect()), DecoratedBox::scaled(box));
-}
-
-void ModernBackButton::mouseReleaseEvent(QMouseEvent* event) {
-  if (isTap(this, event) && onTap_) {
-    auto action = onTap_;
-    action();
-  }
+  connect(this, &QAbstractButton::clicked, this, std::move(onTap));
 }
 
 ServiceTile::ServiceTile(TextOf title, const QString& imageAsset, std::function<void()> onTap,
                          QWidget* parent)
-    : QWidget(parent), imageAsset_(imageAsset), onTap_(std::move(onTap)) {
-  setCursor(Qt::PointingHandCursor);
+    : framework::CardButton(profile_style::tile, parent), imageAsset_(imageAsset) {
+  if (onTap) connect(this, &QAbstractButton::clicked, this, std::move(onTap));
   auto* row = new QHBoxLayout(this);
   auto* image = new QLabel;
   image->setObjectName(QStringLiteral("serviceImage"));
@@ -266,6 +198,7 @@ ServiceTile::ServiceTile(TextOf title, const QString& imageAsset, std::function<
     row->setSpacing(scaledWidth(12));
   });
   bind(title_, [this, title] {
+    setAccessibleName(title());
     title_->setText(title_->fontMetrics().elidedText(title(), Qt::ElideLeft,
                                                      std::max(40, title_->width())));
     title_->setToolTip(title());
@@ -273,15 +206,6 @@ ServiceTile::ServiceTile(TextOf title, const QString& imageAsset, std::function<
 }
 
 QString ServiceTile::title() const { return title_->toolTip(); }
-
-void ServiceTile::paintEvent(QPaintEvent*) { paintTile(this, 14, ProfileColors::tileFill); }
-
-void ServiceTile::mouseReleaseEvent(QMouseEvent* event) {
-  if (isTap(this, event) && onTap_) {
-    auto action = onTap_;
-    action();
-  }
-}
 
 profile::InfoTile::InfoTile(TextOf value, QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
@@ -301,34 +225,9 @@ QString profile::InfoTile::value() const { return value_->fullText(); }
 void profile::InfoTile::paintEvent(QPaintEvent*) { paintTile(this, 14, ProfileColors::tileFill); }
 
 EditPillButton::EditPillButton(TextOf label, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), onTap_(std::move(onTap)) {
-  setCursor(Qt::PointingHandCursor);
-  auto* row = new QHBoxLayout(this);
-  label_ = new QLabel;
-  label_->setAlignment(Qt::AlignCenter);
-  whiteText(14, 700).applyTo(label_);
-  row->addWidget(label_);
-  bind(this, [row] {
-    row->setContentsMargins(scaledWidth(16), scaledHeight(6), scaledWidth(16), scaledHeight(6));
-  });
-  bind(label_, [this, label] { label_->setText(label()); });
-}
-
-QString EditPillButton::label() const { return label_->text(); }
-
-void EditPillButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  BoxDecoration pill;
-  pill.fill = AppColors::teal;
-  pill.radius = height() / 2.0;
-  DecoratedBox::paint(painter, QRectF(rect()), pill);
-}
-
-void EditPillButton::mouseReleaseEvent(QMouseEvent* event) {
-  if (isTap(this, event) && onTap_) {
-    auto action = onTap_;
-    action();
-  }
+    : framework::TextButton(QString(), profile_style::editPill, parent) {
+  connect(this, &QAbstractButton::clicked, this, std::move(onTap));
+  bind(this, [this, label] { setText(label()); });
 }
 
 SkeletonBox::SkeletonBox(double designWidth, double designHeight, QWidget* parent)
@@ -382,7 +281,8 @@ TextTile::TextTile(TextOf label, framework::TextFieldModel* controller, QWidget*
 
 void TextTile::paintEvent(QPaintEvent*) { paintTile(this, 14, ProfileColors::tileFill); }
 
-PickerTile::PickerTile(TextOf label, QWidget* parent) : QWidget(parent) {
+PickerTile::PickerTile(TextOf label, QWidget* parent)
+    : framework::CardButton(profile_style::pickerTile, parent) {
   auto* row = new QHBoxLayout(this);
   value_ = new TextWidget({QString(), tileText(16, 600).labelStyle(), kStartAligned, 1, {}});
   value_->setObjectName(QStringLiteral("pickerValue"));
@@ -390,7 +290,7 @@ PickerTile::PickerTile(TextOf label, QWidget* parent) : QWidget(parent) {
   label_ = new QLabel;
   label_->setObjectName(QStringLiteral("pickerLabel"));
   TextStyle{QColor(0x08, 0x35, 0x3C, 0xA6), kFont, 13, 600, 1.2, {}}.applyTo(label_);
-  arrow_ = new ProfileIcon(ProfileIconKind::ChevronDown, AppColors::darkTeal);
+  arrow_ = new framework::IconWidget(QIcon(), profile_style::iconSize);
   row->addWidget(value_, 1);
   row->addWidget(label_);
   row->addWidget(arrow_);
@@ -399,7 +299,16 @@ PickerTile::PickerTile(TextOf label, QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(inset, scaledHeight(12), inset, scaledHeight(12));
     row->setSpacing(scaledWidth(8));
   });
-  bind(label_, [this, label] { label_->setText(label()); });
+  bind(label_, [this, label] {
+    label_->setText(label());
+    setAccessibleName(label());
+  });
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (onTap_) {
+      auto action = onTap_;
+      action();
+    }
+  });
   setAction({});
 }
 
@@ -415,17 +324,8 @@ void PickerTile::setAction(std::function<void()> onTap) {
   onTap_ = std::move(onTap);
   QColor arrow = AppColors::darkTeal;
   if (!onTap_) arrow.setAlphaF(0.35);
-  arrow_->setColor(arrow);
-  setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
-void PickerTile::paintEvent(QPaintEvent*) { paintTile(this, 14, ProfileColors::tileFill); }
-
-void PickerTile::mouseReleaseEvent(QMouseEvent* event) {
-  if (isTap(this, event) && onTap_) {
-    auto action = onTap_;
-    action();
-  }
+  arrow_->setIcon(profileIcon(QStringLiteral("chevron_down"), arrow));
+  setEnabled(static_cast<bool>(onTap_));
 }
 
 Button* saveButton() {

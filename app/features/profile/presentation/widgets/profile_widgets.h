@@ -7,6 +7,8 @@
 #include "core/utils/appstyles.h"
 #include "core/widgets/button.h"
 
+#include <framework/buttons.h>
+#include <framework/icons.h>
 #include <framework/text_controllers.h>
 
 #include <QCoro/QCoroTask>
@@ -61,42 +63,22 @@ class GlassCard : public QWidget {
   QVBoxLayout* column_;
 };
 
-enum class ProfileIconKind { Back, ChevronDown, Refresh };
-
-class ProfileIcon : public QWidget {
-  Q_OBJECT
-
- public:
-  ProfileIcon(ProfileIconKind kind, QColor color, QWidget* parent = nullptr);
-  ProfileIconKind kind() const { return kind_; }
-  void setColor(const QColor& color);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  ProfileIconKind kind_;
-  QColor color_;
-};
+// The pages' small white icons: the back arrow (pointing back in a right-to-left page), the
+// down-arrow of a picker and the refresh sign.
+QIcon profileIcon(const QString& name, const QColor& color);
 
 // A square button with rounded corners and an arrow pointing back (to the right, right to left).
-class ModernBackButton : public QWidget {
+// A click runs the action.
+class ModernBackButton : public framework::IconButton {
   Q_OBJECT
 
  public:
   explicit ModernBackButton(std::function<void()> onTap, QWidget* parent = nullptr);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
- private:
-  std::function<void()> onTap_;
 };
 
-// A tappable tile: the image contained in a square box and the title on one line, aligned to the
-// right.
-class ServiceTile : public QWidget {
+// A tile pressed as a whole: the image contained in a square box and the title on one line,
+// aligned to the right. A click runs the action.
+class ServiceTile : public framework::CardButton {
   Q_OBJECT
 
  public:
@@ -105,14 +87,9 @@ class ServiceTile : public QWidget {
   QString title() const;
   QString imageAsset() const { return imageAsset_; }
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
  private:
   QLabel* title_;
   QString imageAsset_;
-  std::function<void()> onTap_;
 };
 
 class TextWidget;
@@ -138,21 +115,13 @@ class InfoTile : public QWidget {
 
 }  // namespace profile
 
-// A small rounded button with its label centred.
-class EditPillButton : public QWidget {
+// A small rounded button with its label centred. A click runs the action.
+class EditPillButton : public framework::TextButton {
   Q_OBJECT
 
  public:
   EditPillButton(TextOf label, std::function<void()> onTap, QWidget* parent = nullptr);
-  QString label() const;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
- private:
-  QLabel* label_;
-  std::function<void()> onTap_;
+  QString label() const { return text(); }
 };
 
 // A rounded placeholder block of the loading state.
@@ -185,8 +154,9 @@ class TextTile : public QWidget {
 };
 
 // A rounded tile that shows a value (one line, ellipsis) and, at the other end, its label and a
-// down-arrow. A tap runs the action; without one the tile does not react and its arrow is faded.
-class PickerTile : public QWidget {
+// down-arrow. A click runs the action; without one the tile is disabled (it takes no clicks,
+// keys or focus) and only its arrow is faded.
+class PickerTile : public framework::CardButton {
   Q_OBJECT
 
  public:
@@ -197,14 +167,10 @@ class PickerTile : public QWidget {
   void setAction(std::function<void()> onTap);
   bool hasAction() const { return static_cast<bool>(onTap_); }
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
  private:
   class TextWidget* value_;
   QLabel* label_;
-  ProfileIcon* arrow_;
+  framework::IconWidget* arrow_;
   std::function<void()> onTap_;
 };
 

@@ -3,6 +3,7 @@
 #include "config/routes.h"
 
 #include "../controllers/settings_controller.h"
+#include "../settings_style.h"
 
 #include "core/utils/appstyles.h"
 #include "core/utils/assets.h"
@@ -12,6 +13,7 @@
 #include <engine/components.h>
 #include "features/courses/presentation/widgets/transparent_scroll.h"
 
+#include <framework/buttons.h>
 #include <framework/overlays.h>
 #include <framework/reactive_region.h>
 #include <framework/router.h>
@@ -23,7 +25,6 @@
 #include <url_launcher/url_launcher.h>
 
 #include <QDebug>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -34,32 +35,24 @@ using framework::ScreenScaler;
 
 namespace {
 
-// One item of the menu: a pale tile with the item's icon and its text, the whole tile clickable.
-class SettingsTile : public QWidget {
+// One item of the menu: a pale tile with the item's icon and its text, the whole tile a button.
+class SettingsTile : public framework::AbstractButton {
  public:
-  SettingsTile(QString textKey, QString icon, std::function<void()> action)
-      : textKey_(std::move(textKey)), icon_(std::move(icon)), action_(std::move(action)) {
+  SettingsTile(QString textKey, QString icon) : textKey_(std::move(textKey)), icon_(std::move(icon)) {
     setObjectName(QStringLiteral("settingsItem:") + textKey_);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     // Lengths follow the window; the text follows the language.
     framework::bind(this, [this] {
-      setFixedHeight(qRound(ScreenScaler::scaledHeight(53)));
-      text_ = framework::tr(textKey_);
+      setFixedHeight(qRound(ScreenScaler::scaledHeight(settings_style::tileHeight)));
+      setText(framework::tr(textKey_));
       update();
     });
   }
-
-  QString text() const { return text_; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(0xF0E6F6F8));
-    const double radius = ScreenScaler::scaledRadius(6);
-    painter.drawRoundedRect(rect(), radius, radius);
+    paintBackground(painter, settings_style::tile.scaled(), settings_style::tilePressedInk);
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int inset = qRound(ScreenScaler::scaledWidth(14));
@@ -68,29 +61,20 @@ class SettingsTile : public QWidget {
     painter.drawPixmap(QRect(iconX, (height() - side) / 2, side, side),
                        assetImage(QStringLiteral("assets/images/png/") + icon_));
 
-    QFont font(QStringLiteral("GE_SS_Two"));
-    font.setPixelSize(std::max(1, qRound(ScreenScaler::scaledFont(18))));
-    font.setWeight(QFont::Black);
+    const QFont font = settings_style::tileText.font();
     painter.setFont(font);
-    painter.setPen(AppColors::darkTeal);
+    painter.setPen(settings_style::tileText.color);
     const int gap = qRound(ScreenScaler::scaledWidth(14));
     const QRect textArea = rtl ? QRect(inset, 0, iconX - gap - inset, height())
                                : QRect(iconX + side + gap, 0, width() - iconX - side - gap - inset,
                                        height());
-    const QString shown = QFontMetrics(font).elidedText(text_, Qt::ElideRight, textArea.width());
+    const QString shown = QFontMetrics(font).elidedText(text(), Qt::ElideRight, textArea.width());
     painter.drawText(textArea, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
-  }
-
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-      action_();
   }
 
  private:
   QString textKey_;
   QString icon_;
-  std::function<void()> action_;
-  QString text_;
 };
 
 void open(const QString& route) { framework::Router::instance().open(route); }
@@ -130,8 +114,9 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
   column->setSpacing(0);
   QList<QWidget*> gaps;
   for (const Item& item : items) {
-    column->addWidget(new SettingsTile(QString::fromLatin1(item.key),
-                                       QString::fromLatin1(item.icon), item.action));
+    auto* tile = new SettingsTile(QString::fromLatin1(item.key), QString::fromLatin1(item.icon));
+    QObject::connect(tile, &QAbstractButton::clicked, tile, item.action);
+    column->addWidget(tile);
     auto* gap = new QWidget;
     gaps << gap;
     column->addWidget(gap);
