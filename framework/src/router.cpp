@@ -7,6 +7,15 @@
 #include <QStackedWidget>
 #include <QUrlQuery>
 
+#include <QLoggingCategory>
+
+// Debug lines (a second push ignored) only in debug builds, unless QT_LOGGING_RULES asks.
+#ifdef NDEBUG
+Q_LOGGING_CATEGORY(lcRouter, "tamrel.framework.router", QtInfoMsg)
+#else
+Q_LOGGING_CATEGORY(lcRouter, "tamrel.framework.router")
+#endif
+
 namespace framework {
 namespace {
 
@@ -52,11 +61,11 @@ bool Router::clearAndOpen(const QString& name, const QVariantMap& arguments) {
 bool Router::openRoute(const QString& name, const QVariantMap& arguments, int removeCount) {
   const Route* page = findPage(pathOf(name));
   if (!page) {
-    qWarning().noquote() << "route not found:" << name;
+    qCWarning(lcRouter).noquote() << "route not found:" << name;
     return false;
   }
   if (removeCount == 0 && opening_.contains(name)) {
-    qDebug().noquote() << "route already opening, second push ignored:" << name;
+    qCDebug(lcRouter).noquote() << "route already opening, second push ignored:" << name;
     return false;
   }
   // The removed pages are disposed before the new binding runs, so a route that registers the

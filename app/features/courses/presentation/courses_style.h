@@ -44,5 +44,9 @@ inline const framework::IconButtonStyle faqBackButton{
 inline const framework::CardButtonStyle faqTile{
     framework::BoxStyle{QColor(255, 255, 255, 217), QPen(QColor(255, 255, 255, 120), 1), 14}};
 inline constexpr double faqSignSize = 20;
+inline const framework::LabelStyle faqTitle{
+    20, QFont::Black, Qt::white, framework::Shadow{QColor(0, 0, 0, 60), QPointF(0, 1), 3}};
+inline const framework::LabelStyle faqQuestion{16, QFont::ExtraBold, AppColors::teal};
+inline const framework::LabelStyle faqAnswer{14.5, QFont::DemiBold, AppColors::darkTeal};
 
 }  // namespace courses_style

@@ -7,8 +7,8 @@
 
 #include "core/utils/appstyles.h"
 #include "core/utils/is_arabic.h"
-#include "core/widgets/decorated_box.h"
 
+#include <framework/card.h>
 #include <framework/reactive_region.h>
 #include <framework/registry.h>
 #include <framework/router.h>
@@ -130,7 +130,7 @@ ChatAppBar::ChatAppBar(QWidget* parent) : QWidget(parent) {
   back->setObjectName(QStringLiteral("backButton"));
   auto* title = new ElidedLabel;
   title->setObjectName(QStringLiteral("chatTitle"));
-  AppStyles::title(18).withWeight(700).applyTo(title);
+  framework::applyStyle(title, AppStyles::title(18).withWeight(QFont::Bold));
   row->addWidget(back);
   row->addWidget(title, 1);
   bind(this, [row] {
@@ -212,7 +212,7 @@ InputBar::InputBar(QWidget* parent) : QWidget(parent) {
   auto* c = framework::Registry::find<ChatController>();
   auto* row = new QHBoxLayout(this);
 
-  auto* card = new DecoratedBox(AppStyles::whiteCard(24));
+  auto* card = new framework::Card(AppStyles::whiteCard(24));
   card->setObjectName(QStringLiteral("messageCard"));
   auto* inside = new QVBoxLayout(card);
   auto* field = new MessageField;
@@ -247,7 +247,7 @@ ChatScreen::ChatScreen(QWidget* parent) : QWidget(parent) {
   empty->setTextFormat(Qt::PlainText);
   empty->setAlignment(Qt::AlignCenter);
   empty->setAttribute(Qt::WA_TransparentForMouseEvents);
-  TextStyle{QColor::fromRgba(0x9908353C), QStringLiteral("GE_SS_Two"), 15, 600}.applyTo(empty);
+  framework::applyStyle(empty, framework::LabelStyle{15, QFont::DemiBold, QColor::fromRgba(0x9908353C)});
   stack->addWidget(list_, 0, 0);
   stack->addWidget(empty, 0, 0);
   bind(empty, [empty] { empty->setText(framework::tr(QStringLiteral("chat.no_messages"))); });

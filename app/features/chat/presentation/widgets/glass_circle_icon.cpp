@@ -1,7 +1,6 @@
 #include "glass_circle_icon.h"
 
 #include "core/utils/appstyles.h"
-#include "core/widgets/decorated_box.h"
 
 #include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
@@ -26,10 +25,9 @@ GlassCircleIcon::GlassCircleIcon(ChatIcon icon, std::function<void()> onTap, QWi
 void GlassCircleIcon::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  BoxDecoration circle = AppStyles::glassCircle(0.18);
-  circle.borderColor = QColor(255, 255, 255, 110);
-  circle.borderWidth = 1;
-  DecoratedBox::paint(painter, box, circle);
+  framework::BoxStyle circle = AppStyles::glassCircle(0.18);
+  circle.border = QPen(QColor(255, 255, 255, 110), 1);
+  framework::paintBox(painter, box, circle);
   if (pressed_) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

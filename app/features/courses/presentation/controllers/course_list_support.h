@@ -65,8 +65,10 @@ void setMembership(framework::Observable<QSet<qint64>>& set, qint64 id, bool mem
 
 // The search of a course list page: the text as typed, the row the last search found, and the
 // search itself (the first row holding the trimmed, lower-cased text in one of its texts is
-// marked and scrolled to; none found, the "بحث" bar). A controller inherits it and tells it its
-// rows, their texts and its scroll position holder.
+// marked and scrolled to; none found, the "بحث" bar). The marked row is kept by its course id:
+// when the list changes (a favourite taken off above it, a reload), the mark stays on that course
+// and highlightedIndex follows it, or goes when the course is no longer listed. A controller
+// inherits it and tells it its rows, their course ids and texts, and its scroll position holder.
 void showNoMatch();
 template <class Row>
 class ListSearch {
@@ -81,12 +83,15 @@ class ListSearch {
   }
   void clearQuery() {
     query.set(QString());
+    highlightedId_.reset();
     highlightedIndex.set(std::nullopt);
   }
   void findAndScroll() {
     const QString normalized = normalizedQuery(query.peek());
     if (normalized.isEmpty()) return;
     const std::optional<int> match = texts_.firstMatch(rows_->peek(), normalized, textsOf_);
+    highlightedId_.reset();
+    if (match) highlightedId_ = idOf_(rows_->peek().at(std::size_t(*match)));
     highlightedIndex.set(match);
     if (!match) {
       showNoMatch();
@@ -97,15 +102,37 @@ class ListSearch {
 
  protected:
   void searchIn(const framework::ObservableList<Row>& rows, framework::ScrollController* scroll,
+                std::function<qint64(const Row&)> idOf,
                 std::function<QStringList(const Row&)> textsOf) {
     rows_ = &rows;
     scroll_ = scroll;
+    idOf_ = std::move(idOf);
     textsOf_ = std::move(textsOf);
-    follow_ = rows.listen([this] { texts_.invalidate(); });
+    follow_ = rows.listen([this] {
+      texts_.invalidate();
+      followHighlight();
+    });
   }
 
  private:
+  // The marked course's row now.
+  void followHighlight() {
+    if (!highlightedId_) return;
+    std::optional<int> index;
+    const std::vector<Row>& now = rows_->peek();
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      if (idOf_(now[i]) == *highlightedId_) {
+        index = int(i);
+        break;
+      }
+    }
+    if (!index) highlightedId_.reset();
+    highlightedIndex.set(index);
+  }
+
   const framework::ObservableList<Row>* rows_ = nullptr;
+  std::function<qint64(const Row&)> idOf_;
+  std::optional<qint64> highlightedId_;
   framework::ScrollController* scroll_ = nullptr;
   std::function<QStringList(const Row&)> textsOf_;
   SearchTexts texts_;

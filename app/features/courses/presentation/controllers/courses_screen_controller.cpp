@@ -1,5 +1,7 @@
 #include "courses_screen_controller.h"
 
+#include "core/utils/logging.h"
+
 #include "config/routes.h"
 
 #include "course_list_support.h"
@@ -15,7 +17,6 @@
 #include <framework/task.h>
 
 #include <QCoro/QCoroTimer>
-#include <QDebug>
 
 #include <chrono>
 
@@ -42,7 +43,8 @@ CourseItemVM CourseItemVM::fromPayload(const StudentCoursesModel::Payload& entry
 
 CoursesScreenController::CoursesScreenController()
     : scrollController(new framework::ScrollController(this)) {
-  searchIn(courses, scrollController, [](const CourseItemVM& c) {
+  searchIn(courses, scrollController, [](const CourseItemVM& c) { return c.id; },
+           [](const CourseItemVM& c) {
     return QStringList{c.name, c.subject, c.teacher, c.track, QString::number(c.id)};
   });
 }
@@ -57,7 +59,7 @@ void CoursesScreenController::onInit() {
   for (auto it = arguments.cbegin(); it != arguments.cend(); ++it) {
     shown << it.key() + QStringLiteral(": ") + it.value().toString();
   }
-  qDebug().noquote() << QStringLiteral("✅ CoursesScreenController.onInit args={") +
+  qCDebug(lcCourses).noquote() << QStringLiteral("✅ CoursesScreenController.onInit args={") +
                             shown.join(QStringLiteral(", ")) + u'}';
 }
 
@@ -77,7 +79,7 @@ framework::ControllerTask<> CoursesScreenController::fetchCourses() {
       items.reserve(std::size_t(entries.size()));
       for (const auto& entry : entries) items.push_back(CourseItemVM::fromPayload(entry));
       courses.reset(std::move(items));  // the whole content, in one change
-      qDebug().noquote() << QStringLiteral("items.length = ") +
+      qCDebug(lcCourses).noquote() << QStringLiteral("items.length = ") +
                                 QString::number(courses.peek().size());
       co_await maybeShowCompleteProfilePopup();
     }
@@ -100,7 +102,7 @@ framework::ControllerTask<> CoursesScreenController::fetchFavouriteIds() {
       if (id > 0) ids.insert(id);
     }
   } catch (const std::exception& error) {
-    qDebug().noquote() << QStringLiteral("favourite ids not refreshed: ") + ::errorText(error);
+    qCDebug(lcCourses).noquote() << QStringLiteral("favourite ids not refreshed: ") + ::errorText(error);
     co_return;
   }
   favouriteIds.set(std::move(ids));

@@ -21,7 +21,8 @@ FavCourseVM FavCourseVM::fromPayload(const GetFavouriteCourseModel::Payload& ent
 
 FavouriteCoursesController::FavouriteCoursesController()
     : scrollController(new framework::ScrollController(this)) {
-  searchIn(favourites, scrollController, [](const FavCourseVM& f) {
+  searchIn(favourites, scrollController, [](const FavCourseVM& f) { return f.courseId; },
+           [](const FavCourseVM& f) {
     return QStringList{f.courseName, f.subjectName, f.teacherName, QString::number(f.courseId)};
   });
 }

@@ -19,13 +19,7 @@ namespace {
 
 CourseCardData cardOf(const CoursesScreenController* c, const CourseItemVM& item) {
   const int row = int(&item - c->courses.peek().data());
-  CourseCardData card;
-  card.title = item.name.trimmed();
-  if (card.title.isEmpty()) card.title = item.subject.trimmed();
-  if (card.title.isEmpty()) card.title = QStringLiteral("—");
-  card.teacher = item.teacher.trimmed();
-  card.subject = item.subject.trimmed();
-  card.track = item.track.trimmed();
+  CourseCardData card = courseCardOf(item.name, item.teacher, item.subject, item.track);
   card.isFavourite = c->favouriteIds.peek().contains(item.id);
   card.isBusy = c->favouriteBusyIds.peek().contains(item.id);
   card.isHighlighted = c->highlightedIndex.peek() == row;

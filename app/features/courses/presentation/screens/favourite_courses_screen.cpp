@@ -26,12 +26,7 @@ FavouriteCoursesScreen::FavouriteCoursesScreen(QWidget* parent) : QWidget(parent
   spec.retryText = [] { return QStringLiteral("إعادة المحاولة"); };
   const auto cardOf = [c](const FavCourseVM& item) {
     const int row = int(&item - c->favourites.peek().data());
-    CourseCardData card;
-    card.title = item.courseName.trimmed();
-    if (card.title.isEmpty()) card.title = item.subjectName.trimmed();
-    if (card.title.isEmpty()) card.title = QStringLiteral("—");
-    card.teacher = item.teacherName;
-    card.subject = item.subjectName;
+    CourseCardData card = courseCardOf(item.courseName, item.teacherName, item.subjectName);
     card.isFavourite = true;
     card.isBusy = c->busyIds.peek().contains(item.courseId);
     card.isHighlighted = c->highlightedIndex.peek() == row;

@@ -1,5 +1,7 @@
 #include "upated_my_file.h"
 
+#include "core/utils/logging.h"
+
 #include "../controllers/update_my_file_controllers.h"
 #include "../profile_style.h"
 #include "../widgets/profile_widgets.h"
@@ -16,7 +18,6 @@
 #include <framework/task.h>
 #include <framework/translations.h>
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -290,7 +291,7 @@ bool UpatedMyFile::event(QEvent* event) {
 
 void UpatedMyFile::backRequested() {
   if (c_->isForced()) {
-    qDebug().noquote() << "the profile must be saved before leaving this page";
+    qCDebug(lcProfile).noquote() << "the profile must be saved before leaving this page";
     return;
   }
   framework::Router::instance().back();
