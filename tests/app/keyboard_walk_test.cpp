@@ -1,7 +1,8 @@
 // The program driven from the keyboard alone, as a student without a mouse uses it: Tab walks the
 // sign-in page in reading order and Enter on its button signs in; every button of the dashboard,
 // its settings tab and the profile page is reached by Tab and pressed by Space; a disabled button
-// takes no click and no key.
+// takes no click and no key; and no page opens a window of its own on the way (which would take
+// the keyboard from the program).
 
 #include "test_support.h"
 
@@ -39,7 +40,12 @@ QString nameOf(QWidget* widget) {
                                         : widget->objectName();
 }
 
-void press(Qt::Key key) { QTest::keyClick(focused(), key); }
+// A key goes to the focused widget, or to the window when nothing has the focus.
+void press(Qt::Key key) {
+  QWidget* target = focused() ? focused() : QApplication::activeWindow();
+  QVERIFY(target);
+  QTest::keyClick(target, key);
+}
 
 // Presses Tab from the focused widget until the focus comes back to it (at most `limit` times)
 // and gives the names of the widgets the focus went through, the first one last.
@@ -65,6 +71,14 @@ bool tabTo(const QString& name) {
   return false;
 }
 
+// The named widget that is on screen in the page on top (a page may keep a hidden one of the same
+// name, as the profile page keeps its loading state's).
+QWidget* shown(const QString& name) {
+  for (QWidget* widget : testing::AppWindow::currentPage()->findChildren<QWidget*>(name))
+    if (widget->isVisible()) return widget;
+  return nullptr;
+}
+
 // The buttons a student can press on the page on top now.
 QList<QAbstractButton*> pressableButtons() {
   QList<QAbstractButton*> buttons;
@@ -73,6 +87,29 @@ QList<QAbstractButton*> pressableButtons() {
     if (button->isVisibleTo(page) && button->isEnabled()) buttons << button;
   return buttons;
 }
+
+// Records every window that comes on screen beside the program's own: a widget shown before it is
+// put into its page opens as a window of its own and takes the keyboard from the program.
+class StrayWindows : public QObject {
+ public:
+  explicit StrayWindows(QWidget* main) : main_(main) { qApp->installEventFilter(this); }
+  ~StrayWindows() override { qApp->removeEventFilter(this); }
+  QStringList seen;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      auto* widget = static_cast<QWidget*>(watched);
+      if (widget->isWindow() && widget != main_ && !(widget->windowType() & Qt::Popup) &&
+          widget->windowType() != Qt::ToolTip)
+        seen << nameOf(widget);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* main_;
+};
 
 }  // namespace
 
@@ -94,18 +131,25 @@ class KeyboardWalkTest : public QObject {
     folder_ = std::make_unique<QTemporaryDir>();
     testing::registerTestComponents(*folder_);
     app_ = std::make_unique<testing::AppWindow>(QStringList{});
+    strays_ = std::make_unique<StrayWindows>(app_->window());
     QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::signInScreen));
     QTRY_VERIFY(!Router::instance().isOpening(Routes::signInScreen));
   }
 
-  void cleanup() { app_.reset(); }
+  void cleanup() {
+    // No page opened a window of its own on the way.
+    QCOMPARE(strays_->seen, QStringList());
+    strays_.reset();
+    app_.reset();
+  }
 
   void signInPageInReadingOrder() {
     app_->find<MainTextField>("phoneField")->lineEdit()->setFocus(Qt::TabFocusReason);
     // The country code opens the phone field; each field's button follows its text.
-    QCOMPARE(tabRound(), (QStringList{"passwordField", "eyeButton", "signInButton",
-                                      "forgotPasswordButton", "signUpButton", "countryCodePrefix",
-                                      "phoneField"}));
+    QCOMPARE(tabRound().join(", "),
+             QStringList({"passwordField", "eyeButton", "signInButton", "forgotPasswordButton",
+                          "signUpButton", "countryCodePrefix", "phoneField"})
+                 .join(", "));
   }
 
   void enterOnTheButtonSignsIn() {
@@ -164,6 +208,7 @@ class KeyboardWalkTest : public QObject {
       press(Qt::Key_Space);
       QTRY_VERIFY(Router::instance().currentRoute() != Routes::dashboardScreen);
       QTRY_VERIFY(!Router::instance().isOpening(Router::instance().currentRoute()));
+      if (item == "settings.my_profile") QTRY_VERIFY(shown("editButton"));  // the profile loaded
       pagePressesEveryButtonBySpace();
       Router::instance().back();
       QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::dashboardScreen));
@@ -176,14 +221,15 @@ class KeyboardWalkTest : public QObject {
     QVERIFY(tabTo("settingsItem:settings.my_profile"));
     press(Qt::Key_Space);
     QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::myFile));
-    QTRY_VERIFY(app_->find<QWidget>("editButton"));
-    app_->find<QWidget>("backButton")->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(shown("editButton"));
+    shown("backButton")->setFocus(Qt::TabFocusReason);
     QVERIFY(tabTo("editButton"));
     press(Qt::Key_Space);
     QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::updateMyFile));
     Router::instance().back();
     QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::myFile));
-    app_->find<QWidget>("backButton")->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(shown("backButton"));
+    shown("backButton")->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Space);
     QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::dashboardScreen));
 
@@ -238,6 +284,7 @@ class KeyboardWalkTest : public QObject {
   FakeStudentApi api_;
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<testing::AppWindow> app_;
+  std::unique_ptr<StrayWindows> strays_;
 };
 
 QTEST_MAIN(KeyboardWalkTest)

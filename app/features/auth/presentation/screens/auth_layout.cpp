@@ -40,6 +40,9 @@ QWidget* authPage(QWidget* cardContent, QWidget* belowCard) {
   pageLayout->setContentsMargins(0, 0, 0, 0);
   auto* scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("formScroll"));
+  // Tab goes from field to button, never to the area itself: the form fits it, and a field
+  // that takes the focus is scrolled into view.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "

@@ -248,9 +248,6 @@ void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
   const CourseListPageSpec& s = *owned;
 
   auto* search = searchBox(s);
-  framework::bind(search, [&s, search] {
-    search->setVisible(s.rowCount() > 0 && !s.isLoading());
-  });
 
   auto* body = new QStackedWidget;
   body->setObjectName(QStringLiteral("courseListBody"));
@@ -329,6 +326,11 @@ void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
   columnLayout->setContentsMargins(0, 0, 0, 0);
   columnLayout->addWidget(search);
   columnLayout->addWidget(body, 1);
+  // Shown or hidden only once it is inside the page: shown on its own, a widget without a parent
+  // would open as a window of its own (and take the keyboard from the program's window).
+  framework::bind(search, [&s, search] {
+    search->setVisible(s.rowCount() > 0 && !s.isLoading());
+  });
 
   auto* background = new BackgroundView;
   auto* pageLayout = new QVBoxLayout(background);

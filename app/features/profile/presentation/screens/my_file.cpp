@@ -143,11 +143,12 @@ QWidget* servicesCard(MyFileController* c) {
 
   auto* none = whiteLabel(QStringLiteral("noServices"), 15, QFont::DemiBold);
   none->setAlignment(Qt::AlignCenter);
+  card->column()->addWidget(none);
+  // Shown or hidden once it is in the card: shown on its own it would open a window of its own.
   bind(none, [c, none] {
     none->setText(framework::tr(QStringLiteral("myfile.no_services")));
     none->setVisible(MyFileController::serviceCount(c->services()) == 0);
   });
-  card->column()->addWidget(none);
   return card;
 }
 
