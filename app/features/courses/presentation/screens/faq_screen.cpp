@@ -73,6 +73,7 @@ class FaqTile : public framework::CardButton {
     answer_->setObjectName(QStringLiteral("faqAnswer"));
     answer_->setWordWrap(true);
     answer_->setTextFormat(Qt::PlainText);
+    framework::applyStyle(answer_, courses_style::faqAnswer);
     opacity_ = new QGraphicsOpacityEffect(answer_);
     answer_->setGraphicsEffect(opacity_);
     column->addWidget(answer_);
@@ -83,14 +84,13 @@ class FaqTile : public framework::CardButton {
     connect(animation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { applyOpening(value.toDouble()); });
 
-    framework::bind(this, [this, column, header, question, item] {
+    framework::bind(this, [this, column, header] {
       const int pad = qRound(ScreenScaler::scaledWidth(14));
       column->setContentsMargins(pad, qRound(ScreenScaler::scaledHeight(12)), pad,
                                  qRound(ScreenScaler::scaledHeight(12)));
       column->setSpacing(0);
       header->setSpacing(qRound(ScreenScaler::scaledWidth(10)));
       const int icon = qRound(ScreenScaler::scaledRadius(courses_style::faqSignSize));
-      framework::applyStyle(answer_, courses_style::faqAnswer);
       // The answer starts under the question, past the sign.
       answer_->setContentsMargins(icon + header->spacing(), qRound(ScreenScaler::scaledHeight(8)),
                                   0, 0);

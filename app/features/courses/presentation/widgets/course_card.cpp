@@ -138,18 +138,18 @@ struct CardTexts {
   QList<Chip> chips;
 };
 
+// The reference is good until the next call (which may drop the least recently used texts).
 const CardTexts& cardTexts(const CourseCardData& card, CourseCardKind kind, double width,
                            Qt::LayoutDirection direction) {
   static QCache<QString, CardTexts> cache(1024);
   const QFont title = titleFont(kind);
   const QFont chip = chipFont();
-  const QString key = QStringLiteral("%1\n%2\n%3\n%4|%5|%6|%7|%8|%9")
-                          .arg(card.title, card.teacher, card.subject, card.track)
-                          .arg(int(kind))
-                          .arg(width)
-                          .arg(title.pixelSize())
-                          .arg(chip.pixelSize())
-                          .arg(int(direction));
+  const QString key = QStringList{card.title, card.teacher, card.subject, card.track,
+                                   QString::number(int(kind)), QString::number(width),
+                                   QString::number(title.pixelSize()),
+                                   QString::number(chip.pixelSize()),
+                                   QString::number(int(direction))}
+                          .join(QChar(0));
   if (CardTexts* kept = cache.object(key)) return *kept;
 
   auto* texts = new CardTexts;
