@@ -6,6 +6,7 @@
 #include <framework/screen_scaler.h>
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -142,6 +143,12 @@ struct CardTexts {
 const CardTexts& cardTexts(const CourseCardData& card, CourseCardKind kind, double width,
                            Qt::LayoutDirection direction) {
   static QCache<QString, CardTexts> cache(1024);
+  // The kept texts hold fonts: they go with the application, not after it.
+  static const bool cleared = [] {
+    qAddPostRoutine([] { cache.clear(); });
+    return true;
+  }();
+  Q_UNUSED(cleared);
   const QFont title = titleFont(kind);
   const QFont chip = chipFont();
   const QString key = QStringList{card.title, card.teacher, card.subject, card.track,
