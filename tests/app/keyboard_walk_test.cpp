@@ -256,8 +256,11 @@ class KeyboardWalkTest : public QObject {
   void reachesEveryButton() {
     QTRY_VERIFY(focused());
     const QStringList round = tabRound();
-    for (QAbstractButton* button : pressableButtons())
+    for (QAbstractButton* button : pressableButtons()) {
       QVERIFY2(round.contains(button->objectName()), qPrintable(button->objectName()));
+      // and it is on screen with a size a pointer can hit, too
+      QVERIFY2(!button->size().isEmpty(), qPrintable(button->objectName()));
+    }
   }
 
   // On a page opened from the settings: Tab reaches every button, and Space presses each one

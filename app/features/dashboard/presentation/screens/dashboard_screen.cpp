@@ -35,6 +35,9 @@ class CustomNavButton : public framework::AbstractButton {
  public:
   CustomNavButton(const QString& icon, std::function<QString()> label, std::function<bool()> selected)
       : icon_(icon) {
+    // The whole height of the bar and an equal share of its width (a button's own policy would
+    // give a face that has no size hint no height at all).
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     framework::bind(this, [this, label = std::move(label), selected = std::move(selected)] {
       selected_ = selected();
       setText(label());
