@@ -30,9 +30,10 @@ int main(int argc, char** argv) {
       QSize(QString::fromUtf8(argv[2]).toInt(), QString::fromUtf8(argv[3]).toInt()));
   if (!controller) return 1;
   int result = 0;
-  auto ended = controller->player->completedStream().listen([&](bool completed) {
-    if (completed) application.quit();
-  });
+  QObject::connect(controller->player.get(), &video_player::Player::completedChanged, &application,
+                   [&](bool completed) {
+                     if (completed) application.quit();
+                   });
   auto failed = controller->errorText.listen([&](const std::optional<QString>& error) {
     if (!error) return;
     std::fprintf(stderr, "%s\n", qPrintable(*error));

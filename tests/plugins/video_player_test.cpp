@@ -101,6 +101,9 @@ class VideoPlayerTest : public QObject {
   void failuresReachTheErrorStream();
   void aPlaylistReachesNothingButHttp_data();
   void aPlaylistReachesNothingButHttp();
+  void nestedPlaylists_data();
+  void nestedPlaylists();
+  void anItemThatShowsNothingInTimeFails();
   void theDisplayStaysAwakeWhilePlaying();
   void aViewWithoutOpenGLLetsTheSoundPlay();
 
@@ -155,10 +158,11 @@ void VideoPlayerTest::plays() {
   QList<bool> playing, buffering;
   QList<Milliseconds> durations;
   QStringList errors;
-  auto s1 = player->playingStream().listen([&](bool value) { playing.append(value); });
-  auto s2 = player->bufferingStream().listen([&](bool value) { buffering.append(value); });
-  auto s3 = player->durationStream().listen([&](Milliseconds value) { durations.append(value); });
-  auto s4 = player->errorStream().listen([&](const QString& error) { errors.append(error); });
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::playingChanged, &listening, [&](bool value) { playing.append(value); });
+  QObject::connect(player.get(), &Player::bufferingChanged, &listening, [&](bool value) { buffering.append(value); });
+  QObject::connect(player.get(), &Player::durationChanged, &listening, [&](Milliseconds value) { durations.append(value); });
+  QObject::connect(player.get(), &Player::errorOccurred, &listening, [&](const QString& error) { errors.append(error); });
 
   player->open(media, true, MediaFormat::Hls);
   QVERIFY(player_tests::playsPast(*player, 1500ms));
@@ -202,7 +206,8 @@ void VideoPlayerTest::aSeekBeforeTheItemLoadsWaitsForIt() {
   auto player = newPlayer();
   // A seek with nothing opened is dropped without an error.
   QStringList errors;
-  auto s = player->errorStream().listen([&](const QString& error) { errors.append(error); });
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::errorOccurred, &listening, [&](const QString& error) { errors.append(error); });
   player->seek(2000ms);
   player->open(server_->playlistUrl(), true, MediaFormat::Hls);
   QTRY_VERIFY_WITH_TIMEOUT(player->state().buffering, 10000);
@@ -217,8 +222,9 @@ void VideoPlayerTest::playsAtDoubleRateToTheEndAndReplays() {
   auto player = newPlayer();
   QList<double> rates;
   QList<bool> completed;
-  auto s1 = player->rateStream().listen([&](double rate) { rates.append(rate); });
-  auto s2 = player->completedStream().listen([&](bool value) { completed.append(value); });
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::rateChanged, &listening, [&](double rate) { rates.append(rate); });
+  QObject::connect(player.get(), &Player::completedChanged, &listening, [&](bool value) { completed.append(value); });
   player->open(server_->playlistUrl(), true, MediaFormat::Hls);
   QVERIFY(player_tests::playsPast(*player, 200ms));
 
@@ -246,7 +252,8 @@ void VideoPlayerTest::playsAtDoubleRateToTheEndAndReplays() {
 void VideoPlayerTest::disposingStopsPlaybackAndSegmentRequests() {
   auto player = newPlayer();
   QList<Milliseconds> positions;
-  auto s = player->positionStream().listen([&](Milliseconds value) { positions.append(value); });
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::positionChanged, &listening, [&](Milliseconds value) { positions.append(value); });
   player->open(server_->playlistUrl(), true, MediaFormat::Hls);
   QVERIFY(player_tests::playsPast(*player, 500ms));
   QCOMPARE(component_->livePlayers(), 1);
@@ -256,7 +263,6 @@ void VideoPlayerTest::disposingStopsPlaybackAndSegmentRequests() {
   QVERIFY(player->isDisposed());
   QCOMPARE(component_->livePlayers(), 0);
   QCOMPARE(player->state().playing, false);
-  QVERIFY(!player->positionStream().hasListeners());
   const qsizetype positionsSeen = positions.size();
   const int requestsSeen = server_->requestCount();
   QTest::qWait(1000);
@@ -337,10 +343,10 @@ void VideoPlayerTest::failuresReachTheErrorStream() {
   }
   auto player = newPlayer();
   QStringList errors, logs, failures;
-  auto s = player->errorStream().listen([&](const QString& error) { errors.append(error); });
-  auto f = player->failedStream().listen([&](const QString& error) { failures.append(error); });
-  auto l = player->logStream().listen(
-      [&](const video_player::LogEntry& entry) { logs.append(entry.toString()); });
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::errorOccurred, &listening, [&](const QString& error) { errors.append(error); });
+  QObject::connect(player.get(), &Player::failed, &listening, [&](const QString& error) { failures.append(error); });
+  QObject::connect(player.get(), &Player::logged, &listening, [&](const video_player::LogEntry& entry) { logs.append(entry.toString()); });
   player->open(url, true, format);
   QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 20000);
   QVERIFY(!(errors + logs).join('\n').contains(QStringLiteral("SIGNED-SECRET")));
@@ -428,15 +434,103 @@ void VideoPlayerTest::aPlaylistReachesNothingButHttp() {
   auto player = newPlayer();
   QStringList failures, logs;
   bool played = false;
-  auto f = player->failedStream().listen([&](const QString& error) { failures.append(error); });
-  auto p = player->playingStream().listen([&](bool playing) { played = played || playing; });
-  auto l = player->logStream().listen(
-      [&](const video_player::LogEntry& entry) { logs.append(entry.toString()); });
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::failed, &listening, [&](const QString& error) { failures.append(error); });
+  QObject::connect(player.get(), &Player::playingChanged, &listening, [&](bool playing) { played = played || playing; });
+  QObject::connect(player.get(), &Player::logged, &listening, [&](const video_player::LogEntry& entry) { logs.append(entry.toString()); });
   player->open(QUrl::fromLocalFile(file.fileName()), true, MediaFormat::Hls);
   QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 20000);
   QTest::qWait(300);
   QVERIFY2(watch.touched().isEmpty(), qPrintable(logs.join('\n')));
   QVERIFY(!played);
+}
+
+void VideoPlayerTest::nestedPlaylists_data() {
+  // The lesson's playlist (a local file, as the program writes it) names the first playlist of
+  // the chain, each names the next one: "N" is the server's /n/N.m3u8, "media" the test stream.
+  QTest::addColumn<QStringList>("chain");
+  QTest::addColumn<QString>("refusal");  // empty: it plays
+  QTest::newRow("a master and its media") << QStringList{"media"} << QString();
+  QTest::newRow("a master naming itself through a second (a -> b -> a)")
+      << QStringList{"1", "2", "1"} << "its playlists name one another in a loop";
+  QTest::newRow("a playlist naming itself")
+      << QStringList{"1", "1"} << "its playlists name one another in a loop";
+  QTest::newRow("five levels") << QStringList{"1", "2", "3", "4", "5", "media"}
+                               << "its playlists are nested more than 3 levels deep";
+}
+
+// The engine's demuxer follows every playlist a playlist names, at any depth and round a loop
+// for ever: the player refuses such a tree before the engine opens it, having read each
+// playlist once.
+void VideoPlayerTest::nestedPlaylists() {
+  QFETCH(QStringList, chain);
+  QFETCH(QString, refusal);
+  const QByteArray base = server_->http().baseUrl().toUtf8();
+  const auto master = [](const QByteArray& named) {
+    return "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000,RESOLUTION=160x90\n" + named + '\n';
+  };
+  const auto address = [&](const QString& name) {
+    return name == QLatin1String("media") ? server_->playlistUrl().toEncoded()
+                                          : base + "/n/" + name.toUtf8() + ".m3u8";
+  };
+  for (qsizetype n = 0; n + 1 < chain.size(); ++n) {
+    server_->http().setResponse("GET", "/n/" + chain[n] + ".m3u8",
+                                {200, master(address(chain[n + 1])), "application/vnd.apple.mpegurl"});
+  }
+  QFile file(folder_.filePath(QStringLiteral("playlist.m3u8")));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(master(address(chain.first())));
+  file.close();
+
+  auto player = newPlayer();
+  QStringList failures;
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::failed, &listening, [&](const QString& error) { failures.append(error); });
+  server_->clearRequests();
+  player->open(QUrl::fromLocalFile(file.fileName()), true, MediaFormat::Hls);
+  if (refusal.isEmpty()) {
+    QVERIFY(player_tests::playsPast(*player, 300ms));
+    QCOMPARE(failures, QStringList());
+    return;
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 10000);
+  QCOMPARE(failures, QStringList{QStringLiteral("cannot play %1: %2")
+                                     .arg(QUrl::fromLocalFile(file.fileName()).toDisplayString(), refusal)});
+  QTest::qWait(300);
+  // Each playlist read once, by the check alone: the engine opened none.
+  QVERIFY2(server_->requestCount() <= 4, qPrintable(QString::number(server_->requestCount())));
+  QVERIFY(!player->state().playing);
+  QVERIFY(!player->state().buffering);
+}
+
+// A lesson whose segment never comes shows nothing: after the open time-out it fails, saying so,
+// and is stopped.
+void VideoPlayerTest::anItemThatShowsNothingInTimeFails() {
+  auto configuration = player_tests::testConfiguration();
+  configuration.openTimeout = 1500ms;
+  auto player = component_->createPlayer(configuration);
+  QSignalSpy segments(server_.get(), &FakeHlsServer::segmentRequested);
+  QStringList failures;
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::failed, &listening, [&](const QString& error) { failures.append(error); });
+  // The playlist answers; its segments wait for ever.
+  server_->http().hold(true);
+  player->open(server_->playlistUrl(), true, MediaFormat::Hls);
+  QVERIFY(QTest::qWaitFor(
+      [&] {
+        if (!segments.isEmpty()) return true;
+        server_->http().releaseHeld();
+        return false;
+      },
+      10000));
+  QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 10000);
+  QCOMPARE(failures, QStringList{QStringLiteral("cannot play %1: nothing to show after 1.5 s")
+                                     .arg(server_->playlistUrl().toDisplayString())});
+  QVERIFY(!player->state().playing);
+  server_->http().hold(false);
+  server_->http().releaseHeld();
+  QTest::qWait(500);
+  QVERIFY(!player->state().playing);
 }
 
 void VideoPlayerTest::theDisplayStaysAwakeWhilePlaying() {
@@ -482,7 +576,8 @@ void VideoPlayerTest::aViewWithoutOpenGLLetsTheSoundPlay() {
   }
   auto player = newPlayer();
   QStringList errors;
-  auto listening = player->errorStream().listen([&](const QString& error) { errors.append(error); });
+  QObject listening;  // the connections below end with it
+  QObject::connect(player.get(), &Player::errorOccurred, &listening, [&](const QString& error) { errors.append(error); });
   auto video = component_->createVideoController(player);
   std::unique_ptr<video_player::VideoView> view(video->createView());
   view->resize(320, 180);

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QDir>
 #include <QStackedWidget>
+#include <QSlider>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -303,6 +304,15 @@ void VideoViewTest::theControlsDriveThePlayer() {
   view->setFocus();
   QTest::keyClick(view, Qt::Key_Space);
   QTRY_COMPARE_WITH_TIMEOUT(player_->state().playing, false, 10000);
+  // A click on the seek bar (whole seconds of the 6 s stream) seeks to the second under the
+  // pointer, not a page step towards it.
+  auto* bar = view->findChild<QSlider*>(QStringLiteral("videoSeekBar"));
+  QVERIFY(bar && bar->isVisible());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() * 3 / 5, bar->height() / 2));
+  QCOMPARE(bar->maximum(), 6);
+  QVERIFY2(bar->value() == 3 || bar->value() == 4, qPrintable(QString::number(bar->value())));
+  QTRY_VERIFY2_WITH_TIMEOUT(qAbs(player_->state().position.count() - bar->value() * 1000) < 300,
+                            qPrintable(QString::number(player_->state().position.count())), 10000);
   auto* fullscreen = view->findChild<QToolButton*>(QStringLiteral("videoFullscreen"));
   fullscreen->click();
   QVERIFY(component_->isFullscreen(view));

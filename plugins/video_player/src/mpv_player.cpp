@@ -8,7 +8,11 @@
 
 #include <clocale>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace video_player {
 namespace {
@@ -33,6 +37,53 @@ enum Observed : std::uint64_t {
 
 std::atomic<int> gLive{0};
 std::atomic<std::uint64_t> gCreated{0};
+
+// The engine's teardown (mpv_terminate_destroy) waits for every thread of the instance: an
+// opener that a server keeps busy holds it for as long as that lasts. Each runs on a thread of its
+// own, so that disposing a player never blocks the UI thread. The process waits for them at its
+// exit, a while, so that no teardown is cut off halfway through while the process still runs.
+class Teardowns {
+ public:
+  static Teardowns& instance() {
+    // Never destroyed: a teardown still running at exit may finish after static destructors.
+    static Teardowns* teardowns = [] {
+      auto* created = new Teardowns;
+      std::atexit([] { instance().wait(std::chrono::seconds(10)); });
+      return created;
+    }();
+    return *teardowns;
+  }
+
+  void run(const media_libs::MpvApi& api, mpv_handle* handle) {
+    {
+      const std::lock_guard lock(mutex_);
+      ++running_;
+    }
+    std::thread([this, &api, handle] {
+      api.terminateDestroy(handle);
+      {
+        const std::lock_guard lock(mutex_);
+        --running_;
+      }
+      finished_.notify_all();
+    }).detach();
+  }
+
+  int running() {
+    const std::lock_guard lock(mutex_);
+    return running_;
+  }
+
+  bool wait(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return finished_.wait_for(lock, timeout, [this] { return running_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  int running_ = 0;
+};
 
 Milliseconds fromSeconds(double seconds) {
   if (!std::isfinite(seconds) || seconds < 0) return Milliseconds(0);
@@ -81,6 +132,9 @@ std::vector<Option> optionsFor(const PlayerConfiguration& configuration) {
       // (see itemOptions).
       {"load-unsafe-playlists", "no"},
       {"access-references", "no"},
+      // What the demuxer keeps read ahead and behind, bounded: a lesson streams within these.
+      {"demuxer-max-bytes", "48MiB"},
+      {"demuxer-max-back-bytes", "16MiB"},
       // Plain bilinear scaling: lessons are drawn at low filter quality.
       {"scale", "bilinear"},
       {"dscale", "bilinear"},
@@ -154,7 +208,7 @@ std::shared_ptr<MpvPlayer> MpvPlayer::create(const PlayerConfiguration& configur
                              api.errorString(error));
   }
 
-  std::shared_ptr<MpvPlayer> player(new MpvPlayer(api, handle));
+  std::shared_ptr<MpvPlayer> player(new MpvPlayer(api, handle, configuration.openTimeout));
   const QByteArray level = configuration.logLevel.toUtf8();
   api.requestLogMessages(handle, level.isEmpty() ? "no" : level.constData());
   api.observeProperty(handle, kPause, "pause", MPV_FORMAT_FLAG);
@@ -170,15 +224,27 @@ std::shared_ptr<MpvPlayer> MpvPlayer::create(const PlayerConfiguration& configur
   return player;
 }
 
-MpvPlayer::MpvPlayer(const media_libs::MpvApi& api, mpv_handle* handle)
+MpvPlayer::MpvPlayer(const media_libs::MpvApi& api, mpv_handle* handle, Milliseconds openTimeout)
     : api_(api), handle_(handle), apiVersion_(api.clientApiVersion()), instanceId_(++gCreated) {
   ++gLive;
+  openWatch_.setSingleShot(true);
+  openWatch_.setInterval(openTimeout);
+  connect(&openWatch_, &QTimer::timeout, this, [this] {
+    // Stopped, so that nothing it still reads (a playlist that never ends) goes on.
+    command({"stop"}, QString());
+    refuse(QStringLiteral("nothing to show after %1 s")
+               .arg(double(openWatch_.interval()) / 1000.0, 0, 'g', 3));
+  });
 }
 
 MpvPlayer::~MpvPlayer() { dispose(); }
 
 int MpvPlayer::liveInstances() { return gLive; }
 std::uint64_t MpvPlayer::instancesCreated() { return gCreated; }
+int MpvPlayer::teardownsRunning() { return Teardowns::instance().running(); }
+bool MpvPlayer::waitForTeardowns(Milliseconds timeout) {
+  return Teardowns::instance().wait(timeout);
+}
 
 void MpvPlayer::scheduleDrain() {
   // Called on the engine's threads. One queued drain takes every event waiting by then.
@@ -206,7 +272,7 @@ void MpvPlayer::handle(const mpv_event& event) {
       const auto* message = static_cast<const mpv_event_log_message*>(event.data);
       QString text = withoutAddressSecrets(QString::fromUtf8(message->text));
       if (text.endsWith('\n')) text.chop(1);
-      log_.add({QString::fromUtf8(message->prefix), QString::fromUtf8(message->level), text});
+      emit logged({QString::fromUtf8(message->prefix), QString::fromUtf8(message->level), text});
       break;
     }
     case MPV_EVENT_START_FILE:
@@ -220,12 +286,19 @@ void MpvPlayer::handle(const mpv_event& event) {
       updateDerived();
       break;
     case MPV_EVENT_PLAYBACK_RESTART:
+      // The item shows its first frame: it opened.
+      openWatch_.stop();
       loading_ = false;
       updateDerived();
       break;
     case MPV_EVENT_END_FILE: {
       const auto* end = static_cast<const mpv_event_end_file*>(event.data);
-      loading_ = false;
+      // An item that failed or ended is no longer waited for (one replaced by the next item
+      // ends with the reason "stop", after the next one started its wait).
+      if (end->reason == MPV_END_FILE_REASON_ERROR || end->reason == MPV_END_FILE_REASON_EOF)
+        openWatch_.stop();
+      // The next item may still be on its way (its playlists read, its video output awaited).
+      loading_ = check_ != nullptr || deferredOpen_.has_value();
       loaded_ = false;
       pendingSeek_.reset();
       updateDerived();
@@ -246,12 +319,12 @@ void MpvPlayer::handle(const mpv_event& event) {
 
 namespace {
 
-// Stores a new value and sends it on its stream, when it differs from the one stored.
+// Stores a new value and sends its signal, when it differs from the one stored.
 template <class T>
-void change(T& stored, T value, Stream<T>& stream) {
+void change(MpvPlayer* player, T& stored, T value, void (Player::*changed)(T)) {
   if (value == stored) return;
   stored = value;
-  stream.add(value);
+  (player->*changed)(value);
 }
 
 }  // namespace
@@ -266,9 +339,11 @@ void MpvPlayer::onProperty(const mpv_event_property& property, std::uint64_t id)
     case kSeeking: seeking_ = flag(); break;
     case kEofReached: eofReached_ = flag(); break;
     // Unknown between items: the position starts over.
-    case kTimePos: return change(state_.position, fromSeconds(number()), position_);
-    case kDuration: return change(state_.duration, fromSeconds(number()), duration_);
-    case kSpeed: return change(state_.rate, has ? number() : 1.0, rate_);
+    case kTimePos:
+      return change(this, state_.position, fromSeconds(number()), &Player::positionChanged);
+    case kDuration:
+      return change(this, state_.duration, fromSeconds(number()), &Player::durationChanged);
+    case kSpeed: return change(this, state_.rate, has ? number() : 1.0, &Player::rateChanged);
     default: return;
   }
   updateDerived();
@@ -279,13 +354,14 @@ void MpvPlayer::updateDerived() {
   const bool buffering = loading_ || pausedForCache_ || (loaded_ && seeking_);
   const bool completed = loaded_ && eofReached_;
   // Each change is stored before any is sent, so every listener reads one consistent state.
-  const bool playingChanged = std::exchange(state_.playing, playing) != playing;
-  const bool bufferingChanged = std::exchange(state_.buffering, buffering) != buffering;
-  const bool completedChanged = std::exchange(state_.completed, completed) != completed;
-  if (playingChanged) DisplayAwake::instance().hold(this, playing);
-  if (playingChanged) playing_.add(playing);
-  if (bufferingChanged) buffering_.add(buffering);
-  if (completedChanged) completed_.add(completed);
+  const bool playingMoved = std::exchange(state_.playing, playing) != playing;
+  const bool bufferingMoved = std::exchange(state_.buffering, buffering) != buffering;
+  const bool completedMoved = std::exchange(state_.completed, completed) != completed;
+  if (playingMoved) DisplayAwake::instance().hold(this, playing);
+  // A slot may dispose of the player: nothing is sent after that.
+  if (playingMoved) emit playingChanged(playing);
+  if (bufferingMoved && handle_) emit bufferingChanged(buffering);
+  if (completedMoved && handle_) emit completedChanged(completed);
 }
 
 std::uint64_t MpvPlayer::expectReply(QString what, bool ends) {
@@ -302,14 +378,18 @@ void MpvPlayer::replyArrived(std::uint64_t id, int error) {
   if (reply.ends) {
     fail(text);
   } else {
-    error_.add(text);
+    emit errorOccurred(text);
   }
 }
 
 void MpvPlayer::fail(const QString& text) {
-  error_.add(text);
-  // A listener of the error stream may have disposed of the player.
-  if (handle_) failed_.add(text);
+  emit errorOccurred(text);
+  // A slot of errorOccurred may have disposed of the player.
+  if (handle_) emit failed(text);
+}
+
+void MpvPlayer::reportError(const QString& text) {
+  if (handle_) emit errorOccurred(text);
 }
 
 void MpvPlayer::command(std::vector<QByteArray> arguments, QString what, bool ends) {
@@ -347,9 +427,32 @@ void MpvPlayer::open(const QUrl& media, bool play, MediaFormat format) {
   media_ = media;
   format_ = format;
   pendingSeek_.reset();
+  deferredOpen_.reset();
+  check_.reset();
+  lostItem_.reset();
+  if (format != MediaFormat::Hls) {
+    openWatch_.start();
+    return startItem(play);
+  }
+  // The current item stops while the next one's playlists are read.
+  if (loaded_ || loading_) command({"stop"}, QString());
+  loading_ = true;
+  updateDerived();
+  openWatch_.start();
+  // The playlists are read first: the engine's demuxer would follow a loop of them for ever.
+  check_ = std::make_unique<HlsPlaylistCheck>(media, [this, play](const QString& refused) {
+    check_.reset();
+    if (!refused.isEmpty()) return refuse(refused);
+    startItem(play);
+  });
+}
+
+void MpvPlayer::startItem(bool play) {
   if (videoOutputExpected_ && !videoOutputReady_) {
-    // The item waits for its video output to be able to draw (until a view of it shows).
-    deferredOpen_ = Item{media, play, format};
+    // The item waits for its video output to be able to draw (until a view of it shows); that
+    // wait is not the item's.
+    deferredOpen_ = play;
+    openWatch_.stop();
     loading_ = true;
     updateDerived();
     return;
@@ -357,7 +460,18 @@ void MpvPlayer::open(const QUrl& media, bool play, MediaFormat format) {
   load(play, {});
 }
 
+void MpvPlayer::refuse(const QString& why) {
+  openWatch_.stop();
+  check_.reset();
+  deferredOpen_.reset();
+  pendingSeek_.reset();
+  loading_ = false;
+  updateDerived();
+  fail(QStringLiteral("cannot play %1: %2").arg(shownAddress(media_), why));
+}
+
 void MpvPlayer::load(bool play, std::optional<Milliseconds> start) {
+  openWatch_.start();
   // Paused or not as an option of the item itself: a pause that the engine makes as the item
   // before it ends (it keeps ended items open, paused) cannot overtake it.
   QByteArray options = play ? "pause=no" : "pause=yes";
@@ -405,8 +519,7 @@ void MpvPlayer::expectVideoOutput(bool expect) {
 }
 
 void MpvPlayer::openDeferred() {
-  if (auto deferred = std::exchange(deferredOpen_, std::nullopt))
-    open(deferred->media, deferred->play, deferred->format);
+  if (auto play = std::exchange(deferredOpen_, std::nullopt)) load(*play, {});
 }
 
 void MpvPlayer::setVideoOutputReady(bool ready) {
@@ -417,7 +530,8 @@ void MpvPlayer::setVideoOutputReady(bool ready) {
   if (!ready) {
     // The engine ends an item whose render context goes while it plays its picture: it is
     // opened again, where it was and as it was, once a render context is back.
-    if (loaded_ || loading_) lostItem_ = {state_.position, state_.playing || loading_};
+    // (An item whose playlists are being read opens when they are.)
+    if (!check_ && (loaded_ || loading_)) lostItem_ = {state_.position, state_.playing || loading_};
     return;
   }
   if (auto lost = std::exchange(lostItem_, std::nullopt); lost && !deferredOpen_) {
@@ -436,23 +550,22 @@ void MpvPlayer::removeTeardown(int id) { teardown_.erase(id); }
 
 void MpvPlayer::dispose() {
   if (!handle_) return;
+  check_.reset();
+  openWatch_.stop();
+  deferredOpen_.reset();
   // Render contexts first: freeing one after its instance is gone aborts the process.
   for (auto hooks = std::exchange(teardown_, {}); auto& [id, hook] : hooks) hook();
   api_.setWakeupCallback(handle_, nullptr, nullptr);
-  api_.terminateDestroy(std::exchange(handle_, nullptr));
+  // The sound stops now; the instance goes on its own thread.
+  const char* stop[] = {"stop", nullptr};
+  api_.commandAsync(handle_, 0, stop);
+  Teardowns::instance().run(api_, std::exchange(handle_, nullptr));
   --gLive;
 
   state_.playing = false;
   state_.buffering = false;
   DisplayAwake::instance().hold(this, false);
   replies_.clear();
-  for (auto* stream : {&playing_, &buffering_, &completed_}) stream->close();
-  position_.close();
-  duration_.close();
-  rate_.close();
-  log_.close();
-  error_.close();
-  failed_.close();
 }
 
 }  // namespace video_player

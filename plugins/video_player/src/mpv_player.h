@@ -2,7 +2,9 @@
 
 // The player over one libmpv instance. Commands go to the engine asynchronously; the engine's
 // events are taken from its queue on the UI thread (the engine only wakes that thread up) and
-// turned into the player's state and streams.
+// turned into the player's state and signals.
+
+#include "hls_playlist_check.h"
 
 #include <media_libs/mpv_api.h>
 #include <video_player/video_player.h>
@@ -10,6 +12,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -18,9 +21,7 @@
 
 namespace video_player {
 
-class MpvPlayer final : public QObject,
-                        public Player,
-                        public std::enable_shared_from_this<MpvPlayer> {
+class MpvPlayer final : public Player, public std::enable_shared_from_this<MpvPlayer> {
  public:
   // Throws media_libs::MediaLibraryMissing or std::runtime_error when no instance can be made.
   static std::shared_ptr<MpvPlayer> create(const PlayerConfiguration& configuration);
@@ -35,17 +36,10 @@ class MpvPlayer final : public QObject,
   void dispose() override;
   bool isDisposed() const override { return handle_ == nullptr; }
   const PlayerState& state() const override { return state_; }
-
-  Stream<bool>& playingStream() override { return playing_; }
-  Stream<bool>& bufferingStream() override { return buffering_; }
-  Stream<bool>& completedStream() override { return completed_; }
-  Stream<Milliseconds>& positionStream() override { return position_; }
-  Stream<Milliseconds>& durationStream() override { return duration_; }
-  Stream<double>& rateStream() override { return rate_; }
-  Stream<LogEntry>& logStream() override { return log_; }
-  Stream<QString>& errorStream() override { return error_; }
-  Stream<QString>& failedStream() override { return failed_; }
   std::uint64_t instanceId() const override { return instanceId_; }
+
+  // A failure of the video output of this player, sent as the player's own.
+  void reportError(const QString& text);
 
   // For the video output of this player.
   mpv_handle* handle() const { return handle_; }
@@ -65,9 +59,13 @@ class MpvPlayer final : public QObject,
 
   static int liveInstances();
   static std::uint64_t instancesCreated();
+  // Instances of disposed players whose teardown still runs on its own thread; waits up to
+  // `timeout` for none to be left (true when none is).
+  static int teardownsRunning();
+  static bool waitForTeardowns(Milliseconds timeout);
 
  private:
-  MpvPlayer(const media_libs::MpvApi& api, mpv_handle* handle);
+  MpvPlayer(const media_libs::MpvApi& api, mpv_handle* handle, Milliseconds openTimeout);
   struct Reply {
     QString what;
     bool ends = false;
@@ -87,8 +85,12 @@ class MpvPlayer final : public QObject,
   void replyArrived(std::uint64_t id, int error);
   void updateDerived();
   void openDeferred();
+  // The item passed its checks: it opens now, or once the video output can draw.
+  void startItem(bool play);
   // Opens media_ in place of the current item, playing or paused, from `start` when given.
   void load(bool play, std::optional<Milliseconds> start);
+  // The item is not opened (or no longer waited for): it fails with `why`.
+  void refuse(const QString& why);
 
   const media_libs::MpvApi& api_;
   mpv_handle* handle_;
@@ -111,21 +113,16 @@ class MpvPlayer final : public QObject,
     bool playing;
   };
   std::optional<LostItem> lostItem_;  // the item ended by the loss of its render context
-  struct Item {
-    QUrl media;
-    bool play = true;
-    MediaFormat format = MediaFormat::Detect;
-  };
-  std::optional<Item> deferredOpen_;
+  // The item waiting for its video output: whether it plays when it opens.
+  std::optional<bool> deferredOpen_;
   QUrl media_;
   MediaFormat format_ = MediaFormat::Detect;
+  // The HLS playlists of the item being opened, read before the engine reads them.
+  std::unique_ptr<HlsPlaylistCheck> check_;
+  // From an open to the item's first frame.
+  QTimer openWatch_;
 
   PlayerState state_;
-  Stream<bool> playing_, buffering_, completed_;
-  Stream<Milliseconds> position_, duration_;
-  Stream<double> rate_;
-  Stream<LogEntry> log_;
-  Stream<QString> error_, failed_;
 
   std::uint64_t nextReply_ = 1000;
   QHash<std::uint64_t, Reply> replies_;  // what each outstanding request was, for its error

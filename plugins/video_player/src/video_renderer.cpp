@@ -95,7 +95,7 @@ bool VideoRenderer::ensureContext(VideoWindow& window) {
     if (!context_->create()) {
       context_.reset();
       contextFailed_ = true;
-      player_->errorStream().add(QStringLiteral("the video output cannot start: no OpenGL"));
+      player_->reportError(QStringLiteral("the video output cannot start: no OpenGL"));
       // No picture can ever be drawn here: items play their sound rather than wait for one.
       player_->expectVideoOutput(false);
       return false;
@@ -121,7 +121,7 @@ void VideoRenderer::createRenderContext() {
   const auto& api = player_->api();
   if (const int error = api.renderContextCreate(&render_, player_->handle(), params); error < 0) {
     render_ = nullptr;
-    player_->errorStream().add(QStringLiteral("the video output cannot start: %1")
+    player_->reportError(QStringLiteral("the video output cannot start: %1")
                                    .arg(QString::fromUtf8(api.errorString(error))));
     return;
   }

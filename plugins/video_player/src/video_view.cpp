@@ -5,6 +5,8 @@
 #include "video_window.h"
 #include "window_fullscreen.h"
 
+#include <video_player/seek_bar.h>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -119,26 +121,19 @@ PlaybackControls::PlaybackControls(std::shared_ptr<Player> player, QWidget* pare
   row->addWidget(fullscreenButton_);
 
   connect(playButton_, &QToolButton::clicked, this, [this] { player_->playOrPause(); });
-  // Dragging seeks as it goes, in whole seconds.
-  connect(slider_, &QSlider::sliderMoved, this,
-          [this](int secondsValue) { player_->seek(Milliseconds(qint64(secondsValue) * 1000)); });
-  connect(slider_, &QSlider::actionTriggered, this, [this](int action) {
-    if (action == QAbstractSlider::SliderMove) return;
-    // A click on the groove: the slider's position already moved to where it goes.
-    player_->seek(Milliseconds(qint64(slider_->sliderPosition()) * 1000));
-  });
+  // A press on the groove jumps to the pointer; it and every step of a drag seek there, in whole
+  // seconds. Positions set from the player's trigger no action.
+  makeSeekBar(*slider_, this,
+              [this](int seconds) { player_->seek(Milliseconds(qint64(seconds) * 1000)); });
 
   const PlayerState& state = player_->state();
   showPosition(state.position);
   showDuration(state.duration);
   showPlaying(state.playing);
   setFullscreen(false);
-  subscriptions_.push_back(
-      player_->positionStream().listen([this](Milliseconds value) { showPosition(value); }));
-  subscriptions_.push_back(
-      player_->durationStream().listen([this](Milliseconds value) { showDuration(value); }));
-  subscriptions_.push_back(
-      player_->playingStream().listen([this](bool playing) { showPlaying(playing); }));
+  connect(player_.get(), &Player::positionChanged, this, &PlaybackControls::showPosition);
+  connect(player_.get(), &Player::durationChanged, this, &PlaybackControls::showDuration);
+  connect(player_.get(), &Player::playingChanged, this, &PlaybackControls::showPlaying);
 }
 
 void PlaybackControls::setFullscreen(bool fullscreen) {
@@ -194,7 +189,7 @@ MpvVideoView::MpvVideoView(MpvVideoController& controller, VideoViewOptions opti
       if (controller_ && controller_->player()->state().playing && !controls_->underMouse())
         controls_->hide();
     });
-    playing_ = controller.player()->playingStream().listen([this](bool playing) {
+    connect(controller.player().get(), &Player::playingChanged, this, [this](bool playing) {
       if (!playing) {
         controls_->show();
       } else {

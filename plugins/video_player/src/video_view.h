@@ -41,7 +41,6 @@ class PlaybackControls final : public QWidget {
   QSlider* slider_;
   QLabel* durationLabel_;
   QToolButton* fullscreenButton_;
-  std::vector<Subscription> subscriptions_;
 };
 
 class MpvVideoView final : public VideoView {
@@ -83,7 +82,6 @@ class MpvVideoView final : public VideoView {
   std::unique_ptr<VideoOverlay> overlay_;
   PlaybackControls* controls_ = nullptr;
   QTimer hideControls_;
-  Subscription playing_;
 };
 
 }  // namespace video_player

@@ -5,8 +5,9 @@
 // Each command, option and property is one line of the record, its parts separated by tabs:
 //   create / option NAME VALUE / initialize / command ARG... / set NAME / observe NAME /
 //   terminate (on the creating thread|on another thread)
-// Every asynchronous request is answered at once with success. The test reaches the record and
-// the settings through the tamrel_mpv_stand_in_* functions below.
+// Every asynchronous request is answered at once with success; a loadfile opens nothing unless the
+// test asks for items to play, when it is answered as an item whose first frame shows at once.
+// The test reaches the record and the settings through the tamrel_mpv_stand_in_* functions below.
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -35,6 +36,7 @@ std::vector<std::string> gRecord;
 std::string gRecordText;
 unsigned long gVersion = MPV_CLIENT_API_VERSION;
 bool gHoldTeardown = false;
+bool gPlayItems = false;
 int gTeardownsWaiting = 0;
 
 void record(std::string line) {
@@ -78,6 +80,13 @@ __attribute__((visibility("default"))) const char* tamrel_mpv_stand_in_record() 
 __attribute__((visibility("default"))) void tamrel_mpv_stand_in_clear() {
   const std::lock_guard lock(gMutex);
   gRecord.clear();
+}
+
+// With `play` set, each loadfile is followed by the events of an item that starts and shows its
+// first frame.
+__attribute__((visibility("default"))) void tamrel_mpv_stand_in_play_items(int play) {
+  const std::lock_guard lock(gMutex);
+  gPlayItems = play != 0;
 }
 
 // While held, mpv_terminate_destroy does not return (as when the engine waits for a thread of
@@ -144,6 +153,19 @@ int mpv_command_async(mpv_handle* handle, uint64_t reply, const char** args) {
   event.event_id = MPV_EVENT_COMMAND_REPLY;
   event.reply_userdata = reply;
   post(handle, event);
+  bool play = false;
+  {
+    const std::lock_guard lock(gMutex);
+    play = gPlayItems && std::string(args[0]) == "loadfile";
+  }
+  if (play) {
+    for (const mpv_event_id id :
+         {MPV_EVENT_START_FILE, MPV_EVENT_FILE_LOADED, MPV_EVENT_PLAYBACK_RESTART}) {
+      mpv_event item{};
+      item.event_id = id;
+      post(handle, item);
+    }
+  }
   return 0;
 }
 

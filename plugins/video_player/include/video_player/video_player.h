@@ -10,14 +10,18 @@
 //   layout->addWidget(video->createView({.fit = video_player::VideoFit::Cover}));
 //   player->open(QUrl::fromLocalFile(path), true, video_player::MediaFormat::Hls);  // plays
 //
-// A player sends what happens to it through streams; a listener is kept while the Subscription
-// that listen() returned lives. Disposing the player stops playback at once, releases the media
-// engine's instance and ends every stream.
+// A player tells what happens to it by its signals, on the UI thread; connect them with a
+// context object, which ends the connection when it goes:
+//
+//   connect(player.get(), &video_player::Player::playingChanged, this, [this](bool playing) {...});
+//
+// Disposing the player stops playback at once, releases the media engine's instance, and no
+// signal comes after it.
 
 #include <engine/engine.h>
-#include <engine/subscription.h>
 
 #include <QColor>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -25,7 +29,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -33,50 +36,6 @@
 namespace video_player {
 
 using Milliseconds = std::chrono::milliseconds;
-
-// Ends one listener when destroyed or cancelled; it may outlive its stream.
-using Subscription = engine::Subscription;
-
-// The events of one kind that a player sends, in order, on the UI thread.
-template <class T>
-class Stream {
- public:
-  Stream() = default;
-  Stream(const Stream&) = delete;
-  Stream& operator=(const Stream&) = delete;
-
-  Subscription listen(std::function<void(const T&)> listener) {
-    const std::uint64_t id = listeners_->nextId++;
-    listeners_->callbacks.emplace(id, std::move(listener));
-    return Subscription([weak = std::weak_ptr<Listeners>(listeners_), id] {
-      if (auto listeners = weak.lock()) listeners->callbacks.erase(id);
-    });
-  }
-
-  // Sends a value to every listener; a listener may cancel itself or others, or end the stream.
-  void add(const T& value) {
-    const std::shared_ptr<Listeners> listeners = listeners_;
-    const std::uint64_t last = listeners->nextId;
-    for (auto it = listeners->callbacks.begin(); it != listeners->callbacks.end();) {
-      const std::uint64_t id = it->first;
-      if (id >= last) break;  // added by a listener during this event
-      const auto callback = it->second;
-      callback(value);
-      it = listeners->callbacks.upper_bound(id);
-    }
-  }
-
-  // Drops every listener; their subscriptions become empty.
-  void close() { listeners_->callbacks.clear(); }
-  bool hasListeners() const { return !listeners_->callbacks.empty(); }
-
- private:
-  struct Listeners {
-    std::uint64_t nextId = 1;
-    std::map<std::uint64_t, std::function<void(const T&)>> callbacks;
-  };
-  std::shared_ptr<Listeners> listeners_ = std::make_shared<Listeners>();
-};
 
 // One line of the media engine's own log.
 struct LogEntry {
@@ -86,7 +45,7 @@ struct LogEntry {
   QString toString() const { return QStringLiteral("[%1] %2: %3").arg(prefix, level, text); }
 };
 
-// What the player knows now; each field follows the stream of the same name.
+// What the player knows now; each field changes before its signal (playingChanged, ...) is sent.
 struct PlayerState {
   bool playing = false;      // a file is loaded and its playback runs (not paused, not at the end)
   bool buffering = false;    // waiting for data before playback can go on
@@ -105,7 +64,8 @@ enum class MediaFormat {
   // An HLS playlist (a local file or an http(s) address), read by the HLS demuxer alone, never
   // as a plain list of files. What it names (playlists, segments, keys, init sections) is fetched
   // over http(s) only: a local file, a folder or any other kind of address named in it is not
-  // opened.
+  // opened. Playlists that name one another in a loop, nest more than 3 levels deep or number
+  // more than 64 are refused before anything plays.
   Hls,
 };
 
@@ -116,15 +76,22 @@ struct PlayerConfiguration {
   QString audioOutput;
   // The instance's name in the engine's log lines.
   QString title = QStringLiteral("tamrel");
+  // An item that shows nothing (no first frame) this long after it was opened fails: it is
+  // stopped, and the failure says so.
+  Milliseconds openTimeout{30000};
 };
 
-class Player {
+class Player : public QObject {
+  Q_OBJECT
+
  public:
-  virtual ~Player() = default;
+  using QObject::QObject;
+  ~Player() override;
 
   // Opens a media item (a local file URL, an http(s) URL) in place of the current one. With
   // `play` the playback starts as soon as the item is loaded, else it waits paused. A failure to
-  // open arrives on the failed stream (and the error stream).
+  // open is sent by failed() (and errorOccurred()); so is an item that shows nothing within the
+  // configuration's openTimeout.
   virtual void open(const QUrl& media, bool play = true,
                     MediaFormat format = MediaFormat::Detect) = 0;
   virtual void play() = 0;
@@ -133,28 +100,33 @@ class Player {
   // Seeks to a position from the start of the item (exact seek).
   virtual void seek(Milliseconds position) = 0;
   virtual void setRate(double rate) = 0;
-  // Stops playback at once and releases the media engine's instance; every stream ends. A second
-  // call does nothing, and every other call after it is ignored.
+  // Stops playback at once and releases the media engine's instance; no signal comes after it. A
+  // second call does nothing, and every other call after it is ignored. It never waits for the
+  // engine: the instance's own teardown finishes on a thread of its own.
   virtual void dispose() = 0;
   virtual bool isDisposed() const = 0;
 
   virtual const PlayerState& state() const = 0;
 
-  virtual Stream<bool>& playingStream() = 0;
-  virtual Stream<bool>& bufferingStream() = 0;
-  virtual Stream<bool>& completedStream() = 0;
-  virtual Stream<Milliseconds>& positionStream() = 0;
-  virtual Stream<Milliseconds>& durationStream() = 0;
-  virtual Stream<double>& rateStream() = 0;
-  virtual Stream<LogEntry>& logStream() = 0;
-  // Texts of failures: an item that cannot be opened or played, a command the engine refused.
-  virtual Stream<QString>& errorStream() = 0;
-  // Texts of the failures that end the item: it cannot be opened (missing, unreachable, refused,
-  // not media) or its playback broke off. Each is also sent on the error stream.
-  virtual Stream<QString>& failedStream() = 0;
-
   // Identifies the media engine's instance of this player (unique in the process).
   virtual std::uint64_t instanceId() const = 0;
+
+ signals:
+  // The state's field of the same name changed; the whole state is up to date when it comes.
+  void playingChanged(bool playing);
+  void bufferingChanged(bool buffering);
+  void completedChanged(bool completed);
+  void positionChanged(video_player::Milliseconds position);
+  void durationChanged(video_player::Milliseconds duration);
+  void rateChanged(double rate);
+  // A line of the media engine's own log.
+  void logged(const video_player::LogEntry& entry);
+  // A failure: an item that cannot be opened or played, a command the engine refused, a video
+  // output that cannot start.
+  void errorOccurred(const QString& text);
+  // A failure that ends the item: it cannot be opened (missing, unreachable, refused, not media,
+  // nothing shown in time) or its playback broke off. Each is also sent by errorOccurred().
+  void failed(const QString& text);
 };
 
 enum class VideoFit {

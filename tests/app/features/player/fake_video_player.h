@@ -1,7 +1,7 @@
 #pragma once
 
 // A stand-in for the video output component: players that record what they are asked and whose
-// state and streams a test drives, and views that are plain widgets.
+// state and signals a test drives, and views that are plain widgets.
 
 #include <video_player/video_player.h>
 
@@ -35,49 +35,27 @@ class FakePlayer final : public video_player::Player {
     if (disposed) return;
     disposed = true;
     calls << "dispose";
-    for (auto* stream : {&playing_, &buffering_, &completed_}) stream->close();
-    position_.close();
-    duration_.close();
-    errors_.close();
-    failed_.close();
-    log_.close();
   }
   bool isDisposed() const override { return disposed; }
   const video_player::PlayerState& state() const override { return current; }
-
-  video_player::Stream<bool>& playingStream() override { return playing_; }
-  video_player::Stream<bool>& bufferingStream() override { return buffering_; }
-  video_player::Stream<bool>& completedStream() override { return completed_; }
-  video_player::Stream<video_player::Milliseconds>& positionStream() override { return position_; }
-  video_player::Stream<video_player::Milliseconds>& durationStream() override { return duration_; }
-  video_player::Stream<double>& rateStream() override { return rate_; }
-  video_player::Stream<video_player::LogEntry>& logStream() override { return log_; }
-  video_player::Stream<QString>& errorStream() override { return errors_; }
-  video_player::Stream<QString>& failedStream() override { return failed_; }
   std::uint64_t instanceId() const override { return 1; }
 
   // Moves the player to a position (and duration), as a playing engine reports it.
   void reach(video_player::Milliseconds position, video_player::Milliseconds duration) {
     current.duration = duration;
     current.position = position;
-    position_.add(position);
+    if (!disposed) emit positionChanged(position);
   }
   void setPlaying(bool playing) {
     current.playing = playing;
-    playing_.add(playing);
+    if (!disposed) emit playingChanged(playing);
   }
   // The item fails, as an engine reports it.
   void fail(const QString& text) {
-    errors_.add(text);
-    failed_.add(text);
+    if (disposed) return;
+    emit errorOccurred(text);
+    emit failed(text);
   }
-
- private:
-  video_player::Stream<bool> playing_, buffering_, completed_;
-  video_player::Stream<video_player::Milliseconds> position_, duration_;
-  video_player::Stream<double> rate_;
-  video_player::Stream<video_player::LogEntry> log_;
-  video_player::Stream<QString> errors_, failed_;
 };
 
 class FakeVideoController;

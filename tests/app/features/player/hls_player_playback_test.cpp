@@ -60,6 +60,27 @@ double pictureShare(const QImage& image) {
   return all ? double(coloured) / double(all) : 0;
 }
 
+// The middle of the video area, where its whole picture shows (the area is wider than the picture:
+// black beside it).
+QImage videoAreaMiddle(QWidget* area) {
+  const QImage shown = onScreen(area);
+  const int width = std::min(shown.width(), shown.height());
+  return shown.copy((shown.width() - width) / 2, 0, width, shown.height());
+}
+
+// The columns where the picture shows along the middle rows of an image: the first and the last
+// column that is not dark.
+std::pair<int, int> pictureColumns(const QImage& image) {
+  int first = image.width(), last = -1;
+  for (int y = image.height() * 2 / 5; y < image.height() * 3 / 5; y += 4)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) > 40) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  return {first, last};
+}
+
 bool save(QWidget* window, const QString& name) {
   const QString folder = QStringLiteral(TAMREL_SCREENSHOT_DIR);
   QDir().mkpath(folder);
@@ -123,9 +144,26 @@ class HlsPlayerPlaybackTest : public QObject {
              qPrintable(QString::number(player()->state().duration.count())));
     QTRY_COMPARE(app_->find<QLabel>("durationText")->text(), QStringLiteral("00:06"));
     QCOMPARE(app_->find<QSlider>("progressSlider")->maximum(), 6);
-    QTRY_VERIFY(pictureShare(onScreen(app_->find<QWidget>("videoArea"))) > 0.4);
+    QTRY_VERIFY(pictureShare(videoAreaMiddle(app_->find<QWidget>("videoArea"))) > 0.4);
     QVERIFY(!stream_->segmentRequests().isEmpty());
     QVERIFY(save(app_->window(), QStringLiteral("player_page.png")));
+  }
+
+  // The video area (the window's width, 35% of its height) shows the whole 16:9 picture, as high
+  // as the area and centred, with black beside it: none of it is cut away.
+  void showsTheWholePicture() {
+    openLesson();
+    QVERIFY(playsOn());
+    auto* area = app_->find<QWidget>("videoArea");
+    QCOMPARE(area->height(), qRound(720 * 0.35));
+    const int width = qRound(area->height() * 16.0 / 9.0);
+    const int left = (area->width() - width) / 2;
+    std::pair<int, int> columns;
+    QTRY_VERIFY2((columns = pictureColumns(onScreen(area)),
+                  qAbs(columns.first - left) <= 12 && qAbs(columns.second - (left + width - 1)) <= 12),
+                 qPrintable(QStringLiteral("picture from %1 to %2, expected %3 to %4")
+                                .arg(columns.first).arg(columns.second).arg(left).arg(left + width - 1)));
+    QVERIFY(save(app_->window(), QStringLiteral("player_whole_picture.png")));
   }
 
   // The video area's bottom corners are rounded over the picture: the page's colour outside the
@@ -135,7 +173,7 @@ class HlsPlayerPlaybackTest : public QObject {
     QVERIFY(playsOn());
     auto* area = app_->find<QWidget>("videoArea");
     const QColor page = app_->find<QWidget>("hlsPlayerScreen")->palette().color(QPalette::Window);
-    QTRY_VERIFY(pictureShare(onScreen(area)) > 0.4);
+    QTRY_VERIFY(pictureShare(videoAreaMiddle(area)) > 0.4);
     const QImage shown = onScreen(area);
     const int bottom = shown.height() - 1, right = shown.width() - 1;
     for (const QPoint corner : {QPoint(0, bottom), QPoint(right, bottom)})
@@ -235,7 +273,7 @@ class HlsPlayerPlaybackTest : public QObject {
     QTRY_VERIFY(!video_->isFullscreen(app_->window()));
     QVERIFY(rewind());
     QVERIFY(samePlayback("back on the page"));
-    QTRY_VERIFY(pictureShare(onScreen(app_->find<QWidget>("videoArea"))) > 0.4);
+    QTRY_VERIFY(pictureShare(videoAreaMiddle(app_->find<QWidget>("videoArea"))) > 0.4);
   }
 
   // Seeking with the slider and the buttons, and the speed menu, on the real player.

@@ -24,7 +24,7 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QSlider>
 #include <QtTest>
 
@@ -113,6 +113,10 @@ class HlsPlayerScreenTest : public QObject {
     QCOMPARE(controller->videoId, kVideoId);
     QTRY_VERIFY(!controller->isLoading.peek());
     QCOMPARE(controller->errorText.peek(), std::optional<QString>());
+    // The whole picture, black beside it.
+    auto* view = app_->find<video_player::VideoView>("playerVideo");
+    QCOMPARE(view->options().fit, video_player::VideoFit::Contain);
+    QCOMPARE(view->options().fill, QColor(Qt::black));
     QCOMPARE(player().calls,
              QStringList{"open " + QUrl::fromLocalFile(HlsPlayerRepo::playlistPath()).toString() +
                          " as HLS"});
@@ -212,6 +216,16 @@ class HlsPlayerScreenTest : public QObject {
     slider->setSliderPosition(31);
     slider->setSliderDown(false);
     QCOMPARE(player().calls, (QStringList{"seek 30000", "seek 31000"}));
+
+    // A click on the groove seeks to the position under the pointer, as dragging there does
+    // (not a page step of 10 s towards it).
+    player().reach(10s, 100s);
+    player().calls.clear();
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() * 4 / 5, slider->height() / 2));
+    QCOMPARE(player().calls.size(), 1);
+    const QString call = player().calls.first();
+    QVERIFY2(call.startsWith("seek ") && qAbs(call.mid(5).toInt() - 80'000) <= 3'000, qPrintable(call));
+    QVERIFY2(qAbs(slider->value() - 80) <= 3, qPrintable(QString::number(slider->value())));
   }
 
   void theMainControls_data() {
@@ -236,7 +250,13 @@ class HlsPlayerScreenTest : public QObject {
     player().current.position = Milliseconds(position);
     player().current.duration = Milliseconds(duration);
     player().calls.clear();
-    click(app_->find<QWidget>(button));
+    auto* control = app_->find<QAbstractButton>(button);
+    click(control);
+    QCOMPARE(player().calls, QStringList{call});
+    // Tab reaches it and Space presses it, as a click does.
+    QVERIFY(control->focusPolicy() & Qt::TabFocus);
+    player().calls.clear();
+    QTest::keyClick(control, Qt::Key_Space);
     QCOMPARE(player().calls, QStringList{call});
   }
 
@@ -281,7 +301,7 @@ class HlsPlayerScreenTest : public QObject {
     auto* sheet = app_->find<QWidget>("qualitySheet");
     QCOMPARE(sheet->findChild<QLabel*>("qualityTitle")->text(), QStringLiteral("اختر الجودة"));
     QStringList names;
-    for (auto* option : sheet->findChildren<QPushButton*>()) {
+    for (auto* option : sheet->findChildren<QAbstractButton*>()) {
       auto* name = option->findChild<QLabel*>("qualityName");
       names << name->text();
       const bool marked = option->findChild<QWidget*>("qualitySelected") != nullptr;
@@ -289,12 +309,12 @@ class HlsPlayerScreenTest : public QObject {
       QCOMPARE(name->font().bold(), marked);
     }
     QCOMPARE(names, (QStringList{"1080p", "720p", "480p", "360p"}));
-    click(sheet->findChild<QPushButton*>("quality:480p"));
+    click(sheet->findChild<QAbstractButton*>("quality:480p"));
     QTRY_VERIFY(!framework::isBottomSheetOpen());
     QVERIFY(player().calls.isEmpty());
     click(app_->find<QWidget>("qualityButton"));
     QTRY_VERIFY(framework::isBottomSheetOpen());
-    QVERIFY(app_->find<QWidget>("qualitySheet")->findChild<QPushButton*>("quality:1080p")
+    QVERIFY(app_->find<QWidget>("qualitySheet")->findChild<QAbstractButton*>("quality:1080p")
                 ->findChild<QWidget*>("qualitySelected"));
   }
 

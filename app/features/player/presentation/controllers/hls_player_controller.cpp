@@ -49,23 +49,23 @@ void HlsPlayerController::onInit() {
     errorText.set(playerFailureText(::errorText(error)));
     return;
   }
-  // 6. One debug line per event; these end when the player is disposed.
-  logs_.push_back(player->errorStream().listen([](const QString& error) {
+  // 6. One debug line per event; the player sends none after it was disposed.
+  using video_player::Player;
+  connect(player.get(), &Player::errorOccurred, this, [](const QString& error) {
     qDebug().noquote() << QStringLiteral("PLAYER ERROR => ") + error;
-  }));
-  logs_.push_back(player->logStream().listen([](const video_player::LogEntry& entry) {
+  });
+  connect(player.get(), &Player::logged, this, [](const video_player::LogEntry& entry) {
     qDebug().noquote() << QStringLiteral("PLAYER LOG => ") + entry.toString();
-  }));
-  logs_.push_back(player->bufferingStream().listen([](bool buffering) {
+  });
+  connect(player.get(), &Player::bufferingChanged, this, [](bool buffering) {
     qDebug().noquote() << QStringLiteral("BUFFERING => ") + (buffering ? "true" : "false");
-  }));
-  logs_.push_back(player->playingStream().listen([](bool playing) {
+  });
+  connect(player.get(), &Player::playingChanged, this, [](bool playing) {
     qDebug().noquote() << QStringLiteral("PLAYING => ") + (playing ? "true" : "false");
-  }));
+  });
   // A lesson the player cannot open (or play on) says why on the page, as a failed load does.
-  logs_.push_back(player->failedStream().listen([this](const QString& failure) {
-    errorText.set(playerFailureText(failure));
-  }));
+  connect(player.get(), &Player::failed, this,
+          [this](const QString& failure) { errorText.set(playerFailureText(failure)); });
 }
 
 QString HlsPlayerController::playerFailureText(const QString& failure) {

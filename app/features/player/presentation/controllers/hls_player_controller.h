@@ -14,7 +14,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 class HlsPlayerController : public framework::Controller {
   Q_OBJECT
@@ -53,6 +52,4 @@ class HlsPlayerController : public framework::Controller {
  private:
   // The page's error text for a failure of the player: its kind, then the failure's own text.
   static QString playerFailureText(const QString& failure);
-
-  std::vector<video_player::Subscription> logs_;
 };

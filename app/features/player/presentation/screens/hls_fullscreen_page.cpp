@@ -1,5 +1,6 @@
 #include "hls_fullscreen_page.h"
 
+#include "features/player/presentation/player_style.h"
 #include "features/player/presentation/system_ui.h"
 #include "features/player/presentation/widgets/player_icons.h"
 
@@ -9,34 +10,13 @@
 #include <framework/screen_scaler.h>
 #include <framework/task.h>
 
-#include <QAbstractButton>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using framework::bind;
 using framework::ScreenScaler;
 
 namespace {
-
-// The white full-screen-exit icon as a button.
-class ExitButton : public QAbstractButton {
- public:
-  explicit ExitButton(QWidget* parent) : QAbstractButton(parent) {
-    setObjectName(QStringLiteral("fullscreenExitButton"));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    const qreal icon = width() * 0.8;
-    paintPlayerIcon(painter, PlayerIcon::FullscreenExit,
-                    QRectF(QPointF(width() - icon, height() - icon) / 2, QSizeF(icon, icon)),
-                    isDown() ? QColor(220, 220, 220) : QColor(Qt::white));
-  }
-};
 
 const QList<Orientation> kPortrait{Orientation::PortraitUp, Orientation::PortraitDown};
 const QList<Orientation> kLandscape{Orientation::LandscapeLeft, Orientation::LandscapeRight};
@@ -60,11 +40,13 @@ HlsFullscreenPage::HlsFullscreenPage(
   view->setObjectName(QStringLiteral("fullscreenVideo"));
   layout->addWidget(view);
 
-  auto* exitButton = new ExitButton(view);
+  auto* exitButton = new framework::IconButton(
+      playerIcon(PlayerIcon::FullscreenExit, Qt::white), player_style::fullscreenExit, view);
+  exitButton->setObjectName(QStringLiteral("fullscreenExitButton"));
+  exitButton->setAccessibleName(QStringLiteral("الخروج من ملء الشاشة"));
+  // The button sizes itself; its place follows the window's size.
   bind(exitButton, [exitButton] {
-    const int size = std::max(1, qRound(ScreenScaler::scaledRadius(48)));
-    exitButton->setGeometry(qRound(ScreenScaler::scaledWidth(12)),
-                            qRound(ScreenScaler::scaledHeight(24)), size, size);
+    exitButton->move(qRound(ScreenScaler::scaledWidth(12)), qRound(ScreenScaler::scaledHeight(24)));
   });
   connect(exitButton, &QAbstractButton::clicked, this, &HlsFullscreenPage::exit);
 

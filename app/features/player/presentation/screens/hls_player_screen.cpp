@@ -3,9 +3,11 @@
 #include "core/utils/appstyles.h"
 #include "core/widgets/background_view.h"
 #include "features/player/presentation/controllers/hls_player_controller.h"
+#include "features/player/presentation/player_style.h"
 #include "features/player/presentation/widgets/player_buttons.h"
 #include "features/player/presentation/widgets/player_icons.h"
 
+#include <framework/icons.h>
 #include <framework/overlays.h>
 #include <framework/reactive_region.h>
 #include <framework/registry.h>
@@ -13,12 +15,13 @@
 #include <framework/screen_scaler.h>
 #include <framework/task.h>
 
+#include <video_player/seek_bar.h>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QSlider>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -33,7 +36,6 @@ const QColor kPage(0x12, 0x12, 0x12);
 const QColor kSheet(0x1E, 0x1E, 0x1E);
 constexpr double kVideoShare = 0.35;   // of the window's height
 constexpr int kCornerRadius = 20;      // the video area's bottom corners
-constexpr int kTopBarButton = 40;
 constexpr int kTopBarMargin = 12;
 
 int scaledW(double w) { return qRound(ScreenScaler::scaledWidth(w)); }
@@ -94,7 +96,9 @@ std::pair<QWidget*, QHBoxLayout*> pageRow(const QString& name) {
   return {row, layout};
 }
 
-int topBarHeight() { return scaledR(kTopBarButton) + 2 * scaledR(kTopBarMargin); }
+int topBarHeight() {
+  return scaledR(player_style::topBarButton.size) + 2 * scaledR(kTopBarMargin);
+}
 
 }  // namespace
 
@@ -132,11 +136,11 @@ HlsPlayerScreen::HlsPlayerScreen(QWidget* parent) : QWidget(parent) {
 
   showProgress(Milliseconds(0));
   if (player_) {
-    subscriptions_.push_back(
-        player_->positionStream().listen([this](Milliseconds position) { showProgress(position); }));
-    subscriptions_.push_back(player_->playingStream().listen([this](bool playing) {
+    connect(player_.get(), &video_player::Player::positionChanged, this,
+            &HlsPlayerScreen::showProgress);
+    connect(player_.get(), &video_player::Player::playingChanged, this, [this](bool playing) {
       playPause_->setPlayerIcon(playing ? PlayerIcon::Pause : PlayerIcon::Play);
-    }));
+    });
   }
 }
 
@@ -156,8 +160,10 @@ QWidget* HlsPlayerScreen::buildVideoArea() {
   stack->setStackingMode(QStackedLayout::StackAll);
 
   if (controller_->videoController) {
+    // The whole picture, black beside it: the area is far wider than a lesson's picture, and
+    // cutting the picture to fill it would lose most of the board.
     video_ = controller_->videoController->createView(
-        {.fit = video_player::VideoFit::Cover, .fill = Qt::black, .controls = true});
+        {.fit = video_player::VideoFit::Contain, .fill = Qt::black, .controls = true});
     video_->setObjectName(QStringLiteral("playerVideo"));
     stack->addWidget(video_);
   } else {
@@ -230,13 +236,10 @@ QWidget* HlsPlayerScreen::buildProgress() {
             .arg((handle - scaledR(4)) / 2)
             .arg(handle / 2));
   });
-  // A drag seeks as it goes, in whole seconds; so does a click on the groove.
-  connect(slider_, &QSlider::sliderMoved, this, [this](int seconds) {
+  // A press on the groove puts the handle under the pointer; it and every step of a drag seek
+  // there, in whole seconds. Positions the page sets trigger no action.
+  video_player::makeSeekBar(*slider_, this, [this](int seconds) {
     if (player_) player_->seek(Milliseconds(qint64(seconds) * 1000));
-  });
-  connect(slider_, &QSlider::actionTriggered, this, [this](int action) {
-    if (action == QAbstractSlider::SliderMove || !player_) return;
-    player_->seek(Milliseconds(qint64(slider_->sliderPosition()) * 1000));
   });
   column->addWidget(slider_);
 
@@ -305,14 +308,17 @@ QWidget* HlsPlayerScreen::buildTopBar() {
     row->setContentsMargins(margin, margin, margin, margin);
     row->setSpacing(scaledR(8));
   });
-  auto* back = new BoxedIconButton(PlayerIcon::Back, kTopBarButton);
-  back->setObjectName(QStringLiteral("backButton"));
+  const auto button = [](PlayerIcon icon, const QString& name, const QString& accessibleName) {
+    auto* button = new framework::IconButton(playerIcon(icon, Qt::white), player_style::topBarButton);
+    button->setObjectName(name);
+    button->setAccessibleName(accessibleName);
+    return button;
+  };
+  auto* back = button(PlayerIcon::Back, QStringLiteral("backButton"), QStringLiteral("رجوع"));
   connect(back, &QAbstractButton::clicked, this, [] { framework::Router::instance().back(); });
   // Neither does anything.
-  auto* share = new BoxedIconButton(PlayerIcon::Share, kTopBarButton);
-  share->setObjectName(QStringLiteral("shareButton"));
-  auto* more = new BoxedIconButton(PlayerIcon::More, kTopBarButton);
-  more->setObjectName(QStringLiteral("moreButton"));
+  auto* share = button(PlayerIcon::Share, QStringLiteral("shareButton"), QStringLiteral("مشاركة"));
+  auto* more = button(PlayerIcon::More, QStringLiteral("moreButton"), QStringLiteral("المزيد"));
   row->addWidget(back);
   row->addStretch(1);
   row->addWidget(share);
@@ -397,15 +403,10 @@ void HlsPlayerScreen::showQualityMenu() {
 
 QWidget* HlsPlayerScreen::qualityOption(const QString& title, const QString& subtitle,
                                         bool selected) {
-  auto* option = new QPushButton;
+  auto* option = new framework::CardButton(selected ? player_style::qualitySelected
+                                                    : player_style::qualityOption);
   option->setObjectName(QStringLiteral("quality:") + title);
-  option->setCursor(Qt::PointingHandCursor);
-  option->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: %2;"
-                                       " border-radius: 12px; }")
-                            .arg(selected ? QStringLiteral("rgba(47,152,172,40)")
-                                          : QStringLiteral("rgba(255,255,255,12)"),
-                                 selected ? QStringLiteral("2px solid %1").arg(AppColors::teal.name())
-                                          : QStringLiteral("1px solid rgba(255,255,255,30)")));
+  option->setAccessibleName(title);
   auto* row = new QHBoxLayout(option);
   row->setContentsMargins(16, 8, 16, 8);
   auto* texts = new QVBoxLayout;
@@ -421,14 +422,13 @@ QWidget* HlsPlayerScreen::qualityOption(const QString& title, const QString& sub
   texts->addWidget(name);
   texts->addWidget(detail);
   row->addLayout(texts, 1);
-  auto* mark = new PlayerIconView(selected ? PlayerIcon::CheckCircle : PlayerIcon::Circle,
-                                  selected ? AppColors::teal : QColor(0x75, 0x75, 0x75));
+  auto* mark = new framework::IconWidget(
+      playerIcon(selected ? PlayerIcon::CheckCircle : PlayerIcon::Circle,
+                 selected ? AppColors::teal : QColor(0x75, 0x75, 0x75)),
+      24);
   mark->setObjectName(selected ? QStringLiteral("qualitySelected") : QStringLiteral("qualityOpen"));
-  mark->setFixedSize(24, 24);
   row->addWidget(mark);
-  // A button sizes itself by its own text: the entry's height is that of its row.
-  option->setMinimumHeight(row->sizeHint().height());
-  connect(option, &QPushButton::clicked, [] { framework::closeBottomSheet(); });
+  connect(option, &QAbstractButton::clicked, [] { framework::closeBottomSheet(); });
   return option;
 }
 

@@ -63,5 +63,4 @@ class HlsPlayerScreen : public QWidget {
   QLabel* duration_ = nullptr;
   ControlButton* playPause_ = nullptr;
   QWidget* topBar_ = nullptr;
-  std::vector<video_player::Subscription> subscriptions_;
 };

@@ -2,6 +2,7 @@
 
 #include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
+#include <framework/style.h>
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -15,32 +16,47 @@ namespace {
 constexpr int kShadow = 8;        // room for the shadow around a control button
 constexpr int kBoxIcon = 24;      // a secondary button's icon
 constexpr int kBoxPadding = 12;   // around it, inside the box
+constexpr int kBoxRadius = 12;
 constexpr int kLabelGap = 6;
 constexpr int kLabelFont = 12;
 const QColor kLabelColor(0x9E, 0x9E, 0x9E);
 
 int scaled(double length) { return std::max(1, qRound(ScreenScaler::scaledRadius(length))); }
 
+// The keyboard focus ring along a rounded rectangle (or a circle, radius half its side).
+void paintFocusRing(QPainter& painter, const QRectF& box, qreal radius) {
+  const framework::FocusRing& ring = framework::focusRing();
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(ring.color, ring.width));
+  const qreal half = ring.width / 2;
+  painter.drawRoundedRect(box.adjusted(half, half, -half, -half), radius, radius);
+  painter.setPen(QPen(ring.halo, 1));
+  const qreal inner = ring.width + 0.5;
+  painter.drawRoundedRect(box.adjusted(inner, inner, -inner, -inner), std::max<qreal>(0, radius - inner),
+                          std::max<qreal>(0, radius - inner));
+}
+
 }  // namespace
 
 ControlButton::ControlButton(QColor from, QColor to, PlayerIcon icon, int size, int iconSize,
                              QWidget* parent)
-    : QAbstractButton(parent), from_(from), to_(to), icon_(icon), size_(size),
+    : AbstractButton(parent), from_(from), to_(to), icon_(icon), size_(size),
       iconSize_(iconSize) {
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
+  setIcon(::playerIcon(icon, Qt::white));
   bind(this, [this] { setFixedSize(QSize(1, 1) * (scaled(size_) + 2 * scaled(kShadow))); });
 }
 
 void ControlButton::setPlayerIcon(PlayerIcon icon) {
   if (icon == icon_) return;
   icon_ = icon;
+  setIcon(::playerIcon(icon, Qt::white));
   update();
 }
 
 void ControlButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  if (!isEnabled()) painter.setOpacity(0.5);
   const qreal shadow = scaled(kShadow);
   const QRectF circle = QRectF(rect()).adjusted(shadow, shadow, -shadow, -shadow);
   // A soft shadow, a little below the button.
@@ -55,16 +71,15 @@ void ControlButton::paintEvent(QPaintEvent*) {
   fill.setColorAt(1, isDown() ? to_.darker(120) : to_);
   painter.setBrush(fill);
   painter.drawEllipse(circle);
-  const qreal icon = scaled(iconSize_);
-  paintPlayerIcon(painter, icon_, QRectF(circle.center() - QPointF(icon, icon) / 2, QSizeF(icon, icon)),
-                  Qt::white);
+  const int side = scaled(iconSize_);
+  icon().paint(&painter, QRect((circle.center() - QPointF(side, side) / 2).toPoint(), QSize(side, side)));
+  if (showsFocusRing()) paintFocusRing(painter, circle, circle.width() / 2);
 }
 
 SecondaryButton::SecondaryButton(PlayerIcon icon, const QString& label, QWidget* parent)
-    : QAbstractButton(parent), icon_(icon) {
+    : AbstractButton(parent) {
   setText(label);
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
+  setIcon(::playerIcon(icon, Qt::white));
   bind(this, [this] {
     QFont font = this->font();
     font.setPixelSize(std::max(1, qRound(ScreenScaler::scaledFont(kLabelFont))));
@@ -79,35 +94,16 @@ SecondaryButton::SecondaryButton(PlayerIcon icon, const QString& label, QWidget*
 void SecondaryButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  if (!isEnabled()) painter.setOpacity(0.5);
   const int box = scaled(kBoxIcon + 2 * kBoxPadding);
   const QRectF boxRect((width() - box) / 2.0, 0, box, box);
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(255, 255, 255, isDown() ? 50 : 30));
-  painter.drawRoundedRect(boxRect, scaled(12), scaled(12));
-  const qreal icon = scaled(kBoxIcon);
-  paintPlayerIcon(painter, icon_,
-                  QRectF(boxRect.center() - QPointF(icon, icon) / 2, QSizeF(icon, icon)),
-                  Qt::white);
+  painter.drawRoundedRect(boxRect, scaled(kBoxRadius), scaled(kBoxRadius));
+  const int side = scaled(kBoxIcon);
+  icon().paint(&painter, QRect((boxRect.center() - QPointF(side, side) / 2).toPoint(), QSize(side, side)));
+  if (showsFocusRing()) paintFocusRing(painter, boxRect, scaled(kBoxRadius));
   painter.setPen(kLabelColor);
   painter.drawText(QRectF(0, box + scaled(kLabelGap), width(), height() - box - scaled(kLabelGap)),
                    Qt::AlignHCenter | Qt::AlignTop, text());
-}
-
-BoxedIconButton::BoxedIconButton(PlayerIcon icon, int size, QWidget* parent)
-    : QAbstractButton(parent), icon_(icon) {
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
-  bind(this, [this, size] { setFixedSize(QSize(1, 1) * scaled(size)); });
-}
-
-void BoxedIconButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0, 0, 0, isDown() ? 170 : 120));
-  painter.drawRoundedRect(QRectF(rect()), scaled(10), scaled(10));
-  const qreal icon = width() * 0.55;
-  paintPlayerIcon(painter, icon_, QRectF(QPointF(width() - icon, height() - icon) / 2,
-                                         QSizeF(icon, icon)),
-                  Qt::white);
 }

@@ -1,18 +1,21 @@
 #pragma once
 
-// The player page's buttons: circular gradient buttons for the main controls, and boxed icons with
-// a label under them for the extra controls. Their sizes are design lengths, scaled with the
-// window.
+// The player pages' buttons, of the framework's button family (clicked by a click, Space and
+// Enter, reached by Tab with a focus ring, drawn dimmed when disabled, named for accessibility):
+// circular gradient buttons for the main controls and boxed icons with a label under them for
+// the extra controls (the pages' plain icon buttons are framework::IconButtons of player_style).
+// Their sizes are design lengths, scaled with the window.
 
 #include "player_icons.h"
 
-#include <QAbstractButton>
+#include <framework/buttons.h>
+
 #include <QColor>
 #include <QString>
 
 // A circular button of `size` filled with a gradient from `from` (top left) to `to` (bottom
 // right), with a soft shadow, holding a white icon of `iconSize`.
-class ControlButton : public QAbstractButton {
+class ControlButton : public framework::AbstractButton {
   Q_OBJECT
 
  public:
@@ -30,8 +33,9 @@ class ControlButton : public QAbstractButton {
   int size_, iconSize_;
 };
 
-// A white icon of size 24 in a box, with its label under it in small grey text.
-class SecondaryButton : public QAbstractButton {
+// A white icon of size 24 in a box, with its label (the button's text) under it in small grey
+// text.
+class SecondaryButton : public framework::AbstractButton {
   Q_OBJECT
 
  public:
@@ -39,21 +43,4 @@ class SecondaryButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-
- private:
-  PlayerIcon icon_;
-};
-
-// A white icon in a small dark rounded box (the top bar's buttons).
-class BoxedIconButton : public QAbstractButton {
-  Q_OBJECT
-
- public:
-  BoxedIconButton(PlayerIcon icon, int size, QWidget* parent = nullptr);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  PlayerIcon icon_;
 };
