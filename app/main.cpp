@@ -65,7 +65,7 @@ QCoro::Task<> contentShown() {
   co_await shown;
 }
 
-// Loads the player's media library on a worker thread, so the UI thread goes on drawing.
+// Checks the player's media library on a worker thread, so the UI thread goes on drawing.
 QCoro::Task<> loadMediaLibrary() {
   auto media = component<media_libs::MediaLibraries>(plugins::kMediaLibs);
   auto load = [media]() -> QString {
@@ -129,11 +129,12 @@ QCoro::Task<bool> appMain(QWidget* host) {
     // first picture.
     co_await contentShown();
 
-    // 4. The video back end. Loading the media library and the many libraries it needs takes
-    // longer, and more memory, than everything before the first frame together, and nothing
-    // before the lessons plays video. A missing library still ends start-up.
+    // 4. The video back end. Checking the media library (the player layer loads it in a process
+    // of its own, with the many libraries it needs) takes longer than everything before the first
+    // frame together, and nothing before the lessons plays video: this process maps the library
+    // when the first player is made. A missing library still ends start-up.
     co_await loadMediaLibrary();
-    logStep(4, "media library loaded");
+    logStep(4, "media library checked");
 
     // 7. The hardware fingerprint, for the log only: four runs of the Windows management
     // command, each of which can take a good part of a second.

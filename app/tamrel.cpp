@@ -2,6 +2,7 @@
 
 #include "config/routes.h"
 #include "core/localization/app_translation.h"
+#include "core/localization/qt_locale.h"
 #include "core/utils/appstyles.h"
 
 #include <framework/app_root.h>
@@ -18,9 +19,11 @@ QWidget* createTamrel(QWidget* parent) {
   Translations::addTables(AppTranslations::keys());
   Router::instance().setPages(getPages());
 
-  // The toolkit's own texts and default direction are those of English (United States); every
-  // screen that is laid out right to left sets that itself.
+  // The toolkit's default direction stays left to right (every screen that is laid out right to
+  // left sets that itself); its own texts, names of months and days and the first day of the week
+  // follow the application's language.
   QApplication::setLayoutDirection(Qt::LeftToRight);
+  followLanguageWithQt();
   // The keyboard focus shows as a teal ring with a white rim, seen on light and dark pages.
   setFocusRing(FocusRing{AppColors::teal, Qt::white, 2});
 

@@ -10,11 +10,12 @@ struct Registration {
   void (*registerWith)(engine::PluginRegistrar*);
 };
 
-// The twelve platform components in their fixed order, then the preferences stores.
+// The twelve platform components in their fixed order, then the preferences stores. The two
+// Firebase components load their module (gRPC, protobuf, abseil) when the chat first uses them.
 constexpr Registration kRegistrations[] = {
-    {plugins::kFirestore, plugins::registerFirestore},
+    {plugins::kFirestore, plugins::registerFirestoreOnFirstUse},
     {plugins::kConnectivity, plugins::registerConnectivity},
-    {plugins::kFirebaseAuth, plugins::registerFirebaseAuth},
+    {plugins::kFirebaseAuth, plugins::registerFirebaseAuthOnFirstUse},
     {plugins::kFirebaseCore, plugins::registerFirebaseCore},
     {plugins::kWebView, plugins::registerWebView},
     {plugins::kMediaLibs, plugins::registerMediaLibs},

@@ -1,23 +1,28 @@
 // The teacher chat in a 1280x720 window.
 //
-// `bench_chat [runs]`: the chat with 100 and with 10,000 messages, the first paint of the chat page
-// and the cost of one new message from its arrival to its row on screen. Two ways:
-//   - the page alone: the Cloud Firestore component is a stand-in that already holds the
-//     conversation (as a local cache would) and hands over each new message as the real
-//     component's snapshot of one change;
-//   - the whole way: the real Cloud Firestore component, listening over gRPC to a local stand-in
-//     of the service that sends the conversation, then each new message as one incremental
-//     change, as the real service does.
+// `bench_chat [runs]`: the chat with 100 and with 10,000 messages, alternating, every figure until
+// the event loop's own paint of the list has happened (no paint is forced):
+//   - the first paint of the chat page and one new message, from its arrival to its row on
+//     screen, three ways:
+//       1. the page alone: the Cloud Firestore component is a stand-in that already holds the
+//          conversation (as a local cache would) and hands over each new message as one change;
+//       2. through Cloud Firestore, against an in-process stand-in of the service (the real
+//          component over gRPC; each new message one incremental change, as the real service
+//          sends it): the client's own cost;
+//       3. through Cloud Firestore, against the Cloud Firestore emulator (when it is installed;
+//          it answers every change with the whole result again, which the real service does not);
+//   - the repaint of the bubbles on screen, beside the same texts drawn as QStaticText (the
+//     floor: text laid out beforehand, only drawn).
 // The 100-message chat is the reference of the same run.
 //
 // `bench_chat long [runs]`: a message of 1,000,000 characters (one word; ordinary words) arriving
-// the whole way, against an ordinary message in the same run, and the ordinary messages after it
-// against the same without it; the longest stall of the UI thread.
+// through the in-process service, against an ordinary message in the same run, and the ordinary
+// messages after it against those before it; the longest stall of the UI thread.
 //
 // `bench_chat burst [changes] [interval-ms]`: a fast stream as the emulator sends it (every change
-// answered with the whole result again), 5,000 messages 2 ms apart unless told: the peak memory of
-// the process (the stand-in service included), the longest stall of the UI thread and when the
-// last message was on screen.
+// answered with the whole result again), 5,000 messages 2 ms apart unless told, from the
+// in-process service: the peak memory of the process (the stand-in service included), the longest
+// stall of the UI thread and when the last message was on screen.
 //
 // Run under a display (scripts/bench uses Xvfb).
 
@@ -30,6 +35,7 @@
 #include "core/services/local/session_service.h"
 #include "fake_student_api.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
+#include "features/chat/presentation/widgets/message_bubble.h"
 #include "features/chat/presentation/widgets/message_list.h"
 
 #include <engine/components.h>
@@ -38,12 +44,20 @@
 #include <framework/app_root.h>
 #include <framework/registry.h>
 #include <framework/router.h>
+#include <framework/screen_scaler.h>
+#include <framework/style.h>
 #include <framework/translations.h>
 #include <plugins/registrations.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QProcess>
+#include <QStaticText>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -58,23 +72,25 @@ using namespace firestore;
 
 namespace {
 
-constexpr const char* kStudent = "57";
 constexpr const char* kTeacher = "45";
 
-QString chatPath() { return "chats/" + ChatIds::chatIdOf(kStudent, kTeacher) + "/messages"; }
+// Each size has a conversation of its own: the student of the 100-message chat is 57, that of the
+// 10,000-message chat 58.
+QString studentFor(int count) { return count >= 1000 ? QStringLiteral("58") : QStringLiteral("57"); }
+QString chatPath(const QString& student) { return "chats/" + ChatIds::chatIdOf(student, kTeacher) + "/messages"; }
 
 // Message i of a conversation: alternating sides, one to several lines.
-DocumentSnapshot message(int i) {
+DocumentSnapshot message(int i, const QString& student) {
   static const QStringList words = {"درس", "الامتحان", "سؤال", "المعادلة", "الفيديو", "جواب",
                                     "حسناً", "المعلّم", "الوحدة", "الفصل", "شكراً", "التمرين"};
   QStringList text;
   for (int w = 0; w < 1 + (i * 37) % 30; ++w) text << words.at((i + w * 7) % words.size());
-  const bool student = i % 3 != 0;
+  const bool mine = i % 3 != 0;
   DocumentSnapshot document;
-  document.path = chatPath() + QStringLiteral("/m%1").arg(i, 7, 10, QChar('0'));
+  document.path = chatPath(student) + QStringLiteral("/m%1").arg(i, 7, 10, QChar('0'));
   document.exists = true;
-  document.data = {{"senderId", student ? kStudent : kTeacher},
-                   {"receiverId", student ? kTeacher : kStudent},
+  document.data = {{"senderId", mine ? student : QString(kTeacher)},
+                   {"receiverId", mine ? QString(kTeacher) : student},
                    {"message", text.join(' ')},
                    {"timestamp", Timestamp{1700000000 + i, 0}}};
   return document;
@@ -84,7 +100,7 @@ DocumentSnapshot message(int i) {
 std::vector<DocumentSnapshot> conversation(int count) {
   std::vector<DocumentSnapshot> documents;
   documents.reserve(static_cast<size_t>(count));
-  for (int i = count - 1; i >= 0; --i) documents.push_back(message(i));
+  for (int i = count - 1; i >= 0; --i) documents.push_back(message(i, studentFor(count)));
   return documents;
 }
 
@@ -95,7 +111,7 @@ class SignedIn : public firebase_auth::FirebaseAuth {
     co_return firebase_auth::User{"bench", true};
   }
   QCoro::Task<firebase_auth::User> signInAnonymously() override { co_return firebase_auth::User{"bench", true}; }
-  QCoro::Task<std::optional<QString>> idToken(bool) override { co_return QStringLiteral("token"); }
+  QCoro::Task<std::optional<QString>> idToken(bool) override { co_return QStringLiteral("owner"); }
 };
 
 // The Cloud Firestore component as a local cache would be: it holds the conversation and answers
@@ -119,12 +135,14 @@ class CachedFirestore : public Firestore {
   }
   QCoro::Task<> setDocument(QString, MapValue, SetOptions) override { co_return; }
   QCoro::Task<> commit(WriteBatch) override { co_return; }
-  Subscription listen(Query, SnapshotListener onSnapshot, ErrorListener) override {
-    listener_ = std::move(onSnapshot);
+  std::unique_ptr<LiveQuery> listen(Query query) override {
+    auto live = std::make_unique<LiveQuery>(std::move(query));
+    listener_ = live.get();
     // Delivered on the event loop, as the component does.
     QMetaObject::invokeMethod(
-        qApp, [listener = listener_, snapshot = first_] { listener(*snapshot); }, Qt::QueuedConnection);
-    return Subscription([this] { listener_ = {}; });
+        live.get(), [live = live.get(), snapshot = first_] { emit live->snapshotReady(*snapshot); },
+        Qt::QueuedConnection);
+    return live;
   }
   // The snapshot of one new message on top of the conversation.
   std::shared_ptr<QuerySnapshot> prepareNew(const DocumentSnapshot& document) {
@@ -135,12 +153,12 @@ class CachedFirestore : public Firestore {
     return snapshot;
   }
   void deliver(const std::shared_ptr<QuerySnapshot>& snapshot) {
-    if (listener_) listener_(*snapshot);
+    if (listener_) emit listener_->snapshotReady(*snapshot);
     first_->documents.swap(snapshot->documents);
   }
 
  private:
-  SnapshotListener listener_;
+  QPointer<LiveQuery> listener_;
   std::shared_ptr<QuerySnapshot> first_;
 };
 
@@ -151,6 +169,15 @@ double median(std::vector<double> values) {
 
 double minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 double maximum(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
+
+// "median (min-max)".
+QByteArray spread(const std::vector<double>& values, int decimals) {
+  return QStringLiteral("%1 (%2-%3)")
+      .arg(median(values), 0, 'f', decimals)
+      .arg(minimum(values), 0, 'f', decimals)
+      .arg(maximum(values), 0, 'f', decimals)
+      .toUtf8();
+}
 
 // The longest time the UI thread did not get to a timer due every 5 ms: how long input would have
 // waited.
@@ -190,11 +217,28 @@ double peakMemoryMb() {
   return -1;
 }
 
-void waitUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
+void waitUntil(const std::function<bool()>& done, int timeoutMs = 120000) {
   QElapsedTimer timer;
   timer.start();
   while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   if (!done()) std::fprintf(stderr, "bench_chat: timed out\n");
+}
+
+// Runs a task to its end on the event loop.
+template <class T>
+T await(QCoro::Task<T> task) {
+  std::optional<T> result;
+  [](QCoro::Task<T> task, std::optional<T>& result) -> QCoro::Task<> {
+    result.emplace(co_await std::move(task));
+  }(std::move(task), result);
+  waitUntil([&result] { return result.has_value(); });
+  return std::move(*result);
+}
+void await(QCoro::Task<> task) {
+  await([](QCoro::Task<> task) -> QCoro::Task<bool> {
+    co_await std::move(task);
+    co_return true;
+  }(std::move(task)));
 }
 
 void settle() {
@@ -212,14 +256,47 @@ ChatListView* list() {
   return page ? page->findChild<ChatListView*>() : nullptr;
 }
 
-// Opens the chat page; completes once its list has painted `count` messages.
-double openAndPaint(int count) {
+int rows() { return list() ? list()->model()->rowCount() : -1; }
+
+// Notes a paint of the widget it watches that begins while `ready` holds.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(QWidget* widget, std::function<bool()> ready) : widget_(widget), ready_(std::move(ready)) {
+    widget_->installEventFilter(this);
+  }
+  ~PaintWatch() override {
+    if (widget_) widget_->removeEventFilter(this);
+  }
+  bool painted() const { return painted_; }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && ready_()) painted_ = true;
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> widget_;
+  std::function<bool()> ready_;
+  bool painted_ = false;
+};
+
+// Runs the event loop until the event loop's own paint of `widget` (the chat's list when none)
+// has happened with `ready` holding; the paint is over when processEvents returns.
+void waitPainted(const std::function<bool()>& ready, QWidget* widget = nullptr) {
+  if (!widget) widget = list()->viewport();
+  PaintWatch watch(widget, ready);
+  waitUntil([&watch] { return watch.painted(); });
+}
+
+// Opens the chat page of the `count`-message conversation; the time until its list has painted
+// all of them (`shown` when it has grown since).
+double openAndPaint(int count, int shown = -1) {
+  if (shown < 0) shown = count;
   QElapsedTimer timer;
   timer.start();
-  framework::Router::instance().open(Routes::chatWithTeacher,
-                                     {{"userId", 57}, {"courseId", 1}, {"teacherName", "أ. محمود خالد"}});
-  waitUntil([count] { return controller() && controller()->messages.peek().size() == size_t(count); });
-  list()->viewport()->repaint();
+  framework::Router::instance().open(Routes::chatWithTeacher, {{"userId", studentFor(count).toInt()},
+                                                               {"courseId", 1},
+                                                               {"teacherName", "أ. محمود خالد"}});
+  waitPainted([shown] { return rows() == shown; });
   return timer.nsecsElapsed() / 1e6;
 }
 
@@ -229,42 +306,188 @@ void closeChat() {
 }
 
 struct Figures {
-  std::vector<double> firstPaints;
-  std::vector<double> newMessages;
-  int painted = 0;
-  double firstPaintMs() const { return median(firstPaints); }
-  double newMessageUs() const { return median(newMessages); }
+  std::vector<double> firstPaints;  // ms
+  std::vector<double> newMessages;  // us
+  std::vector<double> repaints;     // us, the bubbles on screen
+  std::vector<double> floors;       // us, their texts as QStaticText
 };
+
+// The texts of the bubbles on screen drawn as QStaticText where the bubbles draw them: laid out
+// once, then only drawn. It stands over the list while it is measured.
+class StaticTextFloor : public QWidget {
+ public:
+  explicit StaticTextFloor(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+  void copy(ChatListView* view) {
+    texts_.clear();
+    setGeometry(QRect(view->viewport()->mapTo(parentWidget(), QPoint(0, 0)), view->viewport()->size()));
+    const QFont text = framework::scaledFont(14, QFont::Bold);
+    const QFont time = framework::scaledFont(11.5);
+    const double padX = framework::ScreenScaler::scaledWidth(14);
+    const double padY = framework::ScreenScaler::scaledHeight(9);
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+      const QRect rect = view->visualRect(view->model()->index(row, 0));
+      if (!rect.intersects(view->viewport()->rect())) continue;
+      const ChatMessage& message = view->messagesModel()->rowAt(row);
+      const QRectF bubble = MessageBubble(message, controller()->senderOf(message)).bubbleRect(rect);
+      QStaticText body(MessageBubble::shownText(message.message));
+      QTextOption option;
+      option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      body.setTextOption(option);
+      body.setTextWidth(bubble.width() - 2 * padX);
+      body.prepare(QTransform(), text);
+      QStaticText stamp(MessageBubble::formatTime(message.timestamp));
+      stamp.prepare(QTransform(), time);
+      const QPointF at = bubble.topLeft() + QPointF(padX, padY);
+      texts_.push_back({std::move(body), at, text});
+      const double timeTop = at.y() + texts_.back().text.size().height();
+      texts_.push_back({std::move(stamp), QPointF(at.x(), timeTop), time});
+    }
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(0xFFF2F7F8));
+    painter.setPen(Qt::black);
+    for (const Placed& placed : texts_) {
+      painter.setFont(placed.font);
+      painter.drawStaticText(placed.at, placed.text);
+    }
+  }
+
+ private:
+  struct Placed {
+    QStaticText text;
+    QPointF at;
+    QFont font;
+  };
+  std::vector<Placed> texts_;
+};
+
+// One repaint of `widget` by the event loop, from update() until painted (us).
+double repaintOf(QWidget* widget) {
+  QElapsedTimer timer;
+  timer.start();
+  widget->update();
+  waitPainted([] { return true; }, widget);
+  return timer.nsecsElapsed() / 1e3;
+}
+
+// The bubbles on screen repainted, and their texts as QStaticText, alternating.
+void measureRepaints(Figures& figures, int repeats) {
+  QWidget* page = framework::Router::instance().currentPage();
+  StaticTextFloor floor(page);
+  floor.copy(list());
+  floor.hide();
+  for (int i = 0; i < repeats; ++i) {
+    figures.repaints.push_back(repaintOf(list()->viewport()));
+    floor.show();
+    floor.raise();
+    settle();
+    figures.floors.push_back(repaintOf(&floor));
+    floor.hide();
+    settle();
+  }
+}
 
 // One opening of the chat with `count` messages at hand; `repeats` new messages then.
 void runPage(CachedFirestore& store, int count, int repeats, Figures& figures) {
   store.hold(conversation(count));
   figures.firstPaints.push_back(openAndPaint(count));
-  figures.painted = list()->paintedRowCount();
+  measureRepaints(figures, 3);
   for (int i = 0; i < repeats; ++i) {
-    const auto snapshot = store.prepareNew(message(count + i));
+    const auto snapshot = store.prepareNew(message(count + i, studentFor(count)));
+    const int before = rows();
     QElapsedTimer timer;
     timer.start();
     store.deliver(snapshot);
-    QCoreApplication::sendPostedEvents();
-    list()->viewport()->repaint();
+    waitPainted([before] { return rows() == before + 1; });
     figures.newMessages.push_back(timer.nsecsElapsed() / 1e3);
   }
   closeChat();
 }
 
-// The same through the real component and the local service.
-void runWhole(FakeFirestoreService& service, int count, int repeats, Figures& figures) {
+// The same through the real component and the in-process service.
+void runService(FakeFirestoreService& service, int count, int repeats, Figures& figures) {
   service.setDocuments(conversation(count));
   figures.firstPaints.push_back(openAndPaint(count));
-  figures.painted = list()->paintedRowCount();
   waitUntil([&service] { return service.liveStreams() > 0; });
   for (int i = 0; i < repeats; ++i) {
-    const size_t before = controller()->messages.peek().size();
-    const auto sent = service.push(message(count + i));
-    waitUntil([before] { return controller()->messages.peek().size() == before + 1; });
-    list()->viewport()->repaint();
+    const int before = rows();
+    const auto sent = service.push(message(count + i, studentFor(count)));
+    waitPainted([before] { return rows() == before + 1; });
     figures.newMessages.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent).count());
+  }
+  closeChat();
+}
+
+// The Cloud Firestore and Firebase Auth emulators, started for this run and stopped at its end.
+class Emulators {
+ public:
+  Emulators() {
+    if (!folder_.isValid()) {
+      unavailable_ = QStringLiteral("no temporary folder");
+      return;
+    }
+    QProcess start;
+    start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    start.start(script(), {QStringLiteral("start"), folder_.path()});
+    start.waitForFinished(240000);
+    QFile file(folder_.filePath(QStringLiteral("env")));
+    if (!file.open(QIODevice::ReadOnly)) {
+      unavailable_ = QStringLiteral("the emulators did not start");
+      return;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      const qsizetype at = line.indexOf('=');
+      if (at > 0) values_.insert(QString::fromUtf8(line.left(at)), QString::fromUtf8(line.mid(at + 1)));
+    }
+    unavailable_ = values_.value(QStringLiteral("TAMREL_FIREBASE_EMULATORS_UNAVAILABLE"));
+    started_ = true;
+  }
+  ~Emulators() {
+    if (started_) QProcess::execute(script(), {QStringLiteral("stop"), folder_.path()});
+  }
+  const QString& unavailable() const { return unavailable_; }
+  QString firestoreHost() const { return values_.value(QStringLiteral("FIRESTORE_EMULATOR_HOST")); }
+  QString projectId() const { return values_.value(QStringLiteral("TAMREL_FIREBASE_PROJECT_ID")); }
+
+ private:
+  static QString script() { return QStringLiteral(TAMREL_SOURCE_DIR "/tests/fakes/firebase/emulators"); }
+  QTemporaryDir folder_;
+  QMap<QString, QString> values_;
+  QString unavailable_;
+  bool started_ = false;
+};
+
+// Writes the conversation of `count` messages into the emulator, 500 a batch.
+void seed(Firestore& database, int count) {
+  const std::vector<DocumentSnapshot> documents = conversation(count);
+  for (size_t first = 0; first < documents.size(); first += 500) {
+    WriteBatch batch;
+    for (size_t i = first; i < std::min(documents.size(), first + 500); ++i)
+      batch.set(documents[i].path, documents[i].data);
+    await(database.commit(std::move(batch)));
+  }
+}
+
+// Through the real component and the emulator: a new message is written by another client.
+void runEmulator(Firestore& writer, int count, int repeats, int& next, Figures& figures) {
+  figures.firstPaints.push_back(openAndPaint(count, next));
+  // The emulator can miss a write that lands while it is still setting the live query up (the
+  // real service does not): the first message is written a moment after the first paint.
+  QElapsedTimer pause;
+  pause.start();
+  waitUntil([&pause] { return pause.elapsed() >= 1000; });
+  for (int i = 0; i < repeats; ++i) {
+    const int before = rows();
+    const DocumentSnapshot document = message(next++, studentFor(count));
+    QElapsedTimer timer;
+    timer.start();
+    await(writer.setDocument(document.path, document.data));
+    waitPainted([before] { return rows() == before + 1; });
+    figures.newMessages.push_back(timer.nsecsElapsed() / 1e3);
   }
   closeChat();
 }
@@ -280,20 +503,32 @@ std::pair<Figures, Figures> alternate(int runs, int repeats, const Run& run) {
   return figures;
 }
 
-void print(const char* title, const Figures& small, const Figures& large, int runs, int repeats) {
-  std::printf("\n%s (first paint: median of %d runs; a new message: median of %d)\n", title, runs,
-              runs * repeats);
-  std::printf("%-44s%12s%12s%12s\n", "messages", "100", "10,000", "10k/100");
-  std::printf("%-44s%12.1f%12.1f%11.2fx\n", "first paint of the chat page (ms)", small.firstPaintMs(),
-              large.firstPaintMs(), large.firstPaintMs() / small.firstPaintMs());
-  std::printf("%-44s%12.0f%12.0f%11.2fx\n", "one new message, to its row on screen (us)", small.newMessageUs(),
-              large.newMessageUs(), large.newMessageUs() / small.newMessageUs());
-  std::printf("%-44s%12d%12d\n", "rows painted", small.painted, large.painted);
+void print(const char* title, const Figures& small, const Figures& large) {
+  std::printf("\n%s\n", title);
+  std::printf("  (medians, min-max; first paint: %zu runs; a new message: %zu)\n", small.firstPaints.size(),
+              small.newMessages.size());
+  std::printf("  %-44s%26s%26s%10s\n", "messages", "100", "10,000", "10k/100");
+  std::printf("  %-44s%26s%26s%9.2fx\n", "first paint of the chat page (ms)", spread(small.firstPaints, 1).constData(),
+              spread(large.firstPaints, 1).constData(), median(large.firstPaints) / median(small.firstPaints));
+  std::printf("  %-44s%26s%26s%9.2fx\n", "one new message, to its row on screen (us)",
+              spread(small.newMessages, 0).constData(), spread(large.newMessages, 0).constData(),
+              median(large.newMessages) / median(small.newMessages));
+}
+
+void printRepaints(const Figures& small, const Figures& large) {
+  std::vector<double> repaints = small.repaints, floors = small.floors;
+  repaints.insert(repaints.end(), large.repaints.begin(), large.repaints.end());
+  floors.insert(floors.end(), large.floors.begin(), large.floors.end());
+  std::printf("\nthe bubbles on screen repainted by the event loop, beside their texts drawn as QStaticText "
+              "(medians, min-max, of %zu)\n", repaints.size());
+  std::printf("  %-52s%26s us\n", "the chat's list (bubbles, texts, times, clocks)", spread(repaints, 0).constData());
+  std::printf("  %-52s%26s us\n", "the same texts as QStaticText (the floor)", spread(floors, 0).constData());
+  std::printf("  %-52s%25.2fx\n", "the list against the floor", median(repaints) / median(floors));
 }
 
 // A message of 1,000,000 characters: one word, or ordinary words.
 DocumentSnapshot longMessage(int i, bool oneWord) {
-  DocumentSnapshot document = message(i);
+  DocumentSnapshot document = message(i, studentFor(100));
   document.data["message"] = oneWord ? Value(QString(1000000, QChar(0x0628)))
                                      : Value(QStringLiteral("كلمة ").repeated(200000));
   return document;
@@ -308,10 +543,9 @@ struct LongFigures {
 
 // Pushes one message and waits for its row on screen; the time from its push to there (us).
 double pushAndShow(FakeFirestoreService& service, const DocumentSnapshot& document) {
-  const size_t before = controller()->messages.peek().size();
+  const int before = rows();
   const auto sent = service.push(document);
-  waitUntil([before] { return controller()->messages.peek().size() == before + 1; });
-  list()->viewport()->repaint();
+  waitPainted([before] { return rows() == before + 1; });
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent).count();
 }
 
@@ -320,25 +554,23 @@ void runLong(FakeFirestoreService& service, bool oneWord, int repeats, LongFigur
   openAndPaint(100);
   waitUntil([&service] { return service.liveStreams() > 0; });
   int next = 100;
-  for (int i = 0; i < repeats; ++i) figures.ordinary.push_back(pushAndShow(service, message(next++)));
+  for (int i = 0; i < repeats; ++i) figures.ordinary.push_back(pushAndShow(service, message(next++, studentFor(100))));
   stalls.start();
   figures.arrival.push_back(pushAndShow(service, longMessage(next++, oneWord)));
   figures.stalls.push_back(stalls.stop());
-  for (int i = 0; i < repeats; ++i) figures.later.push_back(pushAndShow(service, message(next++)));
+  for (int i = 0; i < repeats; ++i) figures.later.push_back(pushAndShow(service, message(next++, studentFor(100))));
   closeChat();
 }
 
 void printLong(const char* title, const LongFigures& f) {
   std::printf("\n%s (median, min-max, of %zu runs; ordinary messages: of %zu)\n", title, f.arrival.size(),
               f.ordinary.size());
-  std::printf("  %-52s%10.0f us  (%.0f-%.0f)\n", "an ordinary message, to its row on screen", median(f.ordinary),
-              minimum(f.ordinary), maximum(f.ordinary));
-  std::printf("  %-52s%10.0f us  (%.0f-%.0f)  %.2fx the ordinary one\n", "the 1,000,000-character message",
-              median(f.arrival), minimum(f.arrival), maximum(f.arrival), median(f.arrival) / median(f.ordinary));
-  std::printf("  %-52s%10.0f us  (%.0f-%.0f)  %.2fx those before it\n", "an ordinary message after it",
-              median(f.later), minimum(f.later), maximum(f.later), median(f.later) / median(f.ordinary));
-  std::printf("  %-52s%10.1f ms  (%.1f-%.1f)\n", "the longest UI stall while it arrived", median(f.stalls),
-              minimum(f.stalls), maximum(f.stalls));
+  std::printf("  %-52s%26s us\n", "an ordinary message, to its row on screen", spread(f.ordinary, 0).constData());
+  std::printf("  %-52s%26s us  %.2fx the ordinary one\n", "the 1,000,000-character message",
+              spread(f.arrival, 0).constData(), median(f.arrival) / median(f.ordinary));
+  std::printf("  %-52s%26s us  %.2fx those before it\n", "an ordinary message after it",
+              spread(f.later, 0).constData(), median(f.later) / median(f.ordinary));
+  std::printf("  %-52s%26s ms\n", "the longest UI stall while it arrived", spread(f.stalls, 1).constData());
 }
 
 // A fast stream as the emulator sends it, from a thread of its own so that it keeps its pace
@@ -355,18 +587,17 @@ void runBurst(FakeFirestoreService& service, int changes, int intervalMs) {
   std::atomic<qint64> lastPushMs{0};
   std::thread pusher([&] {
     for (int i = 0; i < changes; ++i) {
-      service.push(message(i));
+      service.push(message(i, studentFor(100)));
       if (intervalMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
     }
     lastPushMs = clock.elapsed();
   });
-  waitUntil([changes] { return controller()->messages.peek().size() == size_t(changes); }, 3600000);
-  list()->viewport()->repaint();
+  waitPainted([changes] { return rows() == changes; });
   const qint64 shownMs = clock.elapsed();
   pusher.join();
   const double longest = stalls.stop();
   std::printf("\nA fast stream as the emulator sends it: %d messages %d ms apart, each change answered with "
-              "the whole result (the whole way, from a local service)\n", changes, intervalMs);
+              "the whole result (through Cloud Firestore, from the in-process service)\n", changes, intervalMs);
   std::printf("  %-52s%10.1f s\n", "the last message pushed", lastPushMs / 1000.0);
   std::printf("  %-52s%10.1f s\n", "the last message on screen", shownMs / 1000.0);
   std::printf("  %-52s%10.1f ms\n", "the longest UI stall", longest);
@@ -414,7 +645,8 @@ int main(int argc, char* argv[]) {
   ClientSettings settings;
   settings.useTls = false;
   settings.projectId = [] { return std::optional<QString>(QStringLiteral("bench")); };
-  settings.idToken = [](bool) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("token"); };
+  // The emulator takes "owner" as a user who may do everything.
+  settings.idToken = [](bool) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("owner"); };
   auto finish = [&registry] {
     registry.remove(plugins::kFirestore);
     framework::Router::instance().reset();
@@ -442,8 +674,9 @@ int main(int argc, char* argv[]) {
       runLong(service, true, repeats, word, stalls);
       runLong(service, false, repeats, words, stalls);
     }
-    printLong("One word of 1,000,000 characters arriving (the whole way, from a local service)", word);
-    printLong("1,000,000 characters of ordinary words arriving (the whole way, from a local service)", words);
+    printLong("One word of 1,000,000 characters arriving (through Cloud Firestore, from the in-process service)", word);
+    printLong("1,000,000 characters of ordinary words arriving (through Cloud Firestore, from the in-process service)",
+              words);
     return finish();
   }
 
@@ -452,13 +685,41 @@ int main(int argc, char* argv[]) {
   // A first round warms fonts and the window system up.
   alternate(1, 5, [&](int count, int repeats, Figures& f) { runPage(*cached, count, repeats, f); });
   const auto page = alternate(runs, repeats, [&](int count, int repeats, Figures& f) { runPage(*cached, count, repeats, f); });
-  print("the chat page, its messages at hand", page.first, page.second, runs, repeats);
+  print("1. the chat page alone, its messages at hand (a stand-in component)", page.first, page.second);
+  printRepaints(page.first, page.second);
 
-  FakeFirestoreService service(QStringLiteral("bench"));
-  settings.host = service.address();
+  {
+    FakeFirestoreService service(QStringLiteral("bench"));
+    settings.host = service.address();
+    registry.publish(plugins::kFirestore, makeFirestoreClient(settings));
+    alternate(1, 5, [&](int count, int repeats, Figures& f) { runService(service, count, repeats, f); });
+    const auto whole = alternate(runs, repeats, [&](int count, int repeats, Figures& f) { runService(service, count, repeats, f); });
+    print("2. through Cloud Firestore over gRPC, from an in-process stand-in of the service (the client's own cost)",
+          whole.first, whole.second);
+    registry.remove(plugins::kFirestore);
+  }
+
+  Emulators emulators;
+  if (!emulators.unavailable().isEmpty()) {
+    std::printf("\n3. through Cloud Firestore, against the emulator: not run (%s)\n", qPrintable(emulators.unavailable()));
+    return finish();
+  }
+  settings.host = emulators.firestoreHost();
+  const QString project = emulators.projectId();
+  settings.projectId = [project] { return std::optional<QString>(project); };
+  auto writer = makeFirestoreClient(settings);
+  seed(*writer, 100);
+  seed(*writer, 10000);
   registry.publish(plugins::kFirestore, makeFirestoreClient(settings));
-  alternate(1, 5, [&](int count, int repeats, Figures& f) { runWhole(service, count, repeats, f); });
-  const auto whole = alternate(runs, repeats, [&](int count, int repeats, Figures& f) { runWhole(service, count, repeats, f); });
-  print("the whole way: Cloud Firestore over gRPC from a local service", whole.first, whole.second, runs, repeats);
+  int next100 = 100, next10k = 10000;
+  const int emulatorRuns = std::max(1, runs / 3);
+  const int emulatorRepeats = 5;
+  auto onEmulator = [&](int count, int repeats, Figures& f) {
+    runEmulator(*writer, count, repeats, count == 100 ? next100 : next10k, f);
+  };
+  alternate(1, 1, onEmulator);
+  const auto emulated = alternate(emulatorRuns, emulatorRepeats, onEmulator);
+  print("3. through Cloud Firestore over gRPC, against the Cloud Firestore emulator (it sends the whole result "
+        "again at every change)", emulated.first, emulated.second);
   return finish();
 }

@@ -1,14 +1,16 @@
 // One side of the course list benchmark, in a process of its own so that its resident memory is
 // its own: `bench_course_list ours|reference COURSES [REPEATS]` prints one line
-//   RESULT <side> <courses> <keystroke ms median> <search ms median> <resident KiB>
-// "ours" is the "My courses" page (CoursesScreen over CoursesScreenController) with COURSES
-// courses in a 1280 x 720 window: a keystroke in its search field (the query follows the field),
-// and a keystroke followed by Enter (the search: the first match is marked and scrolled to),
-// each timed until the list has been painted again. "reference" is a bare QListView over a
-// QSortFilterProxyModel filtering the same titles in a window of the same size: a keystroke
-// filters the list, timed until the list has been painted again. Run under a display.
+//   RESULT <side> <courses> <Enter ms median> <min> <max> <resident KiB>
+// Both sides do the same work: with a query in the search field, Enter finds the first matching
+// course, marks it and scrolls it into view, timed until the event loop has painted the list. "ours"
+// is the "My courses" page (CoursesScreen over CoursesScreenController) with COURSES courses in a
+// 1280 x 720 window; its scroll then glides to the match (untimed, waited out). "reference" is a
+// QListView of the same titles in a window of the same size, whose Enter filters a
+// QSortFilterProxyModel over them for the first match, selects it and scrolls to it. Run under a
+// display.
 
 #include "config/routes.h"
+#include "paints.h"
 #include "core/localization/app_translation.h"
 #include "core/utils/assets.h"
 #include "features/courses/presentation/bindings/courses_binding.h"
@@ -44,31 +46,12 @@ const QStringList kTeachers{"أ. خالد العمري", "أ. محمود الخ�
 
 QString titleOf(int i) { return kSubjects[i % kSubjects.size()] + " – الوحدة " + QString::number(i); }
 
-// Paints of a widget, counted.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
 // Sends the keystroke of one character (any script) to the field.
 void type(QWidget* field, const QString& text, int key = Qt::Key_unknown) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
   QApplication::sendEvent(field, &press);
   QApplication::sendEvent(field, &release);
-}
-
-// Runs the event loop until the list has painted again (or a second has gone by).
-void waitForPaint(const PaintCounter& counter, int before) {
-  QElapsedTimer limit;
-  limit.start();
-  while (counter.paints == before && limit.elapsed() < 1000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
 }
 
 void settle(int ms = 50) {
@@ -86,13 +69,13 @@ long residentKiB() {
   return 0;
 }
 
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+void report(const char* side, int courses, std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  std::printf("RESULT %s %d %.3f %.3f %.3f %ld\n", side, courses, ms[ms.size() / 2], ms.front(),
+              ms.back(), residentKiB());
 }
 
-// The searched-for title of a repeat: its text but the last character is typed beforehand.
+// The query of a repeat: a title somewhere in the list.
 QString queryOf(int repeat, int courses) {
   const int target = (repeat * 7919 + 13) % courses;
   return QStringLiteral("الوحدة ") + QString::number(target);
@@ -127,38 +110,26 @@ void ours(int courses, int repeats) {
 
   auto* field = window.findChild<QLineEdit*>(QStringLiteral("courseSearchField"));
   auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("courseList"));
-  PaintCounter listPaints;
+  bench::PaintCounter listPaints;
   list->viewport()->installEventFilter(&listPaints);
-  PaintCounter fieldPaints;
-  field->installEventFilter(&fieldPaints);
 
-  std::vector<double> keystroke, search;
+  std::vector<double> enter;
   for (int r = 0; r < repeats; ++r) {
-    const QString query = queryOf(r, courses);
-    // Untimed: the field holds the query but its last character, no match is marked.
-    field->setText(query.chopped(1));
-    c->clearQuery();
+    // Untimed: the field holds the query, as typed.
+    field->setText(queryOf(r, courses));
     c->setQuery(field->text());
     settle(30);
 
-    // A keystroke: the query follows the field (the page shows the clear button).
-    int before = fieldPaints.paints;
+    // The search: Enter marks the first match and scrolls to it.
+    const int before = listPaints.paints;
     QElapsedTimer timer;
     timer.start();
-    type(field, query.right(1));
-    waitForPaint(fieldPaints, before);
-    keystroke.push_back(timer.nsecsElapsed() / 1e6);
-
-    // The search: Enter marks the first match and starts scrolling to it.
-    before = listPaints.paints;
-    timer.restart();
     type(field, QStringLiteral("\r"), Qt::Key_Return);
-    waitForPaint(listPaints, before);
-    search.push_back(timer.nsecsElapsed() / 1e6);
-    settle(450);  // the scroll's animation runs out
+    bench::waitForPaint(listPaints, before);
+    enter.push_back(timer.nsecsElapsed() / 1e6);
+    settle(450);  // the scroll's glide runs out
   }
-  std::printf("RESULT ours %d %.3f %.3f %ld\n", courses, median(keystroke), median(search),
-              residentKiB());
+  report("ours", courses, enter);
 }
 
 void reference(int courses, int repeats) {
@@ -171,35 +142,39 @@ void reference(int courses, int repeats) {
   titles.reserve(courses);
   for (int i = 0; i < courses; ++i) titles << titleOf(i);
   QStringListModel model(titles);
-  QSortFilterProxyModel proxy;
-  proxy.setSourceModel(&model);
-  proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
-  list->setModel(&proxy);
+  list->setModel(&model);
   list->setUniformItemSizes(true);
-  QObject::connect(field, &QLineEdit::textChanged, &proxy,
-                   [&proxy](const QString& text) { proxy.setFilterFixedString(text.trimmed()); });
+  QSortFilterProxyModel matches;
+  matches.setSourceModel(&model);
+  matches.setFilterCaseSensitivity(Qt::CaseInsensitive);
+  QObject::connect(field, &QLineEdit::returnPressed, list, [&] {
+    matches.setFilterFixedString(field->text().trimmed());
+    if (matches.rowCount() == 0) return;
+    const QModelIndex first = matches.mapToSource(matches.index(0, 0));
+    list->setCurrentIndex(first);
+    list->scrollTo(first, QAbstractItemView::PositionAtTop);
+  });
   layout->addWidget(field);
   layout->addWidget(list, 1);
   window.setLayoutDirection(Qt::RightToLeft);
   window.show();
   settle(300);
 
-  PaintCounter listPaints;
+  bench::PaintCounter listPaints;
   list->viewport()->installEventFilter(&listPaints);
-  std::vector<double> keystroke;
+  std::vector<double> enter;
   for (int r = 0; r < repeats; ++r) {
-    const QString query = queryOf(r, courses);
-    field->setText(query.chopped(1));
+    field->setText(queryOf(r, courses));
     settle(30);
     const int before = listPaints.paints;
     QElapsedTimer timer;
     timer.start();
-    type(field, query.right(1));
-    waitForPaint(listPaints, before);
-    keystroke.push_back(timer.nsecsElapsed() / 1e6);
+    type(field, QStringLiteral("\r"), Qt::Key_Return);
+    bench::waitForPaint(listPaints, before);
+    enter.push_back(timer.nsecsElapsed() / 1e6);
+    settle(30);
   }
-  std::printf("RESULT reference %d %.3f %.3f %ld\n", courses, median(keystroke), median(keystroke),
-              residentKiB());
+  report("reference", courses, enter);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 """Start-up benchmark: the time from process start until the splash screen is on screen, and
 resident memory at that moment, for tamrel against a bare Qt Widgets window showing one image,
 measured from outside under X (the programs print nothing for it). Also the time until tamrel's
-sign-in page is shown, the splash screen's 600 ms wait included.
+sign-in page is shown, the splash screen's 600 ms wait included, and the resident memory then.
 
 usage: run.py BUILD_DIR [RUNS]   (under a display of its own of 1600 x 900, as scripts/bench runs it)
 
@@ -52,17 +52,17 @@ def splash(changes, background):
 
 
 def sign_in(changes):
-    """ms of the first change of the form point away from the colour the splash screen gave it
-    (its first colour other than the empty screen's black)."""
+    """(ms, KiB) of the first change of the form point away from the colour the splash screen gave
+    it (its first colour other than the empty screen's black)."""
     splash_colour = None
-    for ms, point, colour, _ in changes:
+    for ms, point, colour, kib in changes:
         if point != 1:
             continue
         if splash_colour is None:
             if colour != 0:
                 splash_colour = colour
         elif not close(colour, splash_colour):
-            return ms
+            return ms, kib
     return None
 
 
@@ -116,9 +116,12 @@ def main():
         print(f"{name:<16}{summary(ms):>30}{summary(mib):>32}")
     (t_ms, t_mib), (b_ms, b_mib) = medians["tamrel"], medians["bare Qt window"]
     print(f"ratio tamrel / bare: time {t_ms / b_ms:.2f}x, memory {t_mib / b_mib:.2f}x "
-          f"(goal: at most 1.5x on both)")
+          f"(goal: at most 1.3x on both)")
+    shown_ms = [ms for ms, _ in sign_ins]
+    shown_mib = [kib / 1024 for _, kib in sign_ins]
     print(f"tamrel sign-in page shown (the splash screen's 600 ms wait included): "
-          f"{summary(sign_ins).strip()} ms")
+          f"{summary(shown_ms).strip()} ms, resident {summary(shown_mib).strip()} MiB, "
+          f"{statistics.median(shown_mib) / b_mib:.2f}x the bare window's (goal: at most 1.6x)")
 
 
 if __name__ == "__main__":

@@ -30,11 +30,11 @@
 
 #if defined(_WIN32)
 #include "win32/native_win32.h"
+#endif
 
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcEngine, "tamrel.engine")
-#endif
 
 namespace engine {
 namespace {

@@ -67,8 +67,12 @@ const Observable<int>& AppRoot::themeChanges() { return themeCounter(); }
 void AppRoot::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) {
     // The system's language changed: keyed texts and directions follow the new locale where they
-    // are bound to it; the pages and what the student typed stay.
-    Translations::setLocale(LocaleId::fromQLocale(QLocale()));
+    // are bound to it; the pages and what the student typed stay. Where the default QLocale is
+    // the application's own language (the toolkit's texts follow it), the system's locale says
+    // what the system speaks now.
+    const std::optional<LocaleId> current = Translations::locale();
+    const bool defaultIsOurs = current && QLocale() == QLocale(current->name());
+    Translations::setLocale(LocaleId::fromQLocale(defaultIsOurs ? QLocale::system() : QLocale()));
   }
   QWidget::changeEvent(event);
 }

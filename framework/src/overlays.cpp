@@ -4,6 +4,7 @@
 #include <framework/task.h>
 
 #include <QCalendarWidget>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -145,8 +146,6 @@ class NotificationBarView : public QWidget {
 struct QueuedBar {
   ShownNotificationBar bar;
   NotificationBarOptions options;
-  QPointer<Controller> owner;
-  bool owned = false;  // asked for by a controller (which may be gone by now)
 };
 
 struct State {
@@ -155,8 +154,10 @@ struct State {
   std::deque<QueuedBar> queue;
   QPointer<NotificationBarView> bar;
   std::optional<ShownNotificationBar> current;
-  // The listeners of NotificationBars::listen, told of each bar accepted.
+  // The listeners of NotificationBars::listen and listenShown, told of each bar accepted into the
+  // queue and of each bar as it goes on screen.
   Listeners<ShownNotificationBar> accepted;
+  Listeners<ShownNotificationBar> shown;
   QTimer* timer = nullptr;
   QObject* resizeWatcher = nullptr;
 };
@@ -168,10 +169,6 @@ State& state() {
 }
 
 void showNextBar();
-
-bool ownerClosed(const QPointer<Controller>& owner, bool owned) {
-  return owned && (!owner || owner->isClosed());
-}
 
 void finishBar() {
   auto& s = state();
@@ -186,15 +183,14 @@ void finishBar() {
 
 void showNextBar() {
   auto& s = state();
-  if (s.current) return;
-  // Bars whose controller closed while they waited are dropped.
-  while (!s.queue.empty() && ownerClosed(s.queue.front().owner, s.queue.front().owned))
-    s.queue.pop_front();
-  if (s.queue.empty()) return;
+  // A bar accepted into the queue is shown in its turn, also when the controller that asked for
+  // it has closed since (a save that says "done" and then leaves its page).
+  if (s.current || s.queue.empty()) return;
   QueuedBar next = std::move(s.queue.front());
   s.queue.pop_front();
   s.current = next.bar;
   if (s.host) s.bar = new NotificationBarView(s.host, next.bar, next.options);
+  s.shown.tell(next.bar);
   if (!s.timer) {
     s.timer = new QTimer;
     s.timer->setSingleShot(true);
@@ -279,11 +275,11 @@ QWidget* overlayHost() { return state().host; }
 
 void showNotificationBar(const QString& title, const QString& message,
                          NotificationBarOptions options) {
-  Controller* owner = Controller::active();
-  if (owner && owner->isClosed()) return;
+  // What a controller asks for after it has closed is not shown.
+  if (Controller* owner = Controller::active(); owner && owner->isClosed()) return;
   auto& s = state();
   s.queue.push_back({ShownNotificationBar{title, message, options.position, options.durationMs},
-                     options, owner, owner != nullptr});
+                     options});
   s.accepted.tell(s.queue.back().bar);
   showNextBar();
 }
@@ -294,6 +290,11 @@ int NotificationBars::queued() { return static_cast<int>(state().queue.size()); 
 
 Subscription NotificationBars::listen(std::function<void(const ShownNotificationBar&)> listener) {
   return state().accepted.add(std::move(listener));
+}
+
+Subscription NotificationBars::listenShown(
+    std::function<void(const ShownNotificationBar&)> listener) {
+  return state().shown.add(std::move(listener));
 }
 
 void NotificationBars::clear() {
@@ -344,24 +345,27 @@ void resetOverlays() {
 
 QCoro::Task<std::optional<QDate>> showDatePicker(QDate initial, QDate first, QDate last) {
   const QVariant picked = co_await showDialog([initial, first, last]() -> QWidget* {
+    // In the application's language (the default QLocale): names of months and days, digits, the
+    // first day of the week, the reading direction, and the buttons in Qt's own words.
+    const QLocale locale;
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("datePicker"));
     panel->setAutoFillBackground(true);
+    panel->setLayoutDirection(locale.textDirection());
     auto* layout = new QVBoxLayout(panel);
     auto* calendar = new QCalendarWidget;
     calendar->setObjectName(QStringLiteral("datePickerCalendar"));
+    calendar->setLocale(locale);
+    calendar->setFirstDayOfWeek(locale.firstDayOfWeek());
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(initial);
     layout->addWidget(calendar);
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
+    QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
     cancel->setObjectName(QStringLiteral("datePickerCancel"));
-    auto* ok = new QPushButton(QStringLiteral("OK"));
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("datePickerOk"));
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     QObject::connect(cancel, &QPushButton::clicked, [] { closeDialog(); });
     QObject::connect(ok, &QPushButton::clicked,
                      [calendar] { closeDialog(calendar->selectedDate()); });

@@ -185,7 +185,7 @@ class ApiServiceTest : public QObject {
     } catch (const AppError& e) {
       error = e.message();
     }
-    QCOMPARE(error, QString("A request header holds a line break; nothing was sent"));
+    QCOMPARE(error, QString("في ترويسة الطلب فاصل أسطر، فلم يُرسل شيء"));
     QVERIFY(api_.requests().isEmpty());
   }
 

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+
 namespace {
 
 QString md5(const QByteArray& text) {
@@ -70,6 +73,8 @@ class DeviceIdTest : public QObject {
 
   // A command that never ends: after the time-out it is ended, the fingerprint uses what the
   // commands printed so far, the commands not yet started add nothing, and one line says so.
+  // Every command started has ended and been reaped (no process left, not even a zombie) when
+  // the task ends.
   void aHangingCommandIsCutOff_data() {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QString>("expected");
@@ -87,7 +92,7 @@ class DeviceIdTest : public QObject {
     QFETCH(QString, expected);
     QFETCH(int, starts);
     QTemporaryDir folder;
-    useCommand(folder, script);
+    useCommand(folder, "echo $$ >> \"$(dirname \"$0\")/pids\"\n" + script);
     DeviceId::setTimeoutForTesting(1000);
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("fingerprint command did not finish within 1 s"));
@@ -96,6 +101,15 @@ class DeviceIdTest : public QObject {
     QCOMPARE(testing::run(DeviceId::uniqueIdentifier()), expected);
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(DeviceId::commandStarts(), starts);
+    QFile pids(folder.filePath("pids"));
+    QVERIFY(pids.open(QIODevice::ReadOnly));
+    const QList<QByteArray> started = pids.readAll().split('\n');
+    QCOMPARE(started.size() - 1, starts);
+    for (const QByteArray& pid : started) {
+      if (pid.isEmpty()) continue;
+      // No such process: a zombie that nobody reaped would still answer.
+      QVERIFY2(::kill(pid.toInt(), 0) == -1 && errno == ESRCH, pid.constData());
+    }
   }
 
   void aSecondCallStartsNothing() {

@@ -299,7 +299,8 @@ class StudentApiTest : public QObject {
     QCOMPARE(got, expected);
   }
 
-  // Server text is shown plain (never as markup) and at most kMaxShownTextLength characters long.
+  // Server text is shown plain (never as markup), without the controls that embed, override or
+  // isolate a direction, and at most kMaxShownTextLength characters long.
   void serverTextIsShownPlainAndShort_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
@@ -313,6 +314,15 @@ class StudentApiTest : public QObject {
     QTest::newRow("a cut through a surrogate pair")
         << QString(kMaxShownTextLength - 1, u'a') + QString::fromUtf8("😀😀")
         << QString(kMaxShownTextLength - 1, u'a') + QChar(0x2026);
+    QString controls;
+    for (char16_t c : {0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069})
+      controls += QChar(c);
+    QTest::newRow("a file name turned around") << QString::fromUtf16(u"photo\u202Egnp.exe") << "photognp.exe";
+    QTest::newRow("every direction control") << "a" + controls + "b" << "ab";
+    QTest::newRow("marks stay") << QString::fromUtf16(u"\u200Fنص\u200E x") << QString::fromUtf16(u"\u200Fنص\u200E x");
+    QTest::newRow("controls do not count toward the limit")
+        << controls + QString(kMaxShownTextLength, u'م') + controls
+        << QString(kMaxShownTextLength, u'م');
   }
   void serverTextIsShownPlainAndShort() {
     QFETCH(QString, message);
@@ -332,6 +342,14 @@ class StudentApiTest : public QObject {
     QCOMPARE(label->text(), shown);
     framework::resetOverlays();
     framework::setOverlayHost(nullptr);
+  }
+
+  // Names and titles are cut at kMaxShownNameLength, after the direction controls have gone.
+  void namesAreShownShort() {
+    QCOMPARE(shownName(QString(kMaxShownNameLength, u'س')), QString(kMaxShownNameLength, u'س'));
+    QCOMPARE(shownName(QString(1024 * 1024, u'س')),
+             QString(kMaxShownNameLength, u'س') + QChar(0x2026));
+    QCOMPARE(shownName(QString::fromUtf16(u"\u2067أحمد\u2069")), QString("أحمد"));
   }
 
  private:

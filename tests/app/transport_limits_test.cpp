@@ -61,8 +61,8 @@ class TransportLimitsTest : public QObject {
   void misbehavingServersFailTheRequest_data() {
     QTest::addColumn<Behaviour>("behaviour");
     QTest::addColumn<QString>("error");  // empty: the HTTP client's own text
-    const QString late = QStringLiteral("The server did not answer within 2 s");
-    const QString big = QStringLiteral("The server's answer is larger than 32 MB");
+    const QString late = QStringLiteral("لم يردّ الخادم خلال 2 ثانية");
+    const QString big = QStringLiteral("ردّ الخادم أكبر من 32 ميغابايت");
     QTest::newRow("drip body") << Behaviour::DripBody << late;
     QTest::newRow("drip headers") << Behaviour::DripHeaders << late;
     QTest::newRow("never answers") << Behaviour::NeverAnswer << late;

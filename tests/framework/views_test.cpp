@@ -206,15 +206,19 @@ class ViewsTest : public QObject {
   }
 
   // Notification bars: one at a time in the order asked for; a bar asked for by a closed
-  // controller never shows, one whose controller closes while it waits is dropped; nothing of a
-  // bar is kept once it has gone.
+  // controller never shows, one asked for while its controller was open shows in its turn even
+  // when the controller closes while it waits; nothing of a bar is kept once it has gone.
   void notificationBarQueue() {
     QWidget host;
     host.resize(600, 400);
     setOverlayHost(&host);
     QList<QString> accepted;
+    QList<QString> shown;
     Subscription log = NotificationBars::listen(
         [&accepted](const ShownNotificationBar& bar) { accepted << bar.title; });
+    Subscription screen = NotificationBars::listenShown([&shown](const ShownNotificationBar& bar) {
+      shown << bar.title + (bar.position == BarPosition::Bottom ? "@bottom" : "@top");
+    });
     NotificationBarOptions quick;
     quick.durationMs = 30;
     QString message = QString("released ") + QString::number(QRandomGenerator::global()->generate());
@@ -231,15 +235,14 @@ class ViewsTest : public QObject {
     QCOMPARE(host.findChildren<QWidget*>("notificationBar").size(), 1);
     QVERIFY(!message.isDetached());  // the bar on screen holds the text
 
-    owner.close();  // "three" is dropped before its turn
+    owner.close();  // "three" was asked for while it was open: it still shows
     {
       Controller::ActiveScope scope(&owner);
       showNotificationBar("four", "asked for after the close", quick);
     }
-    QTRY_COMPARE(NotificationBars::current() ? NotificationBars::current()->title : QString(),
-                 QString("two"));
-    QCOMPARE(NotificationBars::current()->position, BarPosition::Bottom);
+    QTRY_COMPARE(shown.size(), 3);
     QTRY_VERIFY(!NotificationBars::current());
+    QCOMPARE(shown, QList<QString>({"one@top", "two@bottom", "three@bottom"}));
     QCOMPARE(NotificationBars::queued(), 0);
     QCOMPARE(accepted, QList<QString>({"one", "two", "three"}));
     testing::resetApplicationState();  // the tests' own log of bars lets go too

@@ -132,6 +132,10 @@ class HostTest : public QObject {
   void installRealApplication() {
     const QString build = QStringLiteral(TAMREL_BUILD_DIR);
     QVERIFY(QFile::copy(build + "/data/app.so", path("data/app.so")));
+    // Start-up's media library check runs beside the program.
+    QVERIFY(QFile::copy(build + "/tamrel_media_check", path("tamrel_media_check")));
+    QFile::setPermissions(path("tamrel_media_check"),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
     QProcess copy;
     copy.start("cp", {"-r", build + "/data/bundle", path("data/bundle")});
     QVERIFY(copy.waitForFinished());

@@ -187,13 +187,17 @@ class MpvCommandsTest : public QObject {
     player->dispose();
     const bool returnedFirst = !letGo;
     QVERIFY(player->isDisposed());
-    QCOMPARE(component_->livePlayers(), 0);
-    if (returnedFirst) QTRY_COMPARE(standIn_.teardownsWaiting(), 1);
+    if (returnedFirst) {
+      QTRY_COMPARE(standIn_.teardownsWaiting(), 1);
+      // Alive until its teardown has finished.
+      QCOMPARE(component_->livePlayers(), 1);
+    }
     standIn_.holdTeardown(0);
     done.set_value();
     safety.join();
     QVERIFY2(returnedFirst, "dispose() waited for the engine's teardown");
     QTRY_COMPARE(standIn_.teardownsWaiting(), 0);
+    QTRY_COMPARE(component_->livePlayers(), 0);
     QTRY_VERIFY(standIn_.lines(QStringLiteral("terminate")).size() == 1);
     QCOMPARE(standIn_.lines(QStringLiteral("terminate")).first(),
              QStringList{QStringLiteral("on another thread")});

@@ -134,7 +134,7 @@ void VideoPlayerTest::init() {
 
 void VideoPlayerTest::cleanup() {
   server_.reset();
-  QCOMPARE(component_->livePlayers(), 0);
+  QTRY_COMPARE(component_->livePlayers(), 0);
 }
 
 void VideoPlayerTest::plays_data() {
@@ -261,7 +261,8 @@ void VideoPlayerTest::disposingStopsPlaybackAndSegmentRequests() {
 
   player->dispose();
   QVERIFY(player->isDisposed());
-  QCOMPARE(component_->livePlayers(), 0);
+  // The engine's instance goes on a thread of its own.
+  QTRY_COMPARE(component_->livePlayers(), 0);
   QCOMPARE(player->state().playing, false);
   const qsizetype positionsSeen = positions.size();
   const int requestsSeen = server_->requestCount();
@@ -295,7 +296,7 @@ void VideoPlayerTest::disposingWhileASegmentIsOnItsWay() {
       10000));
 
   player->dispose();
-  QCOMPARE(component_->livePlayers(), 0);
+  QTRY_COMPARE(component_->livePlayers(), 0);
   const qsizetype requested = segments.size();
   server_->http().hold(false);
   server_->http().releaseHeld();

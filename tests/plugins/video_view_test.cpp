@@ -113,7 +113,7 @@ void VideoViewTest::cleanup() {
   video_.reset();
   player_.reset();
   server_.reset();
-  QCOMPARE(component_->livePlayers(), 0);
+  QTRY_COMPARE(component_->livePlayers(), 0);
 }
 
 VideoViewTest::Pages VideoViewTest::makePages() {
@@ -412,7 +412,7 @@ void VideoViewTest::disposingThePlayerUnderAShownView() {
 
   // As the player page's controller closes: the player goes first, the views after it.
   player_->dispose();
-  QCOMPARE(component_->livePlayers(), 0);
+  QTRY_COMPARE(component_->livePlayers(), 0);
   const std::uint64_t frames = video_->framesDrawn();
   QTest::qWait(300);
   QCOMPARE(video_->framesDrawn(), frames);

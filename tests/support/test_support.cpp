@@ -206,15 +206,20 @@ void run(QCoro::Task<> task) {
 }
 
 namespace {
+// The bars that one of the framework's bar listeners tells of, from the first call on.
+template <auto listen>
 QList<framework::ShownNotificationBar>& barLog() {
   static QList<framework::ShownNotificationBar> log;
-  static framework::Subscription recorder = framework::NotificationBars::listen(
-      [](const framework::ShownNotificationBar& bar) { log.append(bar); });
+  static framework::Subscription recorder =
+      listen([](const framework::ShownNotificationBar& bar) { log.append(bar); });
   return log;
 }
+auto& acceptedLog() { return barLog<&framework::NotificationBars::listen>(); }
+auto& screenLog() { return barLog<&framework::NotificationBars::listenShown>(); }
 }  // namespace
 
-QList<framework::ShownNotificationBar> shownBars() { return barLog(); }
+QList<framework::ShownNotificationBar> shownBars() { return acceptedLog(); }
+QList<framework::ShownNotificationBar> barsOnScreen() { return screenLog(); }
 
 void run(framework::ControllerTask<> task) {
   run([](framework::ControllerTask<> t) -> QCoro::Task<> { co_await t; }(std::move(task)));
@@ -222,7 +227,8 @@ void run(framework::ControllerTask<> task) {
 
 void resetApplicationState() {
   framework::resetOverlays();
-  barLog().clear();
+  acceptedLog().clear();
+  screenLog().clear();
   framework::Router::instance().reset();
   framework::Registry::reset();
   SharedPref::resetForTesting();

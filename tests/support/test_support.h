@@ -125,8 +125,11 @@ void click(QWidget* widget);
 // store.
 void resetApplicationState();
 
-// The notification bars that came on screen since the last resetApplicationState, in order.
+// The notification bars accepted into the queue since the last resetApplicationState, in order
+// (each goes on screen in its turn; a test that leaves a page looks at barsOnScreen()).
 QList<framework::ShownNotificationBar> shownBars();
+// The notification bars that went on screen since the last resetApplicationState, in order.
+QList<framework::ShownNotificationBar> barsOnScreen();
 
 // Runs the task on a nested event loop until it completes and returns its result, or throws what
 // it threw.

@@ -4,7 +4,8 @@
 // are never logged: they carry passwords and access tokens. The one exception is the demo's
 // stand-in for WhatsApp: each password the service "sends" (sign-up, forgotten password) is
 // printed on standard error as "WhatsApp to <number>: <password>", since that is the only way a
-// demo account made by sign-up can be used.
+// demo account made by sign-up can be used. What students send from the lesson and exam pages
+// (comments, attendance, exam marks) is printed too, as it arrived.
 //
 // It also serves the demo lesson's video: an HLS stream made with ffmpeg (when the service is
 // built, or here at start when it is missing), answered by "GetVideo" for kDemoLessonVideoId and
@@ -14,6 +15,8 @@
 #include "course_art.h"
 #include "fake_hls_server.h"
 #include "fake_student_api.h"
+#include "lesson_records.h"
+#include "youtube_media.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -97,6 +100,7 @@ int main(int argc, char* argv[]) {
                                     sent[whatsAppShown].phoneNumber.toUtf8().constData(),
                                     sent[whatsAppShown].password.toUtf8().constData());
                      }
+                     printLessonRecords(api.data());
                      std::fflush(stderr);
                    });
   if (!api.start(quint16(port))) {
@@ -137,6 +141,7 @@ int main(int argc, char* argv[]) {
   api.setResponse("GET", QStringLiteral("/downloads/app"), downloadPage);
 
   installDemoLesson(api);
+  installYoutubeMedia(api);
 
   std::printf("TAMREL_API_BASE_URL=%s\n", api.baseUrl().toUtf8().constData());
   std::fflush(stdout);

@@ -3,11 +3,16 @@
 // local demo Student API.
 //
 // `tamrel_screens --lesson` opens the HLS player page on the demo service's lesson instead and
-// stays until its window is closed (scripts/screenshots --lesson): the way to the player until the
-// lesson page that opens it exists.
+// stays until its window is closed (scripts/screenshots --lesson); `--youtube` does the same with
+// the YouTube page on a demo YouTube lesson (scripts/screenshots --youtube).
 //
 // `tamrel_screens --chat` signs the demo student in and opens the demo teacher chat that
-// TAMREL_DEMO_CHAT describes, and stays until its window is closed (scripts/run --chat).
+// TAMREL_DEMO_CHAT describes, and stays until its window is closed (scripts/run --chat);
+// `tamrel_screens --lesson-page` signs the demo student in and opens the demo lesson's page
+// (scripts/run --lesson).
+//
+// `tamrel_screens --idle PAGE` signs the demo student in, opens a tab of the dashboard (home,
+// courses, favourites, settings) or the profile page, and leaves it alone (bench/idle/run.py).
 
 #include "config/routes.h"
 #include "core/services/local/shared_pref.h"
@@ -16,7 +21,11 @@
 #include "core/utils/onboarding_stage.h"
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
+#include "features/courses/presentation/controllers/course_details_screen_controller.h"
 #include "features/courses/presentation/controllers/courses_screen_controller.h"
+#include "features/courses/presentation/screens/course_ratings_section.h"
+#include "features/courses/presentation/widgets/syllabus_view.h"
+#include "features/exam/presentation/controllers/exam_screen_controller.h"
 #include "features/player/presentation/controllers/hls_player_controller.h"
 #include "features/splash/presentation/controllers/splash_controller.h"
 #include "student_api_data.h"
@@ -41,8 +50,10 @@
 #include <QScrollBar>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -282,6 +293,75 @@ bool shootDashboard(const QDir& out) {
   return ok;
 }
 
+// The course page of the demo course 101 (mathematics, first term): loading, the course, a unit
+// and a chapter open, the ratings, the add-review sheet, the error with its retry button, and a
+// course without ratings (109).
+bool shootCoursePage(const QDir& out) {
+  bool ok = true;
+  auto& router = framework::Router::instance();
+  const auto openCourse = [&router](int id) {
+    router.open(Routes::courseDetailsScreen, {{QStringLiteral("courseId"), id}});
+    auto* c = framework::Registry::find<CourseDetailsScreenController>();
+    for (int i = 0; i < 50 && c->isLoading.peek(); ++i) settle(100);
+    settle(400);
+    return c;
+  };
+  const auto scrollToEnd = [] {
+    if (auto* scroll = findShown<QScrollArea>(QStringLiteral("courseContent")))
+      scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle(300);
+  };
+
+  auto* c = openCourse(101);
+  c->isLoading.set(true);
+  settle(600);
+  ok &= shoot(out, "40-course-loading");
+  c->isLoading.set(false);
+  settle(300);
+  ok &= shoot(out, "41-course-details");
+  if (auto* syllabus = findShown<SyllabusView>(QStringLiteral("syllabus"))) {
+    syllabus->toggleUnit(0);
+    syllabus->toggleChapter(0, 0);
+    settle(400);
+    if (auto* scroll = findShown<QScrollArea>(QStringLiteral("courseContent")))
+      scroll->verticalScrollBar()->setValue(syllabus->mapTo(scroll->widget(), QPoint(0, 0)).y() - 60);
+    settle(300);
+  }
+  ok &= shoot(out, "42-course-unit-and-chapter-open");
+  if (auto* section = findShown<RatingSectionReal>(QStringLiteral("ratingSection"))) section->setExpanded(true);
+  settle(500);
+  scrollToEnd();
+  ok &= shoot(out, "43-course-ratings");
+  if (auto* add = findShown<QWidget>(QStringLiteral("addReviewButton"))) clickOn(add);
+  settle(400);
+  if (auto* star = findShown<QWidget>(QStringLiteral("reviewStar4"))) clickOn(star);
+  if (auto* text = findShown<QPlainTextEdit>(QStringLiteral("reviewText")))
+    text->setPlainText(QStringLiteral("شرح واضح ومنظم، شكراً على الأمثلة المحلولة."));
+  settle(300);
+  ok &= shoot(out, "44-course-review-sheet");
+  framework::closeBottomSheet();
+  router.back();
+  settle(300);
+
+  // A load that cannot reach the service ends in the error with its retry button.
+  const QByteArray service = qgetenv("TAMREL_API_BASE_URL");
+  qputenv("TAMREL_API_BASE_URL", "http://127.0.0.1:1");
+  openCourse(101);
+  qputenv("TAMREL_API_BASE_URL", service);
+  ok &= shoot(out, "45-course-error");
+  router.back();
+  settle(300);
+
+  openCourse(109);
+  if (auto* section = findShown<RatingSectionReal>(QStringLiteral("ratingSection"))) section->setExpanded(true);
+  settle(500);
+  scrollToEnd();
+  ok &= shoot(out, "46-course-without-ratings");
+  router.back();
+  settle(300);
+  return ok;
+}
+
 // The application's root in `window`, at the design size.
 void addApplication(QWidget& window) {
   window.setWindowTitle(QStringLiteral("Tamrel Desktop Viewer"));
@@ -387,6 +467,16 @@ bool openDemoLesson() {
                                   {QStringLiteral("examVideoId"), 0}});
 }
 
+// The YouTube page on a demo YouTube lesson, as the lesson page opens it.
+bool openDemoYoutubeLesson() {
+  return framework::Router::instance().open(
+      Routes::youtubePlayerScreen,
+      {{QStringLiteral("youtubeUrl"), QStringLiteral("https://youtu.be/eRsGyueVLvQ")},
+       {QStringLiteral("courseId"), 1},
+       {QStringLiteral("videoType"), QStringLiteral("Y")},
+       {QStringLiteral("examVideoId"), 0}});
+}
+
 // Waits until the page's lesson plays (at most `ms`).
 bool lessonPlays(int ms) {
   if (!framework::Registry::isRegistered<HlsPlayerController>()) return false;
@@ -420,22 +510,83 @@ bool shootPlayer(const QDir& out) {
   return ok;
 }
 
-// scripts/run --chat: the program as the demo student sees it, signed in, with the demo teacher
-// chat open over the dashboard; it stays until its window is closed.
-int runDemoChat() {
-  QTemporaryDir folder;
+QVariantMap demoLessonArguments();
+
+// The lesson page of the demo lesson (comments, exams), an exam in progress, its result dialog and
+// review mode, as the course page opens them.
+bool shootLessonAndExam(const QDir& out) {
+  auto& router = framework::Router::instance();
+  bool ok = router.open(Routes::videoScreen, demoLessonArguments());
+  settle(600);
+  click(QStringLiteral("examsHeader"));
+  if (auto* box = qobject_cast<QTextEdit*>(findOnPage(QStringLiteral("commentBox")))) {
+    box->setFocus();
+    box->insertPlainText(QStringLiteral("شرح واضح جداً، هل يمكن إضافة أمثلة أخرى على التحليل؟"));
+  }
+  settle(500);
+  if (auto* scroll = qobject_cast<QScrollArea*>(findOnPage(QStringLiteral("videoScreenScroll"))))
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  settle(300);
+  ok &= shoot(out, "20-lesson-page");
+
+  auto* exams = qobject_cast<QAbstractItemView*>(findOnPage(QStringLiteral("examList")));
+  ok &= exams && exams->model()->rowCount() > 0;
+  if (!ok) return false;
+  const QRect first = exams->visualRect(exams->model()->index(0, 0));
+  QTest::mouseClick(exams->viewport(), Qt::LeftButton, {}, first.center());
+  for (int i = 0; i < 30 && router.currentRoute() != QLatin1String(Routes::examScreen); ++i) settle(100);
+  settle(800);
+  auto* exam = framework::Registry::find<ExamScreenController>();
+  // The student has answered two questions and the countdown has run a few seconds.
+  exam->selectAnswer(0, QStringLiteral("1"));
+  exam->selectAnswer(1, QStringLiteral("2"));
+  settle(2500);
+  ok &= shoot(out, "21-exam-in-progress");
+
+  const QStringList rest{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")};
+  for (int i = 0; i < rest.size(); ++i) exam->selectAnswer(i + 2, rest[i]);
+  settle(200);
+  click(QStringLiteral("examSubmit"));
+  for (int i = 0; i < 30 && !framework::isDialogOpen(); ++i) settle(100);
+  settle(500);
+  ok &= shoot(out, "22-exam-result");
+  framework::closeDialog();
+  settle(400);
+  if (auto* list = qobject_cast<framework::ListView*>(findOnPage(QStringLiteral("questionList"))))
+    list->scrollToRow(1);
+  settle(300);
+  ok &= shoot(out, "23-exam-review");
+  router.back();
+  settle(200);
+  router.back();
+  settle(200);
+  return ok;
+}
+
+// The demo lesson's page, as the course page opens it from the lesson's row.
+QVariantMap demoLessonArguments() {
+  return {{QStringLiteral("courseId"), 101},
+          {QStringLiteral("videoGuid"), QString::fromLatin1(kDemoLessonVideoId)},
+          {QStringLiteral("videoType"), QStringLiteral("HLS")},
+          {QStringLiteral("examVideoId"), 10101},
+          {QStringLiteral("courseName"), QStringLiteral("الرياضيات – الفصل الأول")}};
+}
+
+// The program as the demo student sees it: signed in, on the dashboard. Returns false when the
+// dashboard did not open.
+bool signInDemoStudent(QWidget& window, bool withFirebase) {
+  static QTemporaryDir folder;
   auto preferences = shared_preferences::makePreferences(
       shared_preferences::makeIniStore(folder.filePath("preferences.ini")),
       shared_preferences::makeMemoryCredentialStore());
   engine::ComponentRegistry::instance().publish(plugins::kSharedPreferences, preferences);
   QCoro::waitFor(SharedPref::init());
-  engine::DirectRegistrar connectivity(plugins::kConnectivity);
+  static engine::DirectRegistrar connectivity(plugins::kConnectivity);
   plugins::registerConnectivity(&connectivity);
-  registerFirebase();
+  if (withFirebase) registerFirebase();
   if (qEnvironmentVariableIsEmpty("TAMREL_ASSETS_ROOT")) setAssetsRoot(QStringLiteral(TAMREL_SOURCE_DIR));
   loadBundledFonts();
 
-  QWidget window;
   addApplication(window);
   window.show();
   video_player::registerDirectly();
@@ -446,10 +597,47 @@ int runDemoChat() {
   typeInto("passwordField", "123456");
   clickOn(findOnPage(QStringLiteral("signInButton")));
   for (int i = 0; i < 50 && router.currentRoute() != QLatin1String(Routes::dashboardScreen); ++i) settle(100);
-  if (const std::optional<QVariantMap> chat = demoChatArguments())
+  return router.currentRoute() == QLatin1String(Routes::dashboardScreen);
+}
+
+// scripts/run --chat and --lesson: the program as the demo student sees it, signed in, with the
+// demo teacher chat (or the demo lesson's page) open over the dashboard; it stays until its window
+// is closed.
+int runDemoSignedIn(bool lessonPage) {
+  QWidget window;
+  signInDemoStudent(window, true);
+  auto& router = framework::Router::instance();
+  if (lessonPage)
+    router.open(Routes::videoScreen, demoLessonArguments());
+  else if (const std::optional<QVariantMap> chat = demoChatArguments())
     router.open(Routes::chatWithTeacher, *chat);
   else
     std::printf("no demo chat (TAMREL_DEMO_CHAT)\n");
+  return QApplication::exec();
+}
+
+// bench/idle/run.py: the signed-in program on one page (a tab of the dashboard, or the profile
+// page over it), then left alone. "ready" is printed once the page is on screen and its loads have
+// ended.
+int runIdle(const QString& page) {
+  const QStringList tabs{"home", "courses", "favourites", "settings"};
+  if (!tabs.contains(page) && page != QLatin1String("profile")) {
+    std::fprintf(stderr, "--idle home|courses|favourites|settings|profile\n");
+    return 2;
+  }
+  QWidget window;
+  if (!signInDemoStudent(window, false)) return 1;
+  settle(500);
+  if (page == QLatin1String("profile")) {
+    clickOn(findOnPage(QStringLiteral("tab3")));
+    settle(300);
+    clickOn(findOnPage(QStringLiteral("settingsItem:settings.my_profile")));
+  } else {
+    clickOn(findOnPage(QStringLiteral("tab%1").arg(tabs.indexOf(page))));
+  }
+  settle(2000);
+  std::printf("ready\n");
+  std::fflush(stdout);
   return QApplication::exec();
 }
 
@@ -458,11 +646,15 @@ int runDemoChat() {
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-  const bool lesson = mode == QStringLiteral("--lesson");
+  const bool youtube = mode == QStringLiteral("--youtube");
+  const bool lesson = youtube || mode == QStringLiteral("--lesson");
   const bool chat = mode == QStringLiteral("--chat");
-  const QDir out(argc > 1 && !lesson && !chat ? mode : QStringLiteral("screenshots"));
-  if (!lesson && !chat) QDir().mkpath(out.path());
-  if (chat) return runDemoChat();
+  const bool lessonPage = mode == QStringLiteral("--lesson-page");
+  if (mode == QStringLiteral("--idle"))
+    return runIdle(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("home"));
+  const QDir out(argc > 1 && !lesson && !chat && !lessonPage ? mode : QStringLiteral("screenshots"));
+  if (!lesson && !chat && !lessonPage) QDir().mkpath(out.path());
+  if (chat || lessonPage) return runDemoSignedIn(lessonPage);
 
   // The platform components: preferences in a fresh folder, secrets in memory. The stored session
   // names a page this program does not have yet, so the splash screen stays on screen after its
@@ -493,7 +685,11 @@ int main(int argc, char* argv[]) {
   video_player::registerDirectly();
   if (lesson) {
     settle(900);
-    openDemoLesson();
+    if (youtube) {
+      openDemoYoutubeLesson();
+    } else {
+      openDemoLesson();
+    }
     return application.exec();
   }
 
@@ -567,8 +763,10 @@ int main(int argc, char* argv[]) {
                                                       currentStudentName.value_or(QString())));
   ok &= !currentToken.isEmpty();
   ok &= shootDashboard(out);
+  ok &= shootCoursePage(out);
   ok &= shootContact(out, window);
   ok &= shootPlayer(out);
+  ok &= shootLessonAndExam(out);
   ok &= shootProfilePages(out);
   ok &= shootOnboarding(out);
   ok &= shootTeacherChat(out);

@@ -11,7 +11,10 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <QCoro/QCoroTimer>
+
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include <framework/task.h>
@@ -24,6 +27,10 @@ QDeadlineTimer gDeadline;
 bool gTimeOutLogged = false;
 
 enum class Ending { OutputClosed, FailedToStart, TimedOut };
+
+// Resumes on the next turn of the event loop: the process object may then be deleted, which it
+// may not be from inside one of its own signals (where a completion resumes the task).
+QCoro::Task<> leaveSignal() { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); }
 
 void logTimeOut() {
   if (std::exchange(gTimeOutLogged, true)) return;
@@ -67,46 +74,61 @@ QCoro::Task<QString> DeviceId::fetchWinID(QStringList arguments) {
     co_return QString();
   }
   // The command is started by its full path; it is never looked up in the current folder.
-  auto* process = new QProcess;
+  // The process object is this task's own: a command that is given up is killed and reaped before
+  // the task ends, so no process and no process object outlives it.
+  std::unique_ptr<QProcess> owned(new QProcess);
+  QProcess* const process = owned.get();
   process->setProgram(tamrel::wmicCommand());
   process->setArguments(arguments);
   process->setProcessChannelMode(QProcess::SeparateChannels);
 
   // Done when the command's standard output closes (or it cannot start, or the time is up). On
   // Windows the output's end is seen as soon as the command closes it; Qt on Unix reports it when
-  // the command ends. The command may still be running then, so the process object goes only once
-  // it has finished.
+  // the command ends.
   framework::Completer<Ending> ended;
+  framework::Completer<bool> reaped;   // the command has ended and the system has let it go
+  framework::Completer<bool> inTime;   // it ended before the deadline (true) or not
   QObject::connect(process, &QProcess::readChannelFinished, process,
                    [ended]() mutable { ended.complete(Ending::OutputClosed); });
   QObject::connect(process, &QProcess::errorOccurred, process,
                    [ended](QProcess::ProcessError error) mutable {
                      if (error == QProcess::FailedToStart) ended.complete(Ending::FailedToStart);
                    });
-  QObject::connect(process, &QProcess::finished, process, [process, ended]() mutable {
+  QObject::connect(process, &QProcess::finished, process, [ended, reaped, inTime]() mutable {
     ended.complete(Ending::OutputClosed);
-    process->deleteLater();
+    reaped.complete(true);
+    inTime.complete(true);
   });
-  auto* timer = new QTimer(process);
-  timer->setSingleShot(true);
-  timer->setTimerType(Qt::PreciseTimer);
-  QObject::connect(timer, &QTimer::timeout, process,
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer, &QTimer::timeout, process,
                    [ended]() mutable { ended.complete(Ending::TimedOut); });
   ++gCommandStarts;
   process->start(QIODevice::ReadOnly);
-  timer->start(std::max<qint64>(0, gDeadline.remainingTime()));
-  const Ending ending = co_await ended;
+  timer.start(std::max<qint64>(0, gDeadline.remainingTime()));
+  Ending ending = co_await ended;
   if (ending == Ending::FailedToStart) {
-    process->deleteLater();
+    co_await leaveSignal();
     co_return QString();
   }
-  timer->stop();
+  if (ending == Ending::OutputClosed && process->state() != QProcess::NotRunning) {
+    // The output has closed but the command runs on: it has until the deadline to end.
+    QObject::connect(&timer, &QTimer::timeout, process,
+                     [inTime]() mutable { inTime.complete(false); });
+    if (!co_await inTime) ending = Ending::TimedOut;
+  }
+  timer.stop();
   const QByteArray output = process->readAllStandardOutput();
   if (ending == Ending::TimedOut) {
     gDeadline = QDeadlineTimer(0);  // the time is up for the commands after this one too
     logTimeOut();
-    process->kill();  // its finished signal then deletes it
+    if (process->state() != QProcess::NotRunning) {
+      process->kill();
+      co_await reaped;  // its finished signal comes once the system has ended it
+    }
   }
+  co_await leaveSignal();
   QStringDecoder decoder(QStringDecoder::Utf8);
   const QString text = decoder.decode(output);
   if (decoder.hasError()) co_return QString();

@@ -19,6 +19,17 @@ std::optional<qint64> truncated(double number) {
   return static_cast<qint64>(number);
 }
 
+// A JSON number truncated toward zero, none when out of range. An integer is read exactly as it
+// is held: the JSON text's integers (and those a model's toJson writes) keep all 64 bits, which a
+// double cannot, so 2^63 - 1 reads as itself and 2^63 is out of range.
+std::optional<qint64> truncatedNumber(const QJsonValue& value) {
+  const double number = value.toDouble();
+  if (std::trunc(number) == number && number != 0) {
+    if (const qint64 exact = value.toInteger(0); exact != 0) return exact;
+  }
+  return truncated(number);
+}
+
 QString kindOf(const QJsonValue& value) {
   switch (value.type()) {
     case QJsonValue::Bool:
@@ -44,7 +55,7 @@ QString kindOf(const QJsonValue& value) {
 }  // namespace
 
 std::optional<qint64> asInt(const QJsonValue& value) {
-  if (value.isDouble()) return truncated(value.toDouble());
+  if (value.isDouble()) return truncatedNumber(value);
   if (value.isString()) {
     bool ok = false;
     const qint64 parsed = value.toString().trimmed().toLongLong(&ok, 10);
@@ -76,8 +87,8 @@ std::optional<qint64> integerAt(const QJsonObject& json, const QString& key) {
   if (isAbsent(value)) return std::nullopt;
   if (!value.isDouble()) typeError(key, value, "an integer");
   const double number = value.toDouble();
-  const std::optional<qint64> whole = truncated(number);
-  if (!whole || double(*whole) != number) typeError(key, value, "an integer");
+  const std::optional<qint64> whole = truncatedNumber(value);
+  if (!whole || std::trunc(number) != number) typeError(key, value, "an integer");
   return whole;
 }
 
@@ -85,7 +96,7 @@ std::optional<qint64> truncatedAt(const QJsonObject& json, const QString& key) {
   const QJsonValue value = json.value(key);
   if (isAbsent(value)) return std::nullopt;
   if (!value.isDouble()) typeError(key, value, "a number");
-  const std::optional<qint64> whole = truncated(value.toDouble());
+  const std::optional<qint64> whole = truncatedNumber(value);
   if (!whole) typeError(key, value, "a number in range");
   return whole;
 }
@@ -116,8 +127,8 @@ std::optional<QString> textOf(const QJsonValue& value) {
       return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
       const double number = value.toDouble();
-      const std::optional<qint64> whole = truncated(number);
-      if (whole && double(*whole) == number) return QString::number(*whole);
+      const std::optional<qint64> whole = truncatedNumber(value);
+      if (whole && std::trunc(number) == number) return QString::number(*whole);
       return QString::number(number, 'g', QLocale::FloatingPointShortest);
     }
     case QJsonValue::Object:

@@ -52,6 +52,27 @@ std::optional<QList<T>> listAt(const QJsonObject& json, const QString& key) {
   return items;
 }
 
+// A nested record of `T`: the key must hold an object, which is read by T::fromJson.
+template <class T>
+std::optional<T> recordAt(const QJsonObject& json, const QString& key) {
+  const std::optional<QJsonObject> object = objectAt(json, key);
+  if (!object) return std::nullopt;
+  return T::fromJson(*object);
+}
+
+// toJson mirrors write a nested record or list only when there is one.
+template <class T>
+void putRecord(QJsonObject& json, const QString& key, const std::optional<T>& record) {
+  if (record) json.insert(key, record->toJson());
+}
+template <class T>
+void putList(QJsonObject& json, const QString& key, const std::optional<QList<T>>& list) {
+  if (!list) return;
+  QJsonArray array;
+  for (const T& entry : *list) array.append(entry.toJson());
+  json.insert(key, array);
+}
+
 // A JSON value's text form: a text as it is, a number or a boolean written out, an object or a
 // list as compact JSON; none for null and absent values.
 std::optional<QString> textOf(const QJsonValue& value);

@@ -3,7 +3,9 @@
 #include "../utils/assets.h"
 
 #include <QApplication>
+#include <QHideEvent>
 #include <QPaintEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -48,7 +50,15 @@ void BackgroundView::mousePressEvent(QMouseEvent* event) {
 
 Spinner::Spinner(int size, QColor color, QWidget* parent) : QWidget(parent), color_(color) {
   setFixedSize(size, size);
-  startTimer(16);
+}
+
+void Spinner::showEvent(QShowEvent*) {
+  if (!timer_) timer_ = startTimer(16);
+}
+
+void Spinner::hideEvent(QHideEvent*) {
+  if (timer_) killTimer(timer_);
+  timer_ = 0;
 }
 
 void Spinner::paintEvent(QPaintEvent*) {

@@ -26,7 +26,7 @@ class BackgroundView : public QWidget {
   QPixmap scaled_;
 };
 
-// A small circular progress indicator.
+// A small circular progress indicator; it turns only while it is shown.
 class Spinner : public QWidget {
   Q_OBJECT
 
@@ -36,8 +36,11 @@ class Spinner : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QColor color_;
   int angle_ = 0;
+  int timer_ = 0;
 };

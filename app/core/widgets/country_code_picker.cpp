@@ -13,6 +13,7 @@
 #include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
 #include <framework/task.h>
+#include <framework/text_layout_cache.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,15 +107,26 @@ class CountryRowDelegate : public framework::ListDelegate<CountryCode> {
                                  flagRect.left() - codeRect.right() - 16, r.height() - 1)
                          : QRect(flagRect.right() + 8, r.top(),
                                  codeRect.left() - flagRect.right() - 16, r.height() - 1);
+    const Qt::LayoutDirection direction = option.direction;
+    using framework::TextLayoutCache;
     painter.setFont(flagFont);
-    painter.drawText(flagRect, Qt::AlignVCenter | Qt::AlignLeading, row.flag);
+    TextLayoutCache::draw(painter, flagRect, Qt::AlignVCenter | Qt::AlignLeading,
+                          texts_.line(row.flag, flagFont, flagRect.width(), Qt::ElideNone, direction),
+                          direction);
     painter.setFont(textFont);
-    painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeading,
-                     metrics.elidedText(row.englishName(), Qt::ElideRight, nameRect.width()));
-    painter.drawText(codeRect, Qt::AlignVCenter | Qt::AlignTrailing, row.dialCode);
+    TextLayoutCache::draw(
+        painter, nameRect, Qt::AlignVCenter | Qt::AlignLeading,
+        texts_.line(row.englishName(), textFont, nameRect.width(), Qt::ElideRight, direction),
+        direction);
+    TextLayoutCache::draw(
+        painter, codeRect, Qt::AlignVCenter | Qt::AlignTrailing,
+        texts_.line(row.dialCode, textFont, codeRect.width(), Qt::ElideNone, direction), direction);
     painter.setPen(QColor(0, 0, 0, 30));
     painter.drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
   }
+
+ private:
+  mutable framework::TextLayoutCache texts_;
 };
 
 }  // namespace

@@ -3,8 +3,8 @@
 // What shows above the pages: notification bars (one at a time, in the order asked for), modal
 // dialogs, bottom sheets and the date picker. Dialogs and sheets belong to the page that was on top
 // when they opened, and to the active controller (Controller::active()) that asked for them; they
-// close with either. Whatever a closed controller asks for is not shown. Their result is awaited
-// as a task.
+// close with either. Whatever a closed controller asks for is not shown; a notification bar that a
+// controller asked for while it was open is shown in its turn. Their result is awaited as a task.
 
 #include <QColor>
 #include <QDate>
@@ -31,8 +31,8 @@ struct NotificationBarOptions {
 };
 
 // Queues a notification bar with a title and a message. A bar asked for by a controller that has
-// closed before its turn comes is dropped; a bar on screen stays for its duration. Nothing of a
-// bar is kept once it has gone.
+// closed is not queued; a queued bar is shown in its turn even when its controller closes while it
+// waits; a bar on screen stays for its duration. Nothing of a bar is kept once it has gone.
 void showNotificationBar(const QString& title, const QString& message,
                          NotificationBarOptions options = {});
 
@@ -49,9 +49,10 @@ class NotificationBars {
   static std::optional<ShownNotificationBar> current();
   // How many bars wait for their turn.
   static int queued();
-  // Tells `listener` of every bar as it is accepted into the queue (tests, logs); a bar whose
-  // controller closes before its turn is dropped from the queue afterwards.
+  // Tells `listener` of every bar as it is accepted into the queue (tests, logs).
   static Subscription listen(std::function<void(const ShownNotificationBar&)> listener);
+  // Tells `listener` of every bar as it goes on screen.
+  static Subscription listenShown(std::function<void(const ShownNotificationBar&)> listener);
   // Removes the bar on screen and every queued one.
   static void clear();
 };

@@ -20,11 +20,6 @@
 
 namespace firebase_auth {
 
-AuthError::AuthError(QString code, QString message)
-    : std::runtime_error((code + ": " + message).toStdString()),
-      code_(std::move(code)),
-      message_(std::move(message)) {}
-
 Endpoints Endpoints::fromEnvironment() {
   const QString emulator = qEnvironmentVariable("FIREBASE_AUTH_EMULATOR_HOST").trimmed();
   const QString identity = QStringLiteral("identitytoolkit.googleapis.com/v1/accounts:signUp");

@@ -333,6 +333,9 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
       : settings_(std::move(settings)), dispatcher_(std::make_shared<Dispatcher>()) {}
 
   ~FirestoreClient() override {
+    // The live queries outlive the client in their owners' hands: they stop reading and hear
+    // nothing more.
+    for (const auto& [id, listener] : listeners_) cancelStream(*listener);
     listeners_.clear();
     dispatcher_->close();
   }
@@ -422,35 +425,33 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     refreshAll();
   }
 
-  Subscription listen(Query query, SnapshotListener onSnapshot, ErrorListener onError) override {
+  std::unique_ptr<LiveQuery> listen(Query query) override {
     checkCollectionPath(query.collectionPath);
     const int id = nextListener_++;
-    auto listener = std::make_unique<Listener>(query);
-    listener->query = std::move(query);
-    listener->onSnapshot = std::move(onSnapshot);
-    listener->onError = std::move(onError);
+    std::weak_ptr<FirestoreClient> weak = weak_from_this();
+    auto listener = std::make_unique<Listener>(std::move(query), id, weak);
     listener->retry.setSingleShot(true);
     listener->stall.setSingleShot(true);
-    std::weak_ptr<FirestoreClient> weak = weak_from_this();
     QObject::connect(&listener->retry, &QTimer::timeout, [weak, id] {
       if (auto self = weak.lock()) self->open(id);
     });
     QObject::connect(&listener->stall, &QTimer::timeout, [weak, id] {
       if (auto self = weak.lock()) self->stalled(id);
     });
-    listeners_.emplace(id, std::move(listener));
+    listeners_.emplace(id, listener.get());
     open(id);
-    return Subscription([weak, id] {
-      if (auto self = weak.lock()) self->listeners_.erase(id);
-    });
+    return listener;
   }
 
  private:
-  struct Listener {
-    explicit Listener(const Query& q) : result(q) {}
-    Query query;
-    SnapshotListener onSnapshot;
-    ErrorListener onError;
+  // A live query as its owner holds it; the client knows it by its id while it runs.
+  struct Listener final : LiveQuery {
+    Listener(Query q, int id, std::weak_ptr<FirestoreClient> client)
+        : LiveQuery(std::move(q)), result(query()), id(id), client(std::move(client)) {}
+    ~Listener() override {
+      if (auto self = client.lock()) self->listeners_.erase(id);
+      if (stream) stream->cancel();
+    }
     std::optional<live::WatchTarget> target;
     std::shared_ptr<ListenStream> stream;
     int connection = 0;      // the connection the stream runs on
@@ -465,15 +466,13 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     live::ShownResult result;
     bool telling = false;
     bool changedWhileTelling = false;
-
-    ~Listener() {
-      if (stream) stream->cancel();
-    }
+    const int id;
+    const std::weak_ptr<FirestoreClient> client;
   };
 
   Listener* find(int id) {
     auto found = listeners_.find(id);
-    return found == listeners_.end() ? nullptr : found->second.get();
+    return found == listeners_.end() ? nullptr : found->second;
   }
 
   QString databaseOrThrow() const {
@@ -553,7 +552,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     listener = find(id);
     if (!listener || listener->generation != generation) co_return;
     if (failure) {
-      qWarning().noquote() << "🔥 live query on" << listener->query.collectionPath
+      qWarning().noquote() << "🔥 live query on" << listener->query().collectionPath
                            << "has no sign-in yet:" << failure->message();
       scheduleRetry(*listener);
       co_return;
@@ -564,14 +563,14 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     request.set_database(database.toStdString());
     v1::Target* target = request.mutable_add_target();
     target->set_target_id(listener->target->targetId());
-    const QString& collection = listener->query.collectionPath;
+    const QString& collection = listener->query().collectionPath;
     const QString parent = collection.contains('/')
                                ? wire::documentName(database, collection.section('/', 0, -2))
                                : database + "/documents";
     target->mutable_query()->set_parent(parent.toStdString());
     v1::StructuredQuery* query = target->mutable_query()->mutable_structured_query();
     query->add_from()->set_collection_id(collection.section('/', -1).toStdString());
-    for (const auto& [field, direction] : listener->query.orderBy) {
+    for (const auto& [field, direction] : listener->query().orderBy) {
       v1::StructuredQuery::Order* order = query->add_order_by();
       order->mutable_field()->set_field_path(wire::fieldPath(field.split('.')).toStdString());
       order->set_direction(direction == Direction::Ascending ? v1::StructuredQuery::ASCENDING
@@ -650,7 +649,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
         fail(id, *listener->target->removalCause());
         return;
       case live::WatchTarget::Event::ExistenceMismatch:
-        qInfo().noquote() << "🔥 live query on" << listener->query.collectionPath
+        qInfo().noquote() << "🔥 live query on" << listener->query().collectionPath
                           << "is out of step with the server; listening again";
         listener->target->resetResult();
         open(id);
@@ -664,7 +663,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
   void stalled(int id) {
     Listener* listener = find(id);
     if (!listener || !listener->stream) return;
-    qInfo().noquote() << "🔥 live query on" << listener->query.collectionPath
+    qInfo().noquote() << "🔥 live query on" << listener->query().collectionPath
                       << "stalled; listening again on a new connection";
     renewConnection(listener->connection);
     listener->target->resetResult();
@@ -686,7 +685,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     if (code == grpc::UNAUTHENTICATED) listener->refreshToken = true;
     // The stream's connection died without a word: the query resumes on a new one.
     if (connectionFoundDead(status)) renewConnection(listener->connection);
-    qInfo().noquote() << "🔥 live query on" << listener->query.collectionPath
+    qInfo().noquote() << "🔥 live query on" << listener->query().collectionPath
                       << "interrupted (" + wire::statusCodeName(code) + ": " +
                              QString::fromStdString(status.error_message()) + "); resuming";
     listener->target->streamRestarted();
@@ -702,12 +701,13 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
   }
 
   void fail(int id, const FirestoreError& error) {
-    auto found = listeners_.find(id);
-    if (found == listeners_.end()) return;
-    ErrorListener onError = std::move(found->second->onError);
-    listeners_.erase(found);
+    Listener* listener = find(id);
+    if (!listener) return;
+    cancelStream(*listener);
+    listeners_.erase(id);
     qWarning().noquote() << "🔥 live query stopped:" << error.code() << error.message();
-    if (onError) onError(error);
+    // Its owner may destroy it from inside.
+    emit listener->failed(error);
   }
 
   // Drops confirmed writes once every live query they touch has caught up with them.
@@ -715,7 +715,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     batches_.remove_if([this](const live::PendingBatch& batch) {
       if (!batch.commitTime) return false;
       for (const auto& [id, listener] : listeners_) {
-        if (!live::touches(listener->query, batch)) continue;
+        if (!live::touches(listener->query(), batch)) continue;
         const auto readTime = listener->target ? listener->target->readTime() : std::nullopt;
         if (!readTime || *readTime < *batch.commitTime) return false;
       }
@@ -728,7 +728,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
   void markWrites(const live::PendingBatch& batch) {
     for (const auto& [id, listener] : listeners_)
       for (const WriteBatch::Set& set : batch.writes)
-        if (live::matches(listener->query, set.path)) listener->result.markChanged(set.path);
+        if (live::matches(listener->query(), set.path)) listener->result.markChanged(set.path);
   }
 
   void refreshAll() {
@@ -747,7 +747,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
       return;
     }
     const bool touched = std::any_of(batches_.begin(), batches_.end(), [&](const live::PendingBatch& b) {
-      return live::touches(listener->query, b);
+      return live::touches(listener->query(), b);
     });
     const bool first = !listener->result.isShown();
     if (!listener->target->hasConsistentResult() && !touched && first) return;
@@ -760,11 +760,10 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     snapshot.hasPendingWrites = std::any_of(snapshot.documents.begin(), snapshot.documents.end(),
                                             [](const DocumentSnapshot& d) { return d.hasPendingWrites; });
     snapshot.fromCache = !listener->live;
-    // The listener may cancel itself, or commit, from inside: nothing of it is used after this
+    // The listener may be destroyed, or commit, from inside: nothing of it is used after this
     // but through its id.
-    SnapshotListener onSnapshot = listener->onSnapshot;
     listener->telling = true;
-    if (onSnapshot) onSnapshot(snapshot);
+    emit listener->snapshotReady(snapshot);
     listener = find(id);
     if (!listener) return;
     listener->result.documents() = std::move(snapshot.documents);
@@ -781,7 +780,8 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
   int connection_ = 0;
   std::list<live::PendingBatch> batches_;
   quint64 nextBatch_ = 1;
-  std::map<int, std::unique_ptr<Listener>> listeners_;
+  // The running live queries, owned by whoever listens.
+  std::map<int, Listener*> listeners_;
   int nextListener_ = 1;
 };
 

@@ -22,6 +22,10 @@ Timestamp Timestamp::fromDateTime(const QDateTime& time) {
 
 Timestamp Timestamp::now() { return fromDateTime(QDateTime::currentDateTimeUtc()); }
 
+LiveQuery::LiveQuery(Query query, QObject* parent) : QObject(parent), query_(std::move(query)) {}
+
+LiveQuery::~LiveQuery() = default;
+
 QDateTime Timestamp::toDateTime() const {
   return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + nanos / 1000000).toLocalTime();
 }

@@ -37,4 +37,11 @@ void registerSystemVolume(engine::PluginRegistrar* registrar);
 void registerWindowControl(engine::PluginRegistrar* registrar);
 void registerSharedPreferences(engine::PluginRegistrar* registrar);
 
+// What the host registers in place of the two Firebase components that bring gRPC, protobuf and
+// abseil: stand-ins that load the Firebase module (beside the program) when the chat first uses
+// them, and pass every call on to the components it makes. A module that cannot be loaded makes
+// each call fail with the component's own error ("unavailable", "internal-error").
+void registerFirestoreOnFirstUse(engine::PluginRegistrar* registrar);
+void registerFirebaseAuthOnFirstUse(engine::PluginRegistrar* registrar);
+
 }  // namespace plugins

@@ -3,8 +3,13 @@
 #include <plugins/registrations.h>
 #include <tamrel/build_settings.h>
 
+#include "mpv_library.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
-#include <QStringList>
+#include <QProcess>
 
 #include <atomic>
 #include <mutex>
@@ -13,8 +18,8 @@ namespace media_libs {
 namespace {
 
 // The one copy of the library in the process, loaded at most once and never unloaded: players
-// keep calling into it until the process ends. Start-up loads it on a worker thread while the UI
-// thread may already ask for it (a player made early waits for that load to end).
+// keep calling into it until the process ends. The first player loads it (start-up too, on a
+// worker thread, where there is no check program); a player made meanwhile waits for that load.
 class MpvLibrary {
  public:
   static MpvLibrary& instance() {
@@ -26,35 +31,9 @@ class MpvLibrary {
     if (loaded_.load(std::memory_order_acquire)) return api_;
     const std::lock_guard lock(mutex_);
     if (loaded_.load(std::memory_order_relaxed)) return api_;
-    library_.setFileName(tamrel::mpvLibrary());
-    library_.setLoadHints(QLibrary::PreventUnloadHint);
-    if (!library_.load()) {
-      throw MediaLibraryMissing(QString("a required media library is missing: %1 (%2)")
-                                    .arg(tamrel::mpvLibrary(), library_.errorString())
-                                    .toStdString());
-    }
     MpvApi api;
-    QStringList missing;
-#define TAMREL_MPV_RESOLVE(member, symbol)                                          \
-  api.member = reinterpret_cast<decltype(api.member)>(library_.resolve(#symbol));   \
-  if (!api.member) missing.append(QStringLiteral(#symbol));
-    TAMREL_MPV_FUNCTIONS(TAMREL_MPV_RESOLVE)
-#undef TAMREL_MPV_RESOLVE
-    if (!missing.isEmpty()) {
-      throw MediaLibraryMissing(QString("the media library %1 lacks %2")
-                                    .arg(library_.fileName(), missing.join(", "))
-                                    .toStdString());
-    }
-    // Within one major version the client interface only grows.
-    const unsigned long version = api.clientApiVersion();
-    if ((version >> 16) != (MPV_CLIENT_API_VERSION >> 16)) {
-      throw MediaLibraryMissing(QString("the media library %1 has client interface %2.%3, not %4.x")
-                                    .arg(library_.fileName())
-                                    .arg(version >> 16)
-                                    .arg(version & 0xffff)
-                                    .arg(MPV_CLIENT_API_VERSION >> 16)
-                                    .toStdString());
-    }
+    const QString error = loadMpvLibrary(library_, tamrel::mpvLibrary(), api);
+    if (!error.isEmpty()) throw MediaLibraryMissing(error.toStdString());
     api_ = api;
     loaded_.store(true, std::memory_order_release);
     return api_;
@@ -69,10 +48,57 @@ class MpvLibrary {
   std::atomic<bool> loaded_{false};
 };
 
+// The program beside this one that checks the library in a process of its own; empty when there
+// is none.
+QString checkProgram() {
+#ifdef Q_OS_WIN
+  const QString name = QStringLiteral("tamrel_media_check.exe");
+#else
+  const QString name = QStringLiteral("tamrel_media_check");
+#endif
+  const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+  return QFileInfo(path).isExecutable() ? path : QString();
+}
+
+// Start-up's check that the library can be used. Where the check program stands beside this one,
+// the library is loaded, resolved and version-checked there, and this process maps it (and the
+// many libraries it needs) only when the first player is made; elsewhere it is loaded here.
 class QtMediaLibraries final : public MediaLibraries {
  public:
-  void ensureInitialized() override { MpvLibrary::instance().load(); }
-  bool isInitialized() const override { return MpvLibrary::instance().isLoaded(); }
+  void ensureInitialized() override {
+    if (checked_.load(std::memory_order_acquire) || MpvLibrary::instance().isLoaded()) return;
+    const std::lock_guard lock(mutex_);
+    if (checked_.load(std::memory_order_relaxed)) return;
+    const QString checker = checkProgram();
+    QProcess check;
+    if (!checker.isEmpty()) {
+      check.start(checker, {tamrel::mpvLibrary()});
+    }
+    if (checker.isEmpty() || !check.waitForStarted()) {
+      MpvLibrary::instance().load();
+      return;
+    }
+    const bool ended = check.waitForFinished(30000);
+    if (!ended) {
+      check.kill();
+      check.waitForFinished();
+    }
+    if (!ended || check.exitStatus() != QProcess::NormalExit || check.exitCode() != 0) {
+      QString reason = QString::fromUtf8(check.readAllStandardError()).trimmed();
+      if (reason.isEmpty())
+        reason = QStringLiteral("a required media library is missing: %1 (its check failed)")
+                     .arg(tamrel::mpvLibrary());
+      throw MediaLibraryMissing(reason.toStdString());
+    }
+    checked_.store(true, std::memory_order_release);
+  }
+  bool isInitialized() const override {
+    return checked_.load(std::memory_order_acquire) || MpvLibrary::instance().isLoaded();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::atomic<bool> checked_{false};
 };
 
 }  // namespace

@@ -61,6 +61,7 @@ class Teardowns {
     }
     std::thread([this, &api, handle] {
       api.terminateDestroy(handle);
+      --gLive;
       {
         const std::lock_guard lock(mutex_);
         --running_;
@@ -559,8 +560,8 @@ void MpvPlayer::dispose() {
   // The sound stops now; the instance goes on its own thread.
   const char* stop[] = {"stop", nullptr};
   api_.commandAsync(handle_, 0, stop);
+  // The instance counts as alive until its teardown has finished.
   Teardowns::instance().run(api_, std::exchange(handle_, nullptr));
-  --gLive;
 
   state_.playing = false;
   state_.buffering = false;

@@ -6,10 +6,20 @@
 
 #include "core/errors/app_errors.h"
 #include "core/localization/app_translation.h"
+#include "core/localization/qt_locale.h"
 
+#include <framework/overlays.h>
+#include <framework/task.h>
 #include <framework/translations.h>
 
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
 
 using framework::LocaleId;
 using framework::Translations;
@@ -68,6 +78,56 @@ class TranslationsTest : public QObject {
     Translations::setLocale(LocaleId{"en", {}});
     QCOMPARE(AppErrors::connectionIssue(), QString("مشكلة في الاتصال"));
     QCOMPARE(AppErrors::somethingWrong(), QString("Something went worng please try later"));
+  }
+
+  // Qt's own texts and formats follow the application's language: the default QLocale, the
+  // date picker's months, days, first day of the week and direction, its buttons and a text
+  // field's context menu in Qt's Arabic; back in English when the language changes.
+  void qtFollowsTheLanguage() {
+    Translations::setLocale(LocaleId{"ar", {}});
+    followLanguageWithQt();
+    QCOMPARE(QLocale().language(), QLocale::Arabic);
+
+    QWidget host;
+    host.resize(800, 600);
+    host.show();
+    framework::setOverlayHost(&host);
+    framework::spawn([]() -> QCoro::Task<> {
+      co_await framework::showDatePicker(QDate(2009, 1, 1), QDate(1985, 1, 1), QDate(2020, 12, 31));
+    }());
+    auto* calendar = host.findChild<QCalendarWidget*>("datePickerCalendar");
+    QVERIFY(calendar);
+    QCOMPARE(calendar->locale().language(), QLocale::Arabic);
+    QCOMPARE(calendar->firstDayOfWeek(), QLocale(QLocale::Arabic).firstDayOfWeek());
+    QCOMPARE(calendar->locale().standaloneMonthName(1), QLocale(QLocale::Arabic).standaloneMonthName(1));
+    QCOMPARE(host.findChild<QWidget*>("datePicker")->layoutDirection(), Qt::RightToLeft);
+    const QString ok = host.findChild<QPushButton*>("datePickerOk")->text();
+    const QString cancel = host.findChild<QPushButton*>("datePickerCancel")->text();
+    QVERIFY2(isArabic(ok) && isArabic(cancel), qPrintable(ok + " | " + cancel));
+    framework::closeDialog();
+
+    QLineEdit field;
+    std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList items;
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator()) items << action->text();
+    QVERIFY2(!items.isEmpty() && std::all_of(items.begin(), items.end(), isArabic),
+             qPrintable(items.join(" | ")));
+
+    Translations::setLocale(LocaleId{"en", {}});
+    QCOMPARE(QLocale().language(), QLocale::English);
+    const std::unique_ptr<QMenu> english(field.createStandardContextMenu());
+    QVERIFY(!isArabic(english->actions().first()->text()));
+    Translations::setLocale(LocaleId{"ar", {}});
+    framework::resetOverlays();
+    framework::setOverlayHost(nullptr);
+  }
+
+ private:
+  // Whether the text holds an Arabic letter.
+  static bool isArabic(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
   }
 };
 

@@ -42,6 +42,13 @@ FakeLesson* StudentApiData::lessonByVideoId(int videoId, FakeCourse** course) {
   return nullptr;
 }
 
+const FakeExam* StudentApiData::examById(int examId) const {
+  for (const QList<FakeExam>& exams : lessonExams)
+    for (const FakeExam& exam : exams)
+      if (exam.id == examId) return &exam;
+  return nullptr;
+}
+
 FakeStudent* StudentApiData::studentForRequest(const RecordedRequest& request) {
   const QByteArray authorization = request.header("Authorization").trimmed();
   const QByteArray scheme = "Bearer ";
@@ -78,5 +85,6 @@ void seedDemoData(StudentApiData& data) {
   data.nextStudentId = std::max(data.nextStudentId, 59);
   seedDemoCourses(data);
   seedDemoCourseDetails(data);
+  seedDemoExams(data);
   seedDemoProfiles(data);
 }

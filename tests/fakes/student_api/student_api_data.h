@@ -85,6 +85,37 @@ struct FakeEnrolment {
   int progress = 0;  // percent of the lessons watched
 };
 
+// One question of an exam: its four options and the correct one as the service writes it (an
+// option's key "1" to "4", or the option's text).
+struct FakeQuestion {
+  QString text;
+  std::array<QString, 4> options;
+  QString correct;
+};
+
+// An exam attached to a lesson.
+struct FakeExam {
+  int id = 0;
+  QString name;
+  QString duration;  // minutes, as the service writes them ("0": no countdown)
+  QList<FakeQuestion> questions;
+};
+
+// What students sent from the lesson and exam pages, in the order it arrived.
+struct FakeComment {
+  int studentId = 0;
+  QJsonObject body;  // the CreateCommint body as it arrived
+};
+struct FakeAttendance {
+  int studentId = 0;
+  QJsonObject body;  // the Attendance body as it arrived
+};
+struct FakeExamLog {
+  int studentId = 0;
+  int examId = 0;
+  int mark = 0;
+};
+
 // One entry of a look-up list: a field of study, a country, a city (parent: its country) or an
 // area (parent: its city).
 struct FakeLookup {
@@ -118,6 +149,10 @@ struct StudentApiData {
   // Lesson videos: the HLS playlist that "GetVideo" answers for each video GUID.
   QHash<QString, QByteArray> videoPlaylists;
   QHash<int, QSet<int>> completedLessons;  // student id -> VideoIds the student has completed
+  QHash<int, QList<FakeExam>> lessonExams;  // lesson VideoId -> its exams, in order
+  QList<FakeComment> comments;
+  QList<FakeAttendance> attendances;
+  QList<FakeExamLog> examLogs;
   int nextStudentId = 1;
 
   FakeStudent* studentById(int id);
@@ -126,6 +161,8 @@ struct StudentApiData {
   FakeCourse* courseById(int id);
   // The lesson with this VideoId, and the course that holds it; nullptr when there is none.
   FakeLesson* lessonByVideoId(int videoId, FakeCourse** course = nullptr);
+  // The exam with this id, in any lesson; nullptr when there is none.
+  const FakeExam* examById(int examId) const;
   // The student whose token the request carries as "Authorization: Bearer <token>"; nullptr when
   // the header is missing, malformed or names no issued token.
   FakeStudent* studentForRequest(const RecordedRequest& request);
@@ -151,6 +188,10 @@ void seedDemoCourses(StudentApiData& data);
 // first lesson of every course is an HLS lesson, and so is the demo lesson (kDemoLessonVideoId,
 // the first lesson of course 101).
 void seedDemoCourseDetails(StudentApiData& data);
+// The exams of the demo lessons (operations/lesson.cpp): the first lessons of course 101 have
+// exams (a short one of 2 minutes, one without a countdown, correct answers written as keys and
+// as option texts); its YouTube lesson has none.
+void seedDemoExams(StudentApiData& data);
 // The demo's look-up lists (fields of study, countries with their cities and areas) and the
 // demo students' services.
 void seedDemoProfiles(StudentApiData& data);

@@ -32,5 +32,7 @@ void registerUrlLauncher(engine::PluginRegistrar* r) { publish(r, kUrlLauncher);
 void registerSystemVolume(engine::PluginRegistrar* r) { publish(r, kSystemVolume); }
 void registerWindowControl(engine::PluginRegistrar* r) { publish(r, kWindowControl); }
 void registerSharedPreferences(engine::PluginRegistrar* r) { publish(r, kSharedPreferences); }
+void registerFirestoreOnFirstUse(engine::PluginRegistrar* r) { publish(r, kFirestore); }
+void registerFirebaseAuthOnFirstUse(engine::PluginRegistrar* r) { publish(r, kFirebaseAuth); }
 
 }  // namespace plugins

@@ -18,11 +18,12 @@ struct Recorder {
   std::vector<QuerySnapshot> snapshots;
   std::optional<FirestoreError> error;
 
-  Firestore::SnapshotListener onSnapshot() {
-    return [this](const QuerySnapshot& snapshot) { snapshots.push_back(snapshot); };
-  }
-  Firestore::ErrorListener onError() {
-    return [this](const FirestoreError& e) { error = e; };
+  // Records what the query signals; gives the query back.
+  std::unique_ptr<LiveQuery> follow(std::unique_ptr<LiveQuery> query) {
+    QObject::connect(query.get(), &LiveQuery::snapshotReady,
+                     [this](const QuerySnapshot& snapshot) { snapshots.push_back(snapshot); });
+    QObject::connect(query.get(), &LiveQuery::failed, [this](const FirestoreError& e) { error = e; });
+    return query;
   }
   QStringList lastIds() const {
     QStringList ids;
@@ -158,9 +159,7 @@ class FirestoreEmulatorTest : public QObject {
       await(student_->setDocument(chat_ + "/messages/" + id, message(id, seconds)));
 
     Recorder recorder;
-    Subscription subscription = student_->listen(
-        Query{chat_ + "/messages"}.orderedBy("timestamp", Direction::Descending), recorder.onSnapshot(),
-        recorder.onError());
+    std::unique_ptr<LiveQuery> subscription = recorder.follow(student_->listen(Query{chat_ + "/messages"}.orderedBy("timestamp", Direction::Descending)));
     QTRY_VERIFY_WITH_TIMEOUT(!recorder.snapshots.empty(), 20000);
     QCOMPARE(recorder.lastIds(), (QStringList{"m3", "m2", "m1"}));
     QVERIFY(!recorder.snapshots.back().fromCache);
@@ -193,7 +192,7 @@ class FirestoreEmulatorTest : public QObject {
     QVERIFY(!recorder.error);
 
     // Cancelled: nothing more arrives.
-    subscription.cancel();
+    subscription.reset();
     const size_t after = recorder.snapshots.size();
     await(teacher->setDocument(chat_ + "/messages/t6", message("late", 600, "45")));
     QTest::qWait(500);
@@ -204,9 +203,7 @@ class FirestoreEmulatorTest : public QObject {
   void anOddDocumentDoesNotStopTheStream() {
     await(studentAuth_->signInAnonymously());
     Recorder recorder;
-    Subscription subscription = student_->listen(
-        Query{chat_ + "/messages"}.orderedBy("timestamp", Direction::Descending), recorder.onSnapshot(),
-        recorder.onError());
+    std::unique_ptr<LiveQuery> subscription = recorder.follow(student_->listen(Query{chat_ + "/messages"}.orderedBy("timestamp", Direction::Descending)));
     QTRY_VERIFY_WITH_TIMEOUT(!recorder.snapshots.empty(), 20000);
     QVERIFY(recorder.lastIds().isEmpty());
 
@@ -227,9 +224,7 @@ class FirestoreEmulatorTest : public QObject {
     await(studentAuth_->signInAnonymously());
     await(student_->setDocument(chat_ + "/messages/m1", message("first", 100)));
     Recorder recorder;
-    Subscription subscription = student_->listen(
-        Query{chat_ + "/messages"}.orderedBy("timestamp", Direction::Descending), recorder.onSnapshot(),
-        recorder.onError());
+    std::unique_ptr<LiveQuery> subscription = recorder.follow(student_->listen(Query{chat_ + "/messages"}.orderedBy("timestamp", Direction::Descending)));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.lastIds(), QStringList{"m1"}, 20000);
 
     MapValue refused = message("refused", 200);
@@ -253,7 +248,7 @@ class FirestoreEmulatorTest : public QObject {
   void aRefusedQueryReportsItsError() {
     await(studentAuth_->signInAnonymously());
     Recorder recorder;
-    Subscription subscription = student_->listen(Query{"denied"}, recorder.onSnapshot(), recorder.onError());
+    std::unique_ptr<LiveQuery> subscription = recorder.follow(student_->listen(Query{"denied"}));
     QTRY_VERIFY_WITH_TIMEOUT(recorder.error.has_value(), 20000);
     QCOMPARE(recorder.error->code(), QString("permission-denied"));
     QVERIFY(recorder.snapshots.empty());
@@ -268,9 +263,7 @@ class FirestoreEmulatorTest : public QObject {
     await(student_->setDocument(chat_ + "/messages/a", message("a", 100)));
     await(student_->setDocument(chat_ + "/messages/b", message("b", 200)));
     Recorder recorder;
-    Subscription subscription = student_->listen(
-        Query{chat_ + "/messages"}.orderedBy("timestamp", Direction::Descending), recorder.onSnapshot(),
-        recorder.onError());
+    std::unique_ptr<LiveQuery> subscription = recorder.follow(student_->listen(Query{chat_ + "/messages"}.orderedBy("timestamp", Direction::Descending)));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.lastIds(), (QStringList{"b", "a"}), 20000);
 
     QProcess restart;

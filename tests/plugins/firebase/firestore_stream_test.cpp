@@ -1,7 +1,8 @@
 // The Firestore component against an in-process stand-in of the service (no emulator needed): a
 // live query whose server sends faster than the UI thread takes in. While the UI thread is busy
 // the component reads ahead only a bounded backlog, and the transport holds the service back;
-// once the UI thread is free again every change arrives, in order, each document once.
+// once the UI thread is free again every change arrives, in order, each document once. A live
+// query its owner destroys from inside its own signal hears nothing more.
 
 #include "fake_firestore_service.h"
 #include "firebase_test_support.h"
@@ -25,6 +26,15 @@ DocumentSnapshot message(int i, const QString& text) {
   return document;
 }
 
+ClientSettings settingsFor(const FakeFirestoreService& service) {
+  ClientSettings settings;
+  settings.host = service.address();
+  settings.useTls = false;
+  settings.projectId = [] { return std::optional<QString>(QStringLiteral("demo-stream")); };
+  settings.idToken = [](bool) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("token"); };
+  return settings;
+}
+
 }  // namespace
 
 class FirestoreStreamTest : public QObject {
@@ -33,24 +43,20 @@ class FirestoreStreamTest : public QObject {
  private slots:
   void aFastStreamIsHeldBackWhileTheUiThreadIsBusy() {
     FakeFirestoreService service(QStringLiteral("demo-stream"));
-    ClientSettings settings;
-    settings.host = service.address();
-    settings.useTls = false;
-    settings.projectId = [] { return std::optional<QString>(QStringLiteral("demo-stream")); };
-    settings.idToken = [](bool) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("token"); };
-    auto client = makeFirestoreClient(settings);
+    auto client = makeFirestoreClient(settingsFor(service));
 
     std::size_t shown = 0;
     QStringList newest;
     int snapshots = 0;
-    Subscription subscription = client->listen(
-        Query{"chats/1_2/messages"}.orderedBy("timestamp", Direction::Descending),
-        [&](const QuerySnapshot& snapshot) {
-          ++snapshots;
-          shown = snapshot.documents.size();
-          if (!snapshot.documents.empty()) newest << snapshot.documents.front().id();
-        },
-        [](const FirestoreError& error) { QFAIL(qPrintable(error.message())); });
+    std::unique_ptr<LiveQuery> query =
+        client->listen(Query{"chats/1_2/messages"}.orderedBy("timestamp", Direction::Descending));
+    QObject::connect(query.get(), &LiveQuery::snapshotReady, [&](const QuerySnapshot& snapshot) {
+      ++snapshots;
+      shown = snapshot.documents.size();
+      if (!snapshot.documents.empty()) newest << snapshot.documents.front().id();
+    });
+    QObject::connect(query.get(), &LiveQuery::failed,
+                     [](const FirestoreError& error) { QFAIL(qPrintable(error.message())); });
     QTRY_VERIFY_WITH_TIMEOUT(snapshots == 1 && service.liveStreams() == 1, 20000);
 
     // 80 MB of changes at once while the UI thread takes nothing in: the service gets rid of a
@@ -71,6 +77,31 @@ class FirestoreStreamTest : public QObject {
     QStringList inOrder = newest;
     std::sort(inOrder.begin(), inOrder.end());
     QCOMPARE(newest, inOrder);
+  }
+
+  // The owner ends the query from inside its signal: that signal is the last, and the client goes
+  // on with its other queries.
+  void aQueryEndedInsideItsSignalHearsNothingMore() {
+    FakeFirestoreService service(QStringLiteral("demo-stream"));
+    service.setDocuments({message(0, "a")});
+    auto client = makeFirestoreClient(settingsFor(service));
+    const Query query = Query{"chats/1_2/messages"}.orderedBy("timestamp", Direction::Descending);
+    std::unique_ptr<LiveQuery> ended = client->listen(query);
+    std::unique_ptr<LiveQuery> other = client->listen(query);
+    int endedSnapshots = 0;
+    std::size_t otherShown = 0;
+    QObject::connect(ended.get(), &LiveQuery::snapshotReady, [&](const QuerySnapshot&) {
+      ++endedSnapshots;
+      ended.reset();
+    });
+    QObject::connect(other.get(), &LiveQuery::snapshotReady,
+                     [&](const QuerySnapshot& snapshot) { otherShown = snapshot.documents.size(); });
+    QTRY_VERIFY_WITH_TIMEOUT(endedSnapshots == 1 && otherShown == 1, 20000);
+    QVERIFY(!ended);
+
+    service.push(message(1, "b"));
+    QTRY_COMPARE_WITH_TIMEOUT(otherShown, std::size_t(2), 20000);
+    QCOMPARE(endedSnapshots, 1);
   }
 };
 

@@ -41,6 +41,14 @@ QString SessionService::storedStage(qint64 studentId) {
   return SharedPref::getString(kStageKey(studentId)).value_or(OnboardingStage::none);
 }
 
+std::optional<QString> SessionService::storedStudentName() {
+  for (const QString& key : {SessionKeys::studentName, SessionKeys::fullName, SessionKeys::name}) {
+    const QString name = SharedPref::getString(key).value_or(QString()).trimmed();
+    if (!name.isEmpty()) return name;
+  }
+  return std::nullopt;
+}
+
 bool SessionService::isBearerToken(const QString& text) {
   // The token68 form of an Authorization header's credentials.
   static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9\\-._~+/]+=*$"));
@@ -99,4 +107,31 @@ QCoro::Task<> SessionService::signOut() {
                            << error.what();
     }
   }
+}
+
+std::optional<qint64> SessionService::chatStudentId() {
+  if (currentStudentId && *currentStudentId != 0) return currentStudentId;
+  std::optional<qint64> id;
+  for (const QString& key : {SessionKeys::userId, SessionKeys::studentId}) {
+    bool ok = false;
+    const qint64 stored = SharedPref::getString(key).value_or(QString()).trimmed().toLongLong(&ok);
+    if (ok) {
+      id = stored;
+      break;
+    }
+  }
+  if (!id || *id == 0) return std::nullopt;
+  return id;
+}
+
+QString SessionService::chatStudentName() {
+  std::optional<QString> name;
+  for (const QString& key : {SessionKeys::studentName, SessionKeys::fullName, SessionKeys::name}) {
+    name = SharedPref::getString(key);
+    if (name) break;
+  }
+  const QString stored = name.value_or(QString()).trimmed();
+  if (!stored.isEmpty()) return stored;
+  const QString current = currentStudentName.value_or(QString()).trimmed();
+  return current.isEmpty() ? QStringLiteral("طالب") : current;
 }

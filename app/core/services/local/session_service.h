@@ -54,6 +54,9 @@ class SessionService {
   static QString storedAuthToken();
   static qint64 storedUserId();
   static QString storedStage(qint64 studentId);
+  // The student's name as sign-in stored it: the first of "student_name", "full_name" and "name"
+  // that is not blank, trimmed; none when all are.
+  static std::optional<QString> storedStudentName();
 
   // True for a text that may stand as a bearer token: one or more of the characters a bearer
   // token is made of (letters, digits, -._~+/, then optional trailing "="). Everything else (an
@@ -77,4 +80,13 @@ class SessionService {
   // every stored copy of it is removed. The student's id, name and stage stay. A store that fails
   // is logged; sign-out itself never fails.
   static QCoro::Task<> signOut();
+
+  // The student the teacher chat is opened for: currentStudentId when it is set and not 0, else
+  // the stored "user_id" as a decimal integer, or where that is absent or does not parse, the
+  // stored "studentId"; none when that gives nothing or 0.
+  static std::optional<qint64> chatStudentId();
+  // The name the chat is opened with: the first of the stored "student_name", "full_name" and
+  // "name" that is present (trimmed, even when that leaves it empty); when that is empty,
+  // currentStudentName trimmed; when that is empty too, "طالب".
+  static QString chatStudentName();
 };

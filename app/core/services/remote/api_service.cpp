@@ -53,6 +53,14 @@ bool isNoConnection(QNetworkReply::NetworkError error) {
 
 QString megabytes(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
 
+// What the student reads when one of the transport's own limits ends a request.
+QString tooLateText() {
+  return QStringLiteral("لم يردّ الخادم خلال %1 ثانية").arg(gDeadlineMs / 1000.0);
+}
+QString tooLargeText() {
+  return QStringLiteral("ردّ الخادم أكبر من %1 ميغابايت").arg(megabytes(gMaxAnswerBytes));
+}
+
 // The declared length of the body as received, when the bytes read can be compared with it: an
 // answer in a content coding is announced by its encoded length, which the client decodes.
 std::optional<qint64> declaredLength(const QNetworkReply& reply) {
@@ -69,7 +77,7 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString url, Headers headers,
   for (const auto& [name, value] : headers) {
     // A line break would end the header and start another one of the server's choosing.
     if (holdsLineBreak(name) || holdsLineBreak(value))
-      throw AppError(QStringLiteral("A request header holds a line break; nothing was sent"));
+      throw AppError(QStringLiteral("في ترويسة الطلب فاصل أسطر، فلم يُرسل شيء"));
   }
   // Each request has a client and a connection of its own, closed when the request ends.
   QNetworkAccessManager client;
@@ -119,11 +127,9 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString url, Headers headers,
 
   switch (exceeded) {
     case Limit::Deadline:
-      throw AppError(QStringLiteral("The server did not answer within %1 s")
-                         .arg(gDeadlineMs / 1000.0));
+      throw AppError(tooLateText());
     case Limit::Size:
-      throw AppError(QStringLiteral("The server's answer is larger than %1 MB")
-                         .arg(megabytes(gMaxAnswerBytes)));
+      throw AppError(tooLargeText());
     case Limit::None:
       break;
   }
@@ -139,12 +145,11 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString url, Headers headers,
                        : AppError::Cause::Other);
   }
   if (raw->bytesAvailable() + received.size() > gMaxAnswerBytes)
-    throw AppError(QStringLiteral("The server's answer is larger than %1 MB")
-                       .arg(megabytes(gMaxAnswerBytes)));
+    throw AppError(tooLargeText());
   received.append(raw->readAll());
   if (const std::optional<qint64> length = declaredLength(*raw);
       length && method != "HEAD" && *length != received.size()) {
-    throw AppError(QStringLiteral("The server's answer was cut short"));
+    throw AppError(QStringLiteral("وصل ردّ الخادم ناقصاً"));
   }
 
   ApiResponse response;

@@ -7,11 +7,11 @@
 // their commit fails. Live queries survive dropped streams: they resume where they stopped.
 
 #include <engine/engine.h>
-#include <engine/subscription.h>
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -199,15 +199,29 @@ class WriteBatch {
   std::vector<Set> writes_;
 };
 
-// A live query's registration. Destroying it, or cancel(), stops the query: no callback runs
-// after that.
-using Subscription = engine::Subscription;
+// A live query, running while this object lives. Its signals come on the UI thread: each new
+// state of the result, and once, when the query stops for good (a denied or invalid query), its
+// failure. Dropped connections are no failure: the query resumes by itself. Whoever receives the
+// signals may destroy the query from inside them; no signal comes after that.
+class LiveQuery : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit LiveQuery(Query query, QObject* parent = nullptr);
+  ~LiveQuery() override;
+  const Query& query() const { return query_; }
+
+ signals:
+  // The documents are lent for the time of the signal: a receiver copies what it keeps.
+  void snapshotReady(const firestore::QuerySnapshot& snapshot);
+  void failed(const firestore::FirestoreError& error);
+
+ private:
+  Query query_;
+};
 
 class Firestore : public engine::Component {
  public:
-  using SnapshotListener = std::function<void(const QuerySnapshot&)>;
-  using ErrorListener = std::function<void(const FirestoreError&)>;
-
   // The document at the path; a missing document has exists = false. Throws FirestoreError.
   virtual QCoro::Task<DocumentSnapshot> getDocument(QString documentPath) = 0;
   // One set, committed on its own. Throws FirestoreError.
@@ -215,10 +229,9 @@ class Firestore : public engine::Component {
   // Commits the batch atomically. Its writes show at once in the live queries; a failed commit
   // withdraws them and throws FirestoreError.
   virtual QCoro::Task<> commit(WriteBatch batch) = 0;
-  // Starts a live query. `onSnapshot` runs on the UI thread with each new state of the result;
-  // `onError` runs once when the query stops for good (a denied or invalid query). Dropped
-  // connections are not errors: the query resumes by itself.
-  virtual Subscription listen(Query query, SnapshotListener onSnapshot, ErrorListener onError) = 0;
+  // Starts a live query; its first snapshot comes from the event loop, never from inside this
+  // call. Throws FirestoreError("invalid-argument") for a path that names no collection.
+  virtual std::unique_ptr<LiveQuery> listen(Query query) = 0;
 };
 
 // A new random document id: 20 letters and digits.

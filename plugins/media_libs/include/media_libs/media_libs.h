@@ -17,8 +17,9 @@ class MediaLibraryMissing : public std::runtime_error {
 
 class MediaLibraries : public engine::Component {
  public:
-  // Loads the media library once; a later call does nothing. Throws MediaLibraryMissing when the
-  // library cannot be loaded.
+  // Makes sure the media library can be loaded, once; a later call does nothing. Throws
+  // MediaLibraryMissing when it cannot. The library itself is mapped into the process by the
+  // first player at the latest.
   virtual void ensureInitialized() = 0;
   virtual bool isInitialized() const = 0;
 };

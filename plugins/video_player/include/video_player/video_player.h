@@ -211,7 +211,8 @@ class VideoPlayer : public engine::Component {
   virtual void exitFullscreen(QWidget* widget) = 0;
   virtual bool isFullscreen(const QWidget* widget) const = 0;
 
-  // Media engine instances alive now, and created since the start of the process.
+  // Media engine instances alive now (a disposed player's until its teardown, which runs on a
+  // thread of its own, has finished), and created since the start of the process.
   virtual int livePlayers() const = 0;
   virtual std::uint64_t playersCreated() const = 0;
 };

@@ -209,6 +209,7 @@ class ChatControllerTest : public QObject {
     bed_.teacherIs(teacher);
     framework::Router::instance().open(Routes::chatWithTeacher, arguments);
     auto* c = framework::Registry::find<ChatController>();
+    Draft draft(c);
     // The set-up ends listening, or with its notification.
     if (alert.isEmpty())
       QTRY_VERIFY(firestore_->isListening());
@@ -229,10 +230,10 @@ class ChatControllerTest : public QObject {
       // the text, as any failed send.
       QVERIFY(!c->teacherUid);
       QVERIFY(log_->isEmpty());
-      c->messageController->setText("مرحبا");
-      testing::run(c->sendMessage());
+      draft.text = "مرحبا";
+      testing::run(draft.send());
       QVERIFY(firestore_->commits.empty());
-      QCOMPARE(c->messageController->text(), QString("مرحبا"));
+      QCOMPARE(draft.text, QString("مرحبا"));
       QCOMPARE(barTexts(), (QStringList{alert, "تنبيه | تعذّر إرسال الرسالة، حاول مرة أخرى."}));
     }
   }
@@ -417,13 +418,14 @@ class ChatControllerTest : public QObject {
     open({{"teacherName", "أ. سامر"}});
     QTRY_VERIFY(firestore_->isListening());
     auto* c = framework::Registry::find<ChatController>();
+    Draft draft(c);
     const QString chat = "chats/" + c->chatId();
     firestore_->documents[chat]["extra"] = Value("kept");
-    c->messageController->setText("  مرحبا يا أستاذ \n");
+    draft.text = "  مرحبا يا أستاذ \n";
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     {
       testing::LogCapture capture;
-      testing::run(c->sendMessage());
+      testing::run(draft.send());
       // The log names the message by its id and length, never by its text.
       const QString log = testing::LogCapture::text();
       QVERIFY2(!log.contains("مرحبا يا أستاذ"), qPrintable(log));
@@ -458,7 +460,7 @@ class ChatControllerTest : public QObject {
         {"studentName", "هدى"}};
     QCOMPARE(writes[1].data, expected);
     QCOMPARE(firestore_->documents[chat].at("extra"), Value("kept"));
-    QCOMPARE(c->messageController->text(), QString());
+    QCOMPARE(draft.text, QString());
     QVERIFY(!c->isSending.peek());
   }
 
@@ -466,32 +468,33 @@ class ChatControllerTest : public QObject {
     open();
     QTRY_VERIFY(firestore_->isListening());
     auto* c = framework::Registry::find<ChatController>();
+    Draft draft(c);
 
     // Blank text: nothing is written, the spaces stay.
-    c->messageController->setText("   ");
-    testing::run(c->sendMessage());
+    draft.text = "   ";
+    testing::run(draft.send());
     QVERIFY(firestore_->commits.empty());
-    QCOMPARE(c->messageController->text(), QString("   "));
+    QCOMPARE(draft.text, QString("   "));
 
     // A second send while the first is in flight does nothing; what is typed meanwhile stays.
     firestore_->holdCommits = true;
-    c->messageController->setText("first");
-    framework::spawn(c->sendMessage());
+    draft.text = "first";
+    framework::spawn(draft.send());
     QVERIFY(c->isSending.peek());
-    framework::spawn(c->sendMessage());
+    framework::spawn(draft.send());
     QCOMPARE(firestore_->commits.size(), std::size_t(1));
-    c->messageController->setText("first and more");
+    draft.text = "first and more";
     firestore_->release();
     QTRY_VERIFY(!c->isSending.peek());
-    QCOMPARE(c->messageController->text(), QString("first and more"));
+    QCOMPARE(draft.text, QString("first and more"));
 
     // A failed commit is shown, and the text stays in the box.
     firestore_->holdCommits = false;
     firestore_->failure = FirestoreError("permission-denied", "Missing or insufficient permissions.");
-    c->messageController->setText("again");
-    testing::run(c->sendMessage());
+    draft.text = "again";
+    testing::run(draft.send());
     QCOMPARE(firestore_->commits.size(), std::size_t(2));
-    QCOMPARE(c->messageController->text(), QString("again"));
+    QCOMPARE(draft.text, QString("again"));
     QCOMPARE(barTexts(), QStringList{"تنبيه | تعذّر إرسال الرسالة، حاول مرة أخرى."});
     QVERIFY(!c->isSending.peek());
   }
@@ -519,6 +522,7 @@ class ChatControllerTest : public QObject {
     open();
     QTRY_VERIFY(firestore_->isListening());
     auto* c = framework::Registry::find<ChatController>();
+    Draft draft(c);
     const QString messages = "chats/" + c->chatId() + "/messages/";
     auto messageDocuments = [&] {
       QStringList paths;
@@ -528,25 +532,25 @@ class ChatControllerTest : public QObject {
     };
     firestore_->commitFailure = FakeFirestore::CommitFailure{FirestoreError(error, "no answer"), written};
     if (readFails) firestore_->readFailure = FirestoreError("unavailable", "offline");
-    c->messageController->setText("هل من واجب؟");
+    draft.text = "هل من واجب؟";
     log_->clear();
-    testing::run(c->sendMessage());
+    testing::run(draft.send());
     const QString path = firestore_->commits.back().writes().at(0).path;
     QCOMPARE(log_->contains("get " + path), lookedFor);
-    QCOMPARE(c->messageController->text(), sent ? QString() : QString("هل من واجب؟"));
+    QCOMPARE(draft.text, sent ? QString() : QString("هل من واجب؟"));
     QCOMPARE(barTexts(), sent ? QStringList() : QStringList{"تنبيه | تعذّر إرسال الرسالة، حاول مرة أخرى."});
     if (sent) return;
 
     // Pressing Enter again sends the same message: its document, once.
     firestore_->commitFailure.reset();
     firestore_->readFailure.reset();
-    testing::run(c->sendMessage());
+    testing::run(draft.send());
     QCOMPARE(firestore_->commits.back().writes().at(0).path, path);
     QCOMPARE(messageDocuments(), QStringList{path});
-    QCOMPARE(c->messageController->text(), QString());
+    QCOMPARE(draft.text, QString());
     // The same words sent once more are a new message.
-    c->messageController->setText("هل من واجب؟");
-    testing::run(c->sendMessage());
+    draft.text = "هل من واجب؟";
+    testing::run(draft.send());
     QVERIFY(firestore_->commits.back().writes().at(0).path != path);
     QCOMPARE(messageDocuments().size(), 2);
   }

@@ -27,6 +27,7 @@
 #include <QTest>
 
 using namespace firebase_testing;
+using chat_testing::Draft;
 using firestore::MapValue;
 using firestore::Timestamp;
 using firestore::Value;
@@ -90,6 +91,7 @@ class ChatEmulatorTest : public QObject {
     await(owner_->setDocument(chat_, {{"note", "kept"}}));
     testing::run(SharedPref::setString(SessionKeys::studentName, "هدى"));
     ChatController* c = openChat();
+    Draft draft(c);
 
     const firestore::DocumentSnapshot user = await(owner_->getDocument("users/" + student_));
     QCOMPARE(user.data.size(), std::size_t(3));
@@ -99,9 +101,9 @@ class ChatEmulatorTest : public QObject {
     firestore::DocumentSnapshot chat = await(owner_->getDocument(chat_));
     QCOMPARE(chat.data, (MapValue{{"note", "kept"}, {"studentId", student_}, {"studentName", "هدى"}}));
 
-    c->messageController->setText("  سؤال عن الدرس الأول ");
-    testing::run(c->sendMessage());
-    QCOMPARE(c->messageController->text(), QString());
+    draft.text = "  سؤال عن الدرس الأول ";
+    testing::run(draft.send());
+    QCOMPARE(draft.text, QString());
 
     chat = await(owner_->getDocument(chat_));
     QCOMPARE(chat.data.size(), std::size_t(10));
@@ -118,9 +120,9 @@ class ChatEmulatorTest : public QObject {
 
     // One message document of four fields, its time the sending client's.
     std::vector<firestore::DocumentSnapshot> sent;
-    auto subscription = owner_->listen(
-        firestore::Query{chat_ + "/messages"}.orderedBy("timestamp"),
-        [&sent](const firestore::QuerySnapshot& snapshot) { sent = snapshot.documents; }, {});
+    auto query = owner_->listen(firestore::Query{chat_ + "/messages"}.orderedBy("timestamp"));
+    QObject::connect(query.get(), &firestore::LiveQuery::snapshotReady,
+                     [&sent](const firestore::QuerySnapshot& snapshot) { sent = snapshot.documents; });
     QTRY_COMPARE_WITH_TIMEOUT(sent.size(), std::size_t(1), 20000);
     QCOMPARE(sent[0].data.size(), std::size_t(4));
     QCOMPARE(sent[0].data.at("senderId"), Value(student_));
@@ -135,6 +137,7 @@ class ChatEmulatorTest : public QObject {
     for (int i = 1; i <= 3; ++i)
       await(teacherSide_->setDocument(chat_ + "/messages/m" + QString::number(i), message("m" + QString::number(i), 100 * i)));
     ChatController* c = openChat();
+    Draft draft(c);
     QTRY_COMPARE_WITH_TIMEOUT(textsOf(c->messages), (QStringList{"m3", "m2", "m1"}), 20000);
 
     QStringList changes;
@@ -158,8 +161,8 @@ class ChatEmulatorTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(textsOf(c->messages), (QStringList{"m6", "m4", "m3", "m2", "m1"}), 20000);
 
     // The student's own: at once, then confirmed without a second row.
-    c->messageController->setText("mine");
-    framework::spawn(c->sendMessage());
+    draft.text = "mine";
+    framework::spawn(draft.send());
     QCOMPARE(textsOf(c->messages).first(), QString("mine"));
     QTRY_VERIFY_WITH_TIMEOUT(!c->isSending.peek(), 20000);
     QTest::qWait(1500);
@@ -178,10 +181,11 @@ class ChatEmulatorTest : public QObject {
     bed_.setUp(makeFirestore(emulators_, auth), auth, teacher_.toLongLong());
     ChatController* c = openChat();
     QVERIFY(c->isListening());
+    Draft draft(c);
     for (const QString text : {"الأولى", "الثانية"}) {
-      c->messageController->setText(text);
-      testing::run(c->sendMessage());
-      QCOMPARE(c->messageController->text(), QString());
+      draft.text = text;
+      testing::run(draft.send());
+      QCOMPARE(draft.text, QString());
     }
     const std::optional<firebase_auth::User> user = await(auth->currentUser());
     QVERIFY(user && !user->uid.isEmpty());
@@ -206,6 +210,7 @@ class ChatEmulatorTest : public QObject {
     bed_.setUp(firestore::makeFirestoreClient(settings), auth, teacher_.toLongLong());
     await(teacherSide_->setDocument(chat_ + "/messages/a", message("a", 100)));
     ChatController* c = openChat();
+    Draft draft(c);
     QTRY_COMPARE_WITH_TIMEOUT(textsOf(c->messages), QStringList{"a"}, 20000);
 
     link.cutSilently();
@@ -213,9 +218,9 @@ class ChatEmulatorTest : public QObject {
     // Noticeable once a ping has gone unanswered; then the message has 30 s to arrive.
     QTRY_COMPARE_WITH_TIMEOUT(textsOf(c->messages), (QStringList{"b", "a"}),
                               settings.keepaliveTimeMs + settings.keepaliveTimeoutMs + 30000);
-    c->messageController->setText("وصلت؟");
-    testing::run(c->sendMessage());
-    QCOMPARE(c->messageController->text(), QString());
+    draft.text = "وصلت؟";
+    testing::run(draft.send());
+    QCOMPARE(draft.text, QString());
     QVERIFY(testing::shownBars().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(textsOf(c->messages), (QStringList{"وصلت؟", "b", "a"}), 20000);
   }
@@ -224,13 +229,14 @@ class ChatEmulatorTest : public QObject {
   void aRefusedSendIsWithdrawn() {
     await(owner_->setDocument(chat_, {{"refused", true}, {"studentName", "هدى"}}));
     ChatController* c = openChat();
+    Draft draft(c);
     QTest::qWait(500);
-    c->messageController->setText("لن تُحفظ");
-    framework::spawn(c->sendMessage());
+    draft.text = "لن تُحفظ";
+    framework::spawn(draft.send());
     QCOMPARE(textsOf(c->messages), QStringList{"لن تُحفظ"});
     QTRY_VERIFY_WITH_TIMEOUT(!c->isSending.peek(), 20000);
     QCOMPARE(textsOf(c->messages), QStringList());
-    QCOMPARE(c->messageController->text(), QString("لن تُحفظ"));
+    QCOMPARE(draft.text, QString("لن تُحفظ"));
     const auto bars = testing::shownBars();
     QVERIFY(!bars.isEmpty());
     QCOMPARE(bars.last().message, QString("تعذّر إرسال الرسالة، حاول مرة أخرى."));

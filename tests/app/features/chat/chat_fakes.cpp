@@ -67,39 +67,34 @@ void FakeFirestore::release() {
   for (auto& completer : held) completer.complete(true);
 }
 
-Subscription FakeFirestore::listen(Query query, SnapshotListener onSnapshot, ErrorListener onError) {
+std::unique_ptr<LiveQuery> FakeFirestore::listen(Query query) {
   *log_ << "listen " + query.collectionPath;
-  auto live = std::make_shared<Live>();
-  live->query = std::move(query);
-  live->onSnapshot = std::move(onSnapshot);
-  live->onError = std::move(onError);
-  live_ = live;
-  return Subscription([this, weak = std::weak_ptr<Live>(live)] {
-    if (auto alive = weak.lock(); alive && alive == live_) live_.reset();
-  });
+  auto live = std::make_unique<LiveQuery>(std::move(query));
+  live_ = live.get();
+  shown_.clear();
+  return live;
 }
 
-bool FakeFirestore::isListening() const { return live_ != nullptr; }
+bool FakeFirestore::isListening() const { return !live_.isNull(); }
 
 std::optional<Query> FakeFirestore::listenedQuery() const {
-  return live_ ? std::optional<Query>(live_->query) : std::nullopt;
+  return live_ ? std::optional<Query>(live_->query()) : std::nullopt;
 }
 
 void FakeFirestore::deliver(const std::vector<DocumentSnapshot>& after) {
   if (!live_) return;
   QuerySnapshot snapshot;
   snapshot.documents = after;
-  snapshot.changes = live::changesBetween(live_->shown, after);
-  live_->shown = after;
-  auto listener = live_->onSnapshot;
-  listener(snapshot);
+  snapshot.changes = live::changesBetween(shown_, after);
+  shown_ = after;
+  emit live_->snapshotReady(snapshot);
 }
 
 void FakeFirestore::failListening(const FirestoreError& error) {
   if (!live_) return;
-  auto listener = live_->onError;
-  live_.reset();
-  listener(error);
+  LiveQuery* live = live_;
+  live_.clear();
+  emit live->failed(error);
 }
 
 QCoro::Task<std::optional<firebase_auth::User>> FakeAuth::currentUser() {

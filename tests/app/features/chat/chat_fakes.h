@@ -6,11 +6,13 @@
 
 #include "fake_student_api.h"
 #include "features/chat/data/models/chat_message.h"
+#include "features/chat/presentation/controllers/chat_controller.h"
 
 #include <firebase_auth/firebase_auth.h>
 #include <firestore/firestore.h>
 #include <framework/task.h>
 
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -48,8 +50,7 @@ class FakeFirestore : public firestore::Firestore {
   QCoro::Task<firestore::DocumentSnapshot> getDocument(QString path) override;
   QCoro::Task<> setDocument(QString path, firestore::MapValue data, firestore::SetOptions options) override;
   QCoro::Task<> commit(firestore::WriteBatch batch) override;
-  firestore::Subscription listen(firestore::Query query, SnapshotListener onSnapshot,
-                                 ErrorListener onError) override;
+  std::unique_ptr<firestore::LiveQuery> listen(firestore::Query query) override;
 
   // Lets the commits that wait go on.
   void release();
@@ -63,14 +64,10 @@ class FakeFirestore : public firestore::Firestore {
 
  private:
   void apply(const firestore::WriteBatch::Set& set);
-  struct Live {
-    firestore::Query query;
-    SnapshotListener onSnapshot;
-    ErrorListener onError;
-    std::vector<firestore::DocumentSnapshot> shown;
-  };
   CallLog log_;
-  std::shared_ptr<Live> live_;
+  // The query that runs, while its owner keeps it.
+  QPointer<firestore::LiveQuery> live_;
+  std::vector<firestore::DocumentSnapshot> shown_;
   std::vector<framework::Completer<bool>> held_;
 };
 
@@ -106,6 +103,23 @@ class ChatTestBed {
  private:
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<FakeStudentApi> api_;
+};
+
+// The text of the chat page's field as far as sending goes: handed to sendMessage, and emptied
+// when the controller says that very text was sent.
+class Draft {
+ public:
+  explicit Draft(ChatController* controller) : controller_(controller) {
+    QObject::connect(controller, &ChatController::messageSent, &context_, [this](const QString& sent) {
+      if (text == sent) text.clear();
+    });
+  }
+  QString text;
+  framework::ControllerTask<> send() { return controller_->sendMessage(text); }
+
+ private:
+  ChatController* controller_;
+  QObject context_;
 };
 
 // A message document of the conversation.

@@ -18,9 +18,11 @@
 #include <engine/components.h>
 #include <framework/registry.h>
 #include <framework/router.h>
+#include <framework/style.h>
 #include <framework/translations.h>
 #include <plugins/registrations.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -364,6 +366,59 @@ class ChatScreenTest : public QObject {
       list->viewport()->repaint();
     }
     QCOMPARE(testing::LogCapture::lines().filter("characters is shown cut").size(), 1);
+  }
+
+  // A word longer than a line breaks anywhere: its bubble keeps to 78 % of the window's width and
+  // grows in height instead, in both directions of the page.
+  void aLongWordBreaksWithinTheBubble_data() {
+    QTest::addColumn<QString>("sender");
+    QTest::newRow("the student's") << "12";
+    QTest::newRow("the teacher's") << "45";
+  }
+  void aLongWordBreaksWithinTheBubble() {
+    QFETCH(QString, sender);
+    openChat();
+    auto* list = window_->find<ChatListView>("messageList");
+    auto* c = framework::Registry::find<ChatController>();
+    const QString word(3000, QChar(0x0628));
+    firestore_->deliver({messageDocument("long", sender, word, 1700000100, sender == "12" ? "45" : "12")});
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    const ChatMessage& message = list->messagesModel()->rowAt(0);
+    const QRectF bubble = MessageBubble(message, c->senderOf(message)).bubbleRect(row);
+    QVERIFY2(bubble.width() <= 0.78 * window_->window()->width() + 1,
+             qPrintable(QString("%1 of %2").arg(bubble.width()).arg(window_->window()->width())));
+    QVERIFY(bubble.left() >= row.left() && bubble.right() <= row.right() + 1);
+    // Thousands of characters on lines of a few hundred: many lines.
+    const int line = QFontMetrics(framework::scaledFont(14, QFont::Bold)).lineSpacing();
+    QVERIFY2(bubble.height() > 8 * line, qPrintable(QString("%1 high").arg(bubble.height())));
+  }
+
+  // The header's back button and the send button are buttons: named for a screen reader, reached
+  // by Tab and pressed with Space.
+  void theButtonsWorkFromTheKeyboard() {
+    framework::Router::instance().clearAndOpen(Routes::privacyPolicyScreen);
+    open({{"userId", 12}, {"courseId", 5}});
+    QTRY_VERIFY(firestore_->isListening());
+    auto* field = window_->find<MessageField>("messageField");
+    auto* send = window_->find<QAbstractButton>("sendButton");
+    auto* back = window_->find<QAbstractButton>("backButton");
+    QVERIFY(send && back);
+    QCOMPARE(send->accessibleName(), QString("إرسال"));
+    QCOMPARE(back->accessibleName(), QString("رجوع"));
+    QVERIFY(send->focusPolicy() & Qt::TabFocus);
+    QVERIFY(back->focusPolicy() & Qt::TabFocus);
+
+    field->setFocus();
+    typeInto(field, "سؤال");
+    send->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(send, Qt::Key_Space);
+    QTRY_COMPARE(firestore_->commits.size(), std::size_t(1));
+    QCOMPARE(field->toPlainText(), QString());
+
+    back->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(back, Qt::Key_Space);
+    QTRY_VERIFY(!framework::Registry::isRegistered<ChatController>());
   }
 
   // A picture of a conversation from both sides, for the eye: build-test/screenshots/chat/.

@@ -163,6 +163,10 @@ class CourseDetailsDataTest : public QObject {
     QTest::newRow("VIdeoDuration with a fraction")
         << video(R"("VIdeoDuration":90.5)") << duration
         << R"(error:Type error: "VIdeoDuration" is a number, expected an integer)";
+    QTest::newRow("VIdeoDuration at the 64-bit limit")
+        << video(R"("VIdeoDuration":9223372036854775807)") << duration << "9223372036854775807";
+    QTest::newRow("OneStar at the 64-bit limit")
+        << rating(R"("OneStar":-9223372036854775808)") << oneStar << "-9223372036854775808";
     QTest::newRow("VIdeoDuration past 64 bits")
         << video(R"("VIdeoDuration":9223372036854775808)") << duration
         << R"(error:Type error: "VIdeoDuration" is a number, expected an integer)";

@@ -5,6 +5,8 @@
 
 #include "test_support.h"
 
+#include "core/utils/shown_text.h"
+
 #include "page_host.h"
 
 #include "config/routes.h"
@@ -165,6 +167,52 @@ class CoursePagesTest : public QObject {
     QTRY_COMPARE(api_.requestsTo(path("RemoveCourseFavourite")).size(), 1);
     QCOMPARE(api_.requestsTo(path("RemoveCourseFavourite")).first().query.queryItemValue("CourseId"),
              QString("2"));
+  }
+
+  // A card paints at most kMaxShownNameLength characters of each of its texts, without the
+  // controls that would turn them around; what is not text stays.
+  void cardTextsAreShownShort() {
+    CourseCardData card;
+    card.title = QString(1024 * 1024, u'ر');
+    card.teacher = QString::fromUtf16(u"\u202Eأ. خالد");
+    card.subject = QString::fromUtf16(u"\u2066رياضيات\u2069\u200F");
+    card.track = QString(600, u'x');
+    card.isFavourite = true;
+    const CourseCardData shown = course_card::shownCard(card);
+    QCOMPARE(shown.title, QString(kMaxShownNameLength, u'ر') + QChar(0x2026));
+    QCOMPARE(shown.teacher, QString("أ. خالد"));
+    QCOMPARE(shown.subject, QString::fromUtf16(u"رياضيات\u200F"));
+    QCOMPARE(shown.track, QString(kMaxShownNameLength, u'x') + QChar(0x2026));
+    QVERIFY(shown.isFavourite);
+  }
+
+  // With every answer open, each shows whole (its label as high as its text needs at its width)
+  // at the usual window widths.
+  void faqAnswersShowWhole_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("1024") << 1024;
+    QTest::newRow("1280") << 1280;
+    QTest::newRow("1920") << 1920;
+  }
+  void faqAnswersShowWhole() {
+    QFETCH(int, width);
+    host_->window()->resize(width, 720);
+    Router::instance().open("/testHost");
+    Router::instance().open("/faq");
+    const int count = Registry::find<FaqController>()->items.peek().size();
+    QVERIFY(count >= 3);
+    for (int i = 0; i < count; ++i) testing::click(host_->find(QStringLiteral("faqTile%1").arg(i)));
+    const auto whole = [this, count] {
+      for (int i = 0; i < count; ++i) {
+        auto* answer =
+            host_->find(QStringLiteral("faqTile%1").arg(i))->findChild<QLabel*>("faqAnswer");
+        if (!answer->isVisible() || answer->height() < answer->heightForWidth(answer->width()))
+          return false;
+      }
+      return true;
+    };
+    QTRY_VERIFY(whole());
+    host_->window()->resize(1280, 720);
   }
 
   void faqAnswers() {

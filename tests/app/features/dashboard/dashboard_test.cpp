@@ -23,7 +23,7 @@
 #include <plugins/registrations.h>
 #include <shared_preferences/shared_preferences.h>
 
-#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 #include <QJsonArray>
 #include <QStackedWidget>
 #include <QLabel>
@@ -111,6 +111,28 @@ class DashboardTest : public QObject {
     QCOMPARE(kept, keptAfterTheRoute);
   }
 
+  // While a list tab's handler loads, the tab is marked as loading and a second tap on it does
+  // nothing; the other list tab still answers; the mark goes when the load has ended.
+  void aSecondTapWhileTheListLoadsDoesNothing() {
+    auto* dashboard = Registry::add(new DashboardController);
+    api_.hold(true);
+    framework::spawn(dashboard->openMyCourses());
+    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse")).size(), 2);
+    QCOMPARE(dashboard->loadingTabs.peek(), QSet<int>{DashboardController::MyCourses});
+    framework::spawn(dashboard->openMyCourses());
+    framework::spawn(dashboard->openFavourites());
+    QCOMPARE(dashboard->loadingTabs.peek(),
+             (QSet<int>{DashboardController::MyCourses, DashboardController::Favourites}));
+    api_.hold(false);
+    api_.releaseHeld();
+    QTRY_VERIFY(dashboard->loadingTabs.peek().isEmpty());
+    QTest::qWait(100);
+    // The controller's own load and the first tap's: the second tap asked for nothing.
+    QCOMPARE(api_.requestsTo(path("GetStudentCourse")).size(), 2);
+    QVERIFY(dashboard->currentIndex.peek() == DashboardController::MyCourses ||
+            dashboard->currentIndex.peek() == DashboardController::Favourites);
+  }
+
   // Every tap loads again, also on the selected tab; a failed load still selects the tab.
   void everyTapLoads() {
     auto* dashboard = Registry::add(new DashboardController);
@@ -137,12 +159,12 @@ class DashboardTest : public QObject {
     QCOMPARE(home->objectName(), QString("homeScreen"));
     QVERIFY(!Registry::isCreated<CoursesScreenController>());
     QCOMPARE(host.find("dashboardTabs")->height(), 76);
-    auto* slogan = host.find("homeSlogan");
-    QCOMPARE(qobject_cast<QGraphicsOpacityEffect*>(slogan->graphicsEffect())->opacity(), 0.0);
+    QVERIFY(host.find("homeSlogan")->isVisible());
 
     testing::click(host.find("tab1"));
     QTRY_COMPARE(pages->currentWidget()->objectName(), QString("coursesScreen"));
-    QCOMPARE(api_.requestsTo(path("GetStudentCourse")).size(), 2);
+    // The page's requests reach the service from the event loop.
+    QTRY_COMPARE(api_.requestsTo(path("GetStudentCourse")).size(), 2);
     testing::click(host.find("tab3"));
     QCOMPARE(pages->currentWidget()->objectName(), QString("settingsScreen"));
     testing::click(host.find("tab0"));
@@ -150,9 +172,83 @@ class DashboardTest : public QObject {
     QCOMPARE(pages->count(), 3);
   }
 
+  // "الصفحة الرئيسية" in the settings tab opens a new dashboard on top, on its home tab with
+  // controllers of its own; going back shows the first one as it was, on its settings tab.
+  void theSettingsHomeItemOpensANewDashboard() {
+    testing::PageHost host(getPages(), {});
+    Router::instance().open("/dashboardScreen");
+    QTRY_VERIFY(!Router::instance().isOpening("/dashboardScreen"));  // a first frame is out
+    QWidget* first = Router::instance().currentPage();
+    const int firstId = Router::instance().currentPageId();
+    testing::click(first->findChild<QWidget*>("tab3"));
+    auto* firstPages = first->findChild<QStackedWidget*>("dashboardPages");
+    QCOMPARE(firstPages->currentWidget()->objectName(), QString("settingsScreen"));
+
+    testing::click(first->findChild<QWidget*>("settingsItem:settings.home"));
+    QCOMPARE(Router::instance().routeNames(),
+             (QStringList{"/dashboardScreen", "/dashboardScreen"}));
+    QWidget* second = Router::instance().currentPage();
+    QVERIFY(second != first);
+    auto* pages = second->findChild<QStackedWidget*>("dashboardPages");
+    QCOMPARE(pages->currentWidget()->objectName(), QString("homeScreen"));
+    QCOMPARE(Registry::find<DashboardController>(dashboardTag())->currentIndex.peek(), 0);
+    QVERIFY(Registry::find<HomeController>(dashboardTag()) !=
+            Registry::find<HomeController>(dashboardTag(firstId)));
+
+    Router::instance().back();
+    QCOMPARE(Router::instance().currentPage(), first);
+    QCOMPARE(firstPages->currentWidget()->objectName(), QString("settingsScreen"));
+    QCOMPARE(Registry::find<DashboardController>(dashboardTag())->currentIndex.peek(), 3);
+  }
+
+  // The home tab runs nothing while it is not seen: the fade's timer stops and a fade under way
+  // pauses under another tab, under another page and in a minimised window, and both go on when
+  // it is seen again. The fade draws the slogan's picture, made once, at each frame.
+  void theHomeTabRunsNothingWhileNotSeen() {
+    testing::PageHost host(getPages(), {"/other"});
+    Router::instance().open("/dashboardScreen");
+    QWidget* dashboard = Router::instance().currentPage();
+    auto* home = Registry::find<HomeController>(dashboardTag());
+    auto* timer = home->findChild<QTimer*>();
+    auto* slogan = host.find("homeSlogan");
+    auto* fade = slogan->findChild<QVariantAnimation*>();
+    QVERIFY(timer && fade);
+    QTRY_VERIFY(timer->isActive());
+    home->opacity.set(1.0);
+    QCOMPARE(fade->state(), QAbstractAnimation::Running);
+    QTRY_VERIFY(slogan->property("picturesMade").toInt() == 1);
+
+    const auto seenAgain = [&] {
+      QTRY_VERIFY(timer->isActive());
+      QCOMPARE(fade->state(), QAbstractAnimation::Running);
+    };
+    testing::click(dashboard->findChild<QWidget*>("tab3"));
+    QVERIFY(!timer->isActive());
+    QCOMPARE(fade->state(), QAbstractAnimation::Paused);
+    testing::click(dashboard->findChild<QWidget*>("tab0"));
+    seenAgain();
+
+    Router::instance().open("/other");
+    QVERIFY(!timer->isActive());
+    QCOMPARE(fade->state(), QAbstractAnimation::Paused);
+    Router::instance().back();
+    seenAgain();
+
+    host.window()->showMinimized();
+    QTRY_VERIFY(!timer->isActive());
+    QCOMPARE(fade->state(), QAbstractAnimation::Paused);
+    QTest::qWait(100);  // the platform's own word on the window's state is in
+    host.window()->showNormal();
+    QTest::qWait(100);
+    seenAgain();
+
+    QTRY_COMPARE_WITH_TIMEOUT(fade->state(), QAbstractAnimation::Stopped, 5000);
+    QCOMPARE(slogan->property("picturesMade").toInt(), 1);
+  }
+
   void homeTiles() {
     Router::instance().open("/dashboardScreen");
-    auto* home = Registry::find<HomeController>();
+    auto* home = Registry::find<HomeController>(dashboardTag());
     QCOMPARE(home->sections, (QStringList{"المكتبة", "دوراتي"}));
     QCOMPARE(home->isPressed.peek(), (QList<bool>{false, false}));
     home->setPressed(0, true);
@@ -169,7 +265,7 @@ class DashboardTest : public QObject {
   // then alternates; closing the controller stops the timer.
   void sloganFade() {
     Router::instance().open("/dashboardScreen");
-    auto* home = Registry::find<HomeController>();
+    auto* home = Registry::find<HomeController>(dashboardTag());
     auto* timer = home->findChild<QTimer*>();
     QVERIFY(timer && timer->isActive());
     QCOMPARE(timer->interval(), 3000);

@@ -306,7 +306,7 @@ class HlsPlayerPlaybackTest : public QObject {
     QVERIFY(playsOn());
     clickOnScreen(app_->find<QWidget>("backButton"));
     QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::signInScreen));
-    QCOMPARE(video_->livePlayers(), 0);
+    QTRY_COMPARE(video_->livePlayers(), 0);
     QTest::qWait(300);
     const int requests = stream_->requestCount();
     QTest::qWait(2500);

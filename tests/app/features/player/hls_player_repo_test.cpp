@@ -182,12 +182,12 @@ class HlsPlayerRepoTest : public QObject {
     result = load();
     ApiService::setDeadlineForTesting(ApiService::kDeadlineMs);
     QCOMPARE(result.errorText.value_or(QString()),
-             serverFailed + "The server did not answer within 0.3 s");
+             serverFailed + "لم يردّ الخادم خلال 0.3 ثانية");
 
     api_.clearRequests();
     result = load(QStringLiteral("abc\r\nX-Injected: 1"));
     QCOMPARE(result.errorText.value_or(QString()),
-             serverFailed + "A request header holds a line break; nothing was sent");
+             serverFailed + "في ترويسة الطلب فاصل أسطر، فلم يُرسل شيء");
     QVERIFY(api_.requests().isEmpty());
     QVERIFY(!QFileInfo::exists(HlsPlayerRepo::playlistPath()));
 

@@ -5,6 +5,7 @@
 
 #include "config/routes.h"
 #include "core/services/local/session_service.h"
+#include "core/utils/shown_text.h"
 #include "fake_student_api.h"
 #include "features/profile/presentation/controllers/my_file_controller.h"
 #include "features/profile/presentation/screens/my_file.h"
@@ -116,8 +117,11 @@ class ProfilePageTest : public QObject {
     QTest::newRow("404 without a message")
         << 404 << QByteArray(R"({"status":false})") << "errorState"
         << QStringList{"Exception: فشل جلب البيانات"} << false << kSomethingWrong;
+    // The decoder's own text, in the language of Qt's texts (the application's).
     QTest::newRow("not JSON") << 200 << QByteArray("<html></html>") << "errorState"
-                              << QStringList{"The answer is not valid JSON: illegal value"}
+                              << QStringList{"The answer is not valid JSON: " +
+                                             QCoreApplication::translate("QJsonParseError",
+                                                                         "illegal value")}
                               << false << "";
     QTest::newRow("a failure with an empty text")
         << 200 << QByteArray(R"({"status":false,"resultmessage":""})") << "loadedState"
@@ -197,6 +201,57 @@ class ProfilePageTest : public QObject {
 
     click(shown<QWidget>("backButton"));
     QCOMPARE(Router::instance().currentRoute(), QString(Routes::signInScreen));
+  }
+
+  // A huge name is shown cut (a few lines at most) and without the controls that would turn the
+  // text around; the other tiles as they came.
+  void aHugeNameIsShownCut() {
+    const QString name = QString::fromUtf16(u"\u202Eسارة ") + QString(1024 * 1024, u'س');
+    api_.setResponse("GET", kGetProfile,
+                     answerOf(200, QJsonDocument(QJsonObject{
+                                       {"status", true},
+                                       {"payload", QJsonObject{{"StudentName", name},
+                                                               {"StudentPhone", "+9627"},
+                                                               {"StudentMajor", "أدبي"}}}})
+                                       .toJson()));
+    openLoaded();
+    QCOMPARE(state(), QString("loadedState"));
+    const QString shown = info("nameTile");
+    QCOMPARE(shown.size(), kMaxShownNameLength + 1);
+    QVERIFY(shown.startsWith(QString::fromUtf16(u"سارة سس")));
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QCOMPARE(info("phoneTile"), QString("+9627"));
+  }
+
+  // The error state shows no back button; the platform's back action still leaves the page.
+  void theErrorStateIsLeftByTheBackAction_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("Alt+Left") << "Alt+Left";
+    QTest::newRow("the mouse's back button") << "mouse";
+  }
+  void theErrorStateIsLeftByTheBackAction() {
+    QFETCH(QString, action);
+    api_.setResponse("GET", kGetProfile,
+                     answerOf(200, R"({"status":false,"resultmessage":"انتهت الجلسة"})"));
+    openLoaded();
+    QCOMPARE(state(), QString("errorState"));
+    app_->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app_->window()));
+    QWidget* page = Router::instance().currentPage();
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused && (focused == page || page->isAncestorOf(focused)));
+    if (action == "Esc") {
+      QTest::keyClick(focused, Qt::Key_Escape);
+    } else if (action == "Alt+Left") {
+      QTest::keyClick(focused, Qt::Key_Left, Qt::AltModifier);
+    } else {
+      QWidget* text = shown<QLabel>("errorText");
+      QMouseEvent back(QEvent::MouseButtonRelease, QPointF(5, 5), text->mapToGlobal(QPointF(5, 5)),
+                       Qt::BackButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(text, &back);
+    }
+    QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::signInScreen));
   }
 
   // A resize and a change of language keep the page and its scroll; the texts follow.

@@ -319,6 +319,21 @@ class ProfileUpdateTest : public QObject {
     QVERIFY2(stageKeys.isEmpty(), qPrintable(stageKeys.join(',')));
   }
 
+  // The save's "تم" waits behind a bar already on screen and still shows after the page has
+  // gone back (its controller closed while the bar waited).
+  void theSavedBarShowsAfterLeaving() {
+    openLoaded();
+    framework::NotificationBarOptions shortly;
+    shortly.durationMs = 200;
+    framework::showNotificationBar(QStringLiteral("قبل"), QStringLiteral("على الشاشة"), shortly);
+    save("سارة", "علي");
+    QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::signInScreen));
+    QTRY_COMPARE(testing::barsOnScreen().size(), 2);
+    QCOMPARE(testing::barsOnScreen().at(1).title, QString("تم"));
+    QCOMPARE(testing::barsOnScreen().at(1).message, kSaved);
+    QCOMPARE(framework::NotificationBars::current()->title, QString("تم"));
+  }
+
   // Every field of the form goes into the body, the service keeps it, and its message is shown.
   void savingTheWholeForm() {
     openLoaded();

@@ -7,12 +7,10 @@
 #include "features/chat/data/models/chat_id.h"
 #include "features/courses/data/repo/student_courses.h"
 
-#include <engine/components.h>
 #include <firebase_auth/firebase_auth.h>
 #include <framework/overlays.h>
 #include <framework/router.h>
 #include <framework/task.h>
-#include <plugins/registrations.h>
 
 #include <QDebug>
 #include <QStringList>
@@ -20,36 +18,12 @@
 #include <algorithm>
 #include <exception>
 
-using firestore::Value;
-
 namespace {
 
 const QString kDefaultStudentName = QStringLiteral("طالب");
 const QString kDefaultTeacherName = QStringLiteral("المعلّم");
 
 void alert(const QString& message) { framework::showNotificationBar(QStringLiteral("تنبيه"), message); }
-
-firestore::Firestore& database(const std::shared_ptr<firestore::Firestore>& client) {
-  if (!client)
-    throw firestore::FirestoreError(QStringLiteral("unavailable"),
-                                    QStringLiteral("Cloud Firestore is not available"));
-  return *client;
-}
-
-// A field's value in its text form; the empty text for null.
-QString textOf(const Value& value) {
-  if (const QString* text = value.asString()) return *text;
-  if (const qint64* number = value.asInteger()) return QString::number(*number);
-  if (const double* number = value.asDouble()) return QString::number(*number);
-  if (const bool* flag = value.asBoolean()) return *flag ? QStringLiteral("true") : QStringLiteral("false");
-  if (value.isNull()) return QString();
-  return value.toDebugString();
-}
-
-QString fieldText(const firestore::MapValue& data, const QString& key) {
-  const auto found = data.find(key);
-  return found == data.end() ? QString() : textOf(found->second);
-}
 
 // The route's arguments for the log: a sign-in answer carries the session token, so only its
 // presence is written.
@@ -70,17 +44,9 @@ QString idText(const std::optional<qint64>& id) {
 
 }  // namespace
 
-ChatController::ChatController() : messageController(new framework::TextFieldModel(this)) {
-  try {
-    firestore = engine::ComponentRegistry::instance().get<firestore::Firestore>(plugins::kFirestore);
-  } catch (const std::exception& error) {
-    qWarning().noquote() << "🔥 chat without Cloud Firestore:" << error.what();
-  }
-}
-
 void ChatController::onInit() { framework::spawn(setUp(), QStringLiteral("the teacher chat")); }
 
-void ChatController::onClose() { messagesSubscription_.cancel(); }
+void ChatController::onClose() { repository_.stopFollowing(); }
 
 std::optional<qint64> ChatController::toInt(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return std::nullopt;
@@ -209,14 +175,8 @@ QString ChatController::chatId() const {
 
 framework::ControllerTask<QString> ChatController::loadStudentNameFromFirestore(QString studentId) {
   try {
-    const QString path = QStringLiteral("users/") + studentId;
-    const firestore::DocumentSnapshot user = co_await database(firestore).getDocument(path);
-    if (!user.exists) co_return QString();
-    const auto name = user.data.find(QStringLiteral("name"));
-    const bool hasName = name != user.data.end() && !name->second.isNull();
-    const QString text =
-        (hasName ? textOf(name->second) : fieldText(user.data, QStringLiteral("fullName"))).trimmed();
-    co_return text == kDefaultStudentName ? QString() : text;
+    const QString name = co_await repository_.studentName(studentId);
+    co_return name == kDefaultStudentName ? QString() : name;
   } catch (const std::exception& error) {
     qWarning().noquote() << "🔥 reading the student's name failed:" << error.what();
   }
@@ -226,10 +186,7 @@ framework::ControllerTask<QString> ChatController::loadStudentNameFromFirestore(
 framework::ControllerTask<> ChatController::upsertUserNameToFirestore(QString studentId, QString name) {
   if (studentId.isEmpty() || name.isEmpty()) co_return;
   try {
-    firestore::MapValue data{{QStringLiteral("name"), name},
-                             {QStringLiteral("updatedAt"), Value::serverTimestamp()}};
-    co_await database(firestore).setDocument(QStringLiteral("users/") + studentId, std::move(data),
-                                             firestore::SetOptions{true});
+    co_await repository_.recordStudentName(studentId, name);
     qDebug().noquote() << "👤 recorded the student's name for " + studentId;
   } catch (const std::exception& error) {
     qWarning().noquote() << "🔥 recording the student's name failed:" << error.what();
@@ -238,14 +195,10 @@ framework::ControllerTask<> ChatController::upsertUserNameToFirestore(QString st
 
 framework::ControllerTask<> ChatController::ensureChatMetaHasStudentName() {
   try {
-    const QString path = QStringLiteral("chats/") + chatId();
-    const firestore::DocumentSnapshot chat = co_await database(firestore).getDocument(path);
-    const QString recorded =
-        chat.exists ? fieldText(chat.data, QStringLiteral("studentName")).trimmed() : QString();
+    const QString recorded = co_await repository_.chatStudentName(chatId());
     if (!recorded.isEmpty() && recorded != kDefaultStudentName) co_return;
-    firestore::MapValue data{{QStringLiteral("studentId"), currentUserId.value_or(QString())},
-                             {QStringLiteral("studentName"), studentName.value_or(QString())}};
-    co_await database(firestore).setDocument(path, std::move(data), firestore::SetOptions{true});
+    co_await repository_.recordChatStudent(chatId(), currentUserId.value_or(QString()),
+                                           studentName.value_or(QString()));
     qDebug().noquote() << "💬 recorded the student's name with the chat " + chatId();
   } catch (const std::exception& error) {
     qWarning().noquote() << "🔥 recording the chat's student name failed:" << error.what();
@@ -254,15 +207,8 @@ framework::ControllerTask<> ChatController::ensureChatMetaHasStudentName() {
 
 framework::ControllerTask<> ChatController::ensureSignedIn() {
   try {
-    auto auth = engine::ComponentRegistry::instance().get<firebase_auth::FirebaseAuth>(
-        plugins::kFirebaseAuth);
-    const std::optional<firebase_auth::User> current = co_await auth->currentUser();
-    if (current) {
-      qDebug().noquote() << "🔐 Firebase user: " + current->uid;
-    } else {
-      const firebase_auth::User user = co_await auth->signInAnonymously();
-      qDebug().noquote() << "🔐 signed in anonymously: " + user.uid;
-    }
+    const ChatRepository::SignIn user = co_await ChatRepository::ensureSignedIn();
+    qDebug().noquote() << (user.isNew ? "🔐 signed in anonymously: " : "🔐 Firebase user: ") + user.uid;
   } catch (const firebase_auth::AuthError& error) {
     qWarning().noquote() << "🔐 Firebase sign-in failed:" << error.code() << error.message();
     framework::showNotificationBar(QStringLiteral("Firebase Auth Error"),
@@ -276,121 +222,10 @@ framework::ControllerTask<> ChatController::ensureSignedIn() {
 void ChatController::listenToMessages() {
   const QString id = chatId();
   qDebug().noquote() << "👂 listening to the chat " + id;
-  if (!firestore) {
-    qWarning().noquote() << "🔥 listen error: Cloud Firestore is not available";
-    return;
-  }
-  firestore::Query query;
-  query.collectionPath = QStringLiteral("chats/") + id + QStringLiteral("/messages");
-  query = query.orderedBy(QStringLiteral("timestamp"), firestore::Direction::Descending);
-  messagesSubscription_ = firestore->listen(
-      std::move(query),
-      whileOpen([this](const firestore::QuerySnapshot& snapshot) { applySnapshot(snapshot); }),
-      whileOpen([](const firestore::FirestoreError& error) {
-        qWarning().noquote() << "🔥 listen error: " + error.code() + ": " + error.message();
-      }));
-}
-
-namespace {
-
-std::optional<ChatMessage> readMessage(const firestore::DocumentSnapshot& document) {
   try {
-    return ChatMessage::fromMap(document.data);
-  } catch (const ChatMessageError& error) {
-    qWarning().noquote() << "⚠️ message " + document.id() + " skipped:" << error.what();
-    return std::nullopt;
-  }
-}
-
-}  // namespace
-
-int ChatController::rowOf(int documentIndex) const {
-  return static_cast<int>(std::count(shown_.begin(), shown_.begin() + documentIndex, true));
-}
-
-void ChatController::rebuild(const std::vector<firestore::DocumentSnapshot>& documents) {
-  std::vector<ChatMessage> rows;
-  shown_.assign(documents.size(), false);
-  for (std::size_t i = 0; i < documents.size(); ++i) {
-    if (std::optional<ChatMessage> message = readMessage(documents[i])) {
-      rows.push_back(std::move(*message));
-      shown_[i] = true;
-    }
-  }
-  messages.reset(std::move(rows));
-}
-
-void ChatController::applySnapshot(const firestore::QuerySnapshot& snapshot) {
-  qDebug().noquote() << "📥 chat snapshot: " + QString::number(snapshot.documents.size()) + " messages";
-  using Type = firestore::DocumentChange::Type;
-  const auto& changes = snapshot.changes;
-  auto size = [this] { return static_cast<int>(shown_.size()); };
-  bool outOfStep = false;
-  for (std::size_t i = 0; i < changes.size() && !outOfStep;) {
-    const firestore::DocumentChange& change = changes[i];
-    const int from = change.oldIndex;
-    const int to = change.newIndex;
-    const bool fromValid = from >= 0 && from < size();
-    if (change.type == Type::Added) {
-      if (to < 0 || to > size()) {
-        outOfStep = true;
-        break;
-      }
-      // A run of additions at consecutive places (the whole conversation, at first) goes in as
-      // one insertion.
-      std::size_t end = i + 1;
-      while (end < changes.size() && changes[end].type == Type::Added &&
-             changes[end].newIndex == changes[end - 1].newIndex + 1)
-        ++end;
-      std::vector<ChatMessage> rows;
-      std::vector<bool> flags;
-      for (std::size_t k = i; k < end; ++k) {
-        std::optional<ChatMessage> message = readMessage(changes[k].document);
-        flags.push_back(message.has_value());
-        if (message) rows.push_back(std::move(*message));
-      }
-      const int row = rowOf(to);
-      shown_.insert(shown_.begin() + to, flags.begin(), flags.end());
-      messages.insert(row, std::move(rows));
-      i = end;
-      continue;
-    }
-    if (!fromValid) {
-      outOfStep = true;
-      break;
-    }
-    const bool wasShown = shown_[static_cast<std::size_t>(from)];
-    const int oldRow = rowOf(from);
-    if (change.type == Type::Removed) {
-      shown_.erase(shown_.begin() + from);
-      if (wasShown) messages.remove(oldRow);
-      ++i;
-      continue;
-    }
-    // Modified, in place or moved.
-    if (to < 0 || to >= size()) {
-      outOfStep = true;
-      break;
-    }
-    std::optional<ChatMessage> message = readMessage(change.document);
-    shown_.erase(shown_.begin() + from);
-    const int newRow = rowOf(to);
-    shown_.insert(shown_.begin() + to, message.has_value());
-    if (wasShown && message) {
-      if (oldRow != newRow) messages.move(oldRow, newRow);
-      if (!(messages.peek()[static_cast<std::size_t>(newRow)] == *message))
-        messages.set(newRow, std::move(*message));
-    } else if (wasShown) {
-      messages.remove(oldRow);
-    } else if (message) {
-      messages.insert(newRow, std::move(*message));
-    }
-    ++i;
-  }
-  // Changes that do not add up to the snapshot (never expected) give way to the snapshot itself.
-  if (outOfStep || shown_.size() != snapshot.documents.size()) {
-    qWarning().noquote() << "⚠️ chat changes out of step with the snapshot; showing it whole";
-    rebuild(snapshot.documents);
+    repository_.followMessages(id, messages);
+  } catch (const std::exception& error) {
+    qWarning().noquote() << "🔥 listen error: " << error.what();
   }
 }
 
@@ -404,21 +239,13 @@ namespace {
 
 const QString kSendFailed = QStringLiteral("تعذّر إرسال الرسالة، حاول مرة أخرى.");
 
-// Failures after which a commit may have gone through all the same: its answer was lost (a
-// deadline, a dropped connection).
-bool outcomeUnknown(const firestore::FirestoreError& error) {
-  return error.code() == QLatin1String("deadline-exceeded") || error.code() == QLatin1String("unavailable") ||
-         error.code() == QLatin1String("unknown");
-}
-
 }  // namespace
 
-framework::ControllerTask<> ChatController::sendMessage() {
+framework::ControllerTask<> ChatController::sendMessage(QString typed) {
   if (isSending.peek()) {
     qDebug().noquote() << "✉️ a message is being sent; this send is ignored";
     co_return;
   }
-  const QString typed = messageController->text();
   const QString text = typed.trimmed();
   if (text.isEmpty()) co_return;
   if (!currentUserId || !teacherUid || !studentName || !courseId) {
@@ -428,63 +255,23 @@ framework::ControllerTask<> ChatController::sendMessage() {
     co_return;
   }
 
-  const QString id = chatId();
-  // A message keeps its document id until it is sent: sending the same text again after a
-  // failure writes the same document, so a commit that went through unseen is not doubled.
-  if (!unsent_ || unsent_->text != text || unsent_->chatId != id)
-    unsent_ = Unsent{text, id, QStringLiteral("chats/") + id + QStringLiteral("/messages/") + firestore::autoId()};
-  const QString messagePath = unsent_->path;
-  qDebug().noquote() << "✉️ sending message " + messagePath.section('/', -1) + " (" +
-                            QString::number(text.size()) + " characters)";
-
   ChatMessage message;
   message.senderId = *currentUserId;
   message.receiverId = *teacherUid;
   message.message = text;
   message.timestamp = QDateTime::currentDateTime();
-
-  firestore::WriteBatch batch;
-  batch.set(messagePath, message.toMap());
-  batch.set(QStringLiteral("chats/") + id,
-            {{QStringLiteral("chatId"), id},
-             {QStringLiteral("users"), firestore::ArrayValue{*currentUserId, *teacherUid}},
-             {QStringLiteral("lastMessage"), text},
-             {QStringLiteral("lastTimestamp"), Value::serverTimestamp()},
-             {QStringLiteral("teacherUid"), *teacherUid},
-             {QStringLiteral("teacherName"), teacherName.peek().value_or(QString())},
-             {QStringLiteral("courseId"), *courseId},
-             {QStringLiteral("studentId"), *currentUserId},
-             {QStringLiteral("studentName"), *studentName}},
-            firestore::SetOptions{true});
-
+  const ChatRepository::Conversation conversation{chatId(), *currentUserId, *teacherUid,
+                                                  teacherName.peek().value_or(QString()), *courseId,
+                                                  *studentName};
   isSending.set(true);
-  std::optional<firestore::FirestoreError> failure;
   try {
-    co_await database(firestore).commit(std::move(batch));
-  } catch (const firestore::FirestoreError& error) {
-    failure = error;
-  } catch (const std::exception& error) {
-    failure = firestore::FirestoreError(QStringLiteral("unknown"), QString::fromUtf8(error.what()));
-  }
-  bool sent = !failure;
-  if (failure && outcomeUnknown(*failure)) {
-    // The answer was lost, not the message perhaps: it was sent when its document is there.
-    qWarning().noquote() << "🔥 the message's commit has no answer (" + failure->code() +
-                                "); looking for the message";
-    try {
-      sent = (co_await database(firestore).getDocument(messagePath)).exists;
-    } catch (const std::exception& error) {
-      qWarning().noquote() << "🔥 looking for the message failed:" << error.what();
-    }
-  }
-  if (sent) {
+    co_await repository_.send(conversation, std::move(message));
     qDebug().noquote() << "✅ message sent";
-    unsent_.reset();
-    // What the student typed meanwhile stays.
-    if (messageController->text() == typed) messageController->clear();
-  } else {
-    qWarning().noquote() << "🔥 the message was not sent:" << failure->code() << failure->message();
+    isSending.set(false);
+    emit messageSent(typed);
+  } catch (const std::exception& error) {
+    qWarning().noquote() << "🔥 the message was not sent:" << error.what();
+    isSending.set(false);
     alert(kSendFailed);
   }
-  isSending.set(false);
 }

@@ -1,11 +1,11 @@
 #include "chat_screen.h"
 
+#include "../chat_style.h"
 #include "../controllers/chat_controller.h"
-#include "../widgets/chat_icons.h"
 #include "../widgets/glass_circle_icon.h"
 #include "../widgets/message_list.h"
 
-#include "core/utils/appstyles.h"
+#include "core/utils/assets.h"
 #include "core/utils/is_arabic.h"
 
 #include <framework/card.h>
@@ -13,6 +13,7 @@
 #include <framework/registry.h>
 #include <framework/router.h>
 #include <framework/screen_scaler.h>
+#include <framework/style.h>
 #include <framework/task.h>
 #include <framework/translations.h>
 
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -34,63 +34,41 @@ using framework::ScreenScaler;
 
 namespace {
 
-const QColor kPageBackground = QColor::fromRgba(0xFFF2F7F8);
-const QColor kGradientEnd = QColor::fromRgba(0xFF0A6B80);
-
 QLinearGradient tealGradient(const QRectF& rect) {
   QLinearGradient gradient(rect.topLeft(), rect.topRight());
-  gradient.setColorAt(0, AppColors::teal);
-  gradient.setColorAt(1, kGradientEnd);
+  gradient.setColorAt(0, chat_style::gradientStart);
+  gradient.setColorAt(1, chat_style::gradientEnd);
   return gradient;
 }
 
-void send(ChatController* c) { framework::spawn(c->sendMessage(), QStringLiteral("sending a message")); }
+// Hands the field's text to the controller; the field is emptied when that text was sent.
+void send(ChatController* c, MessageField* field) {
+  framework::spawn(c->sendMessage(field->toPlainText()), QStringLiteral("sending a message"));
+}
 
-// The round send button: the teal gradient with a white send icon.
-class SendButton : public QWidget {
+// The round send button: the teal gradient under a white send icon that points where the line
+// of text runs.
+class SendButton : public framework::CircleButton {
  public:
-  explicit SendButton(std::function<void()> onTap) : onTap_(std::move(onTap)) {
+  SendButton()
+      : framework::CircleButton(assetIcon(QStringLiteral("send"), Qt::white, framework::IconDirection::Mirrored),
+                                chat_style::sendButton) {
     setObjectName(QStringLiteral("sendButton"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setCursor(Qt::PointingHandCursor);
-    bind(this, [this] {
-      const int side = qRound(ScreenScaler::scaledRadius(48));
-      setFixedSize(side, side);
-    });
+    bind(this, [this] { setAccessibleName(framework::tr(QStringLiteral("chat.send"))); });
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(tealGradient(box));
-    painter.drawEllipse(box);
-    if (pressed_) {
-      painter.setBrush(QColor(0, 0, 0, 40));
-      painter.drawEllipse(box);
+  void paintEvent(QPaintEvent* event) override {
+    {
+      QPainter painter(this);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(tealGradient(QRectF(rect())));
+      painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
-    const double icon = box.width() * 0.46;
-    // The plane points to where the line of text runs.
-    const QRectF iconBox(box.center().x() - icon / 2, box.center().y() - icon / 2, icon, icon);
-    paintChatIcon(painter, ChatIcon::Send, iconBox, Qt::white, layoutDirection() == Qt::RightToLeft);
+    // The ink of a press, the focus ring and the icon.
+    framework::CircleButton::paintEvent(event);
   }
-  void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() != Qt::LeftButton) return;
-    pressed_ = true;
-    update();
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() != Qt::LeftButton || !pressed_) return;
-    pressed_ = false;
-    update();
-    if (rect().contains(event->position().toPoint())) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
-  bool pressed_ = false;
 };
 
 }  // namespace
@@ -126,11 +104,14 @@ ChatAppBar::ChatAppBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("chatAppBar"));
   auto* c = framework::Registry::find<ChatController>();
   auto* row = new QHBoxLayout(this);
-  auto* back = new GlassCircleIcon(ChatIcon::BackArrow, [] { framework::Router::instance().back(); });
+  auto* back = new GlassCircleIcon(
+      assetIcon(QStringLiteral("arrow_back"), Qt::white, framework::IconDirection::Mirrored), QString());
   back->setObjectName(QStringLiteral("backButton"));
+  connect(back, &QAbstractButton::clicked, this, [] { framework::Router::instance().back(); });
+  bind(back, [back] { back->setAccessibleName(framework::tr(QStringLiteral("chat.back"))); });
   auto* title = new ElidedLabel;
   title->setObjectName(QStringLiteral("chatTitle"));
-  framework::applyStyle(title, AppStyles::title(18).withWeight(QFont::Bold));
+  framework::applyStyle(title, chat_style::title);
   row->addWidget(back);
   row->addWidget(title, 1);
   bind(this, [row] {
@@ -160,9 +141,7 @@ MessageField::MessageField(QWidget* parent) : QTextEdit(parent) {
   document()->setDocumentMargin(2);
   connect(document(), &QTextDocument::contentsChanged, this, [this] { fitLines(); });
   bind(this, [this] {
-    QFont font(QStringLiteral("GE_SS_Two"));
-    font.setPixelSize(std::max(1, qRound(ScreenScaler::scaledFont(15))));
-    setFont(font);
+    setFont(framework::scaledFont(chat_style::messageTextSize));
     fitLines();
   });
   bind(this, [this] { setHint(framework::tr(QStringLiteral("chat.type_message"))); });
@@ -212,15 +191,19 @@ InputBar::InputBar(QWidget* parent) : QWidget(parent) {
   auto* c = framework::Registry::find<ChatController>();
   auto* row = new QHBoxLayout(this);
 
-  auto* card = new framework::Card(AppStyles::whiteCard(24));
+  auto* card = new framework::Card(chat_style::messageCard);
   card->setObjectName(QStringLiteral("messageCard"));
   auto* inside = new QVBoxLayout(card);
   auto* field = new MessageField;
-  c->messageController->attach(field);
   inside->addWidget(field);
-  connect(field, &MessageField::submitted, c, [c] { send(c); });
+  connect(field, &MessageField::submitted, c, [c, field] { send(c, field); });
+  // What the student typed after sending stays.
+  connect(c, &ChatController::messageSent, field, [field](const QString& text) {
+    if (field->toPlainText() == text) field->clear();
+  });
 
-  auto* button = new SendButton([c] { send(c); });
+  auto* button = new SendButton;
+  connect(button, &QAbstractButton::clicked, c, [c, field] { send(c, field); });
   row->addWidget(card, 1);
   row->addWidget(button, 0, Qt::AlignBottom);
   bind(this, [row, inside] {
@@ -247,7 +230,7 @@ ChatScreen::ChatScreen(QWidget* parent) : QWidget(parent) {
   empty->setTextFormat(Qt::PlainText);
   empty->setAlignment(Qt::AlignCenter);
   empty->setAttribute(Qt::WA_TransparentForMouseEvents);
-  framework::applyStyle(empty, framework::LabelStyle{15, QFont::DemiBold, QColor::fromRgba(0x9908353C)});
+  framework::applyStyle(empty, chat_style::noMessages);
   stack->addWidget(list_, 0, 0);
   stack->addWidget(empty, 0, 0);
   bind(empty, [empty] { empty->setText(framework::tr(QStringLiteral("chat.no_messages"))); });
@@ -266,5 +249,5 @@ ChatScreen::ChatScreen(QWidget* parent) : QWidget(parent) {
 
 void ChatScreen::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), kPageBackground);
+  painter.fillRect(rect(), chat_style::pageBackground);
 }

@@ -1,14 +1,16 @@
 #include "message_bubble.h"
 
-#include "chat_icons.h"
-
 #include "core/utils/appstyles.h"
+#include "core/utils/assets.h"
 
 #include <framework/screen_scaler.h>
+#include <framework/style.h>
 
 #include <QCache>
 #include <QDebug>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextOption>
@@ -29,18 +31,9 @@ constexpr double kTextSize = 14;
 constexpr double kTimeSize = 11.5;
 constexpr double kTimeGap = 4;
 
-QFont textFont() {
-  QFont font(QStringLiteral("GE_SS_Two"));
-  font.setPixelSize(std::max(1, qRound(ScreenScaler::scaledFont(kTextSize))));
-  font.setWeight(QFont::Bold);
-  return font;
-}
+QFont textFont() { return framework::scaledFont(kTextSize, QFont::Bold); }
 
-QFont timeFont() {
-  QFont font(QStringLiteral("GE_SS_Two"));
-  font.setPixelSize(std::max(1, qRound(ScreenScaler::scaledFont(kTimeSize))));
-  return font;
-}
+QFont timeFont() { return framework::scaledFont(kTimeSize); }
 
 struct Colors {
   QColor fill;
@@ -61,6 +54,14 @@ Colors colorsOf(ChatController::Sender sender) {
   }
   return {QColor::fromRgba(0xFFEDF1F2), QColor::fromRgba(0x22000000),
           QColor::fromRgba(0xFF3C5560), QColor::fromRgba(0x993C5560)};
+}
+
+// The clock before a message's time, in the time's colour: one icon per colour for the run.
+const QIcon& clockIcon(const QColor& color) {
+  static QHash<QRgb, QIcon> icons;
+  auto found = icons.find(color.rgba());
+  if (found == icons.end()) found = icons.insert(color.rgba(), assetIcon(QStringLiteral("clock"), color));
+  return *found;
 }
 
 }  // namespace
@@ -250,9 +251,8 @@ void MessageBubble::paint(QPainter& painter, const QRect& row) const {
   const bool iconFirst = direction_ == Qt::LeftToRight;
   const double iconLeft = iconFirst ? rowLeft : rowLeft + layout.timeWidth + gap;
   const double timeLeft = iconFirst ? rowLeft + layout.icon + gap : rowLeft;
-  paintChatIcon(painter, ChatIcon::Clock,
-                QRectF(iconLeft, timeTop + (layout.timeHeight - layout.icon) / 2, layout.icon, layout.icon),
-                colors.time);
+  clockIcon(colors.time).paint(&painter, QRectF(iconLeft, timeTop + (layout.timeHeight - layout.icon) / 2,
+                                                layout.icon, layout.icon).toRect());
   painter.setFont(timeFont());
   painter.setPen(colors.time);
   painter.drawText(QRectF(timeLeft, timeTop, layout.timeWidth + 1, layout.timeHeight),

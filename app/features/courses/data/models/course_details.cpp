@@ -8,36 +8,12 @@ using json::boolAt;
 using json::integerAt;
 using json::lenientIntAt;
 using json::listAt;
-using json::objectAt;
+using json::putList;
+using json::putRecord;
+using json::recordAt;
 using json::textAt;
 using json::truncatedAt;
 using json::valueOf;
-
-namespace {
-
-// A nested record of `T`: the key must hold an object, which is read by T::fromJson.
-template <class T>
-std::optional<T> recordAt(const QJsonObject& json, const QString& key) {
-  const std::optional<QJsonObject> object = objectAt(json, key);
-  if (!object) return std::nullopt;
-  return T::fromJson(*object);
-}
-
-// toJson writes a nested record or list only when there is one.
-template <class T>
-void putRecord(QJsonObject& json, const QString& key, const std::optional<T>& record) {
-  if (record) json.insert(key, record->toJson());
-}
-
-template <class T>
-void putList(QJsonObject& json, const QString& key, const std::optional<QList<T>>& list) {
-  if (!list) return;
-  QJsonArray array;
-  for (const T& entry : *list) array.append(entry.toJson());
-  json.insert(key, array);
-}
-
-}  // namespace
 
 GetRatingCourse GetRatingCourse::fromJson(const QJsonObject& json) {
   GetRatingCourse review;

@@ -5,13 +5,13 @@
 #include "core/errors/app_error.h"
 #include "core/services/remote/api_service.h"
 #include "core/services/remote/student_api.h"
+#include "features/courses/data/repo/posted_answers.h"
 
 #include <QJsonObject>
 
 namespace {
 
 const QString kFailed = QStringLiteral("حدث خطأ");
-const QString kConnectionFailed = QStringLiteral("حدث خطأ أثناء الاتصال (");
 const QString kRemoveFailed = QStringLiteral("فشل حذف المفضلة");
 const QString kDetailsFailed = QStringLiteral("خطأ");
 
@@ -119,17 +119,7 @@ QCoro::Task<QString> StudentCourses::addCourseFavourite(qint64 courseId, QString
                                          {QStringLiteral("InstructorName"), instructorName},
                                          {QStringLiteral("SubjectName"), subjectName}});
   const ApiAnswer answer = co_await StudentApi::send(operation);
-
-  // Read leniently: an answer that is not a JSON object reads as an empty one.
-  const Envelope envelope = answer.envelope(EnvelopeKeys::CamelFirst);
-  const QString message = envelope.message.value_or(QString());
-  if (answer.isSuccess()) {
-    if (envelope.ok()) co_return message;
-    answer.fail(message.isEmpty() ? kFailed : message);
-  }
-  answer.fail(message.isEmpty()
-                  ? kConnectionFailed + QString::number(answer.statusCode()) + u')'
-                  : message);
+  co_return confirmedMessage(answer);
 }
 
 QCoro::Task<> StudentCourses::removeCourseFavourite(qint64 courseId) {
@@ -181,17 +171,7 @@ QCoro::Task<QString> StudentCourses::createRate(qint64 courseId, QString rateTex
   ApiOperation operation = ApiOperation::post(ApiFamily::Student, QStringLiteral("CreateRate"));
   operation.withToken().body(body);
   const ApiAnswer answer = co_await StudentApi::send(operation);
-
-  // Read leniently: an empty or unreadable body carries no message and no status.
-  const std::optional<QJsonObject> object = answer.lenientObject();
-  const Envelope envelope = object ? Envelope::read(*object) : Envelope{};
-  if (!answer.isSuccess()) {
-    const QString message = shownMessage(envelope.message).value_or(kFailed);
-    checkStatus(message, answer.statusCode());
-    answer.fail(message);
-  }
-  if (envelope.status == false) answer.fail(shownMessage(envelope.message).value_or(kFailed));
-  co_return envelope.message.value_or(QString());
+  co_return postedMessage(answer, kFailed).value_or(QString());
 }
 
 QCoro::Task<GetInstructorIdModel> StudentCourses::getInstructorId(qint64 courseId) {

@@ -3,12 +3,15 @@
 // The course repository: the Student API operations of the student's courses and favourites
 // ("GetStudentCourse", "GetFavouriteCourse", "AddCourseFavourite", "RemoveCourseFavourite"), of a
 // course's details and ratings ("GetCourseDetails", "CreateRate") and of its teacher's id
-// ("GetInstructorId"). Every failure is thrown as AppError with the text to show the student and,
+// ("GetInstructorId"), and of a lesson and its exams ("Getexam", "GetQuestionExam", "ExamLog",
+// "CreateCommint", "Attendance"). Every failure is thrown as AppError with the text to show the student and,
 // when there was an answer, its status.
 
 #include "features/courses/data/models/course_details.h"
+#include "features/courses/data/models/get_exam.h"
 #include "features/courses/data/models/get_favourite_course_model.h"
 #include "features/courses/data/models/get_instructor_id_model.h"
+#include "features/courses/data/models/get_question_exam_model.h"
 #include "features/courses/data/models/student_courses_model.h"
 
 #include <QCoro/QCoroTask>
@@ -63,4 +66,34 @@ class StudentCourses {
   // answer names no teacher, once more with "courseId". Fails when the first answer is not a JSON
   // object or its "status" is not a boolean. Shows nothing.
   static QCoro::Task<GetInstructorIdModel> getInstructorId(qint64 courseId);
+
+  // The exams of a lesson (its course id and exam video id, as decimal texts, sent as the headers
+  // "courseId" and "videoId" in place of the default ones: the request carries no token). A 2xx
+  // answer is read as GetExam (a body that is not a JSON object as an empty one) and gives the
+  // model when its "status" is true; otherwise it fails with the "resultmessage" or "فشل  ". A
+  // wrong JSON type fails with the type error. Any other status is shown by checkStatus with the
+  // server's message (or "حدث خطأ   ") and fails with it.
+  static QCoro::Task<GetExam> getExam(QString courseId, QString videoId);
+
+  // An exam's questions (no token). The status is judged first: outside 2xx it is shown by
+  // checkStatus and the load fails with the server's message, or kQuestionsFailed without one.
+  // A 2xx answer must be a JSON object of the model's shape whose "status" is true; otherwise it
+  // fails with the "resultmessage", or kQuestionsFailed (never a decoder's words).
+  static QCoro::Task<GetQuestionExamModel> getQuestionExam(qint64 examId);
+  static const QString kQuestionsFailed;
+
+  // Reports an exam's mark (the number of correct answers); gives the server's message (possibly
+  // empty). Fails unless a 2xx answer says "status": true (confirmedMessage). Shows nothing.
+  static QCoro::Task<QString> examLog(qint64 examId, qint64 mark);
+
+  // Sends a comment on a lesson video (its GUID and type); gives the server's message or
+  // "تم إرسال التعليق بنجاح". A refused answer (postedMessage) fails with its message or "حدث خطأ".
+  static QCoro::Task<QString> createcommint(QString text, qint64 courseId, QString videoId,
+                                            QString videoType);
+
+  // Records the student's attendance at a lesson (the video's GUID as the video name); gives the
+  // server's message ("" when none). A refused answer (postedMessage) fails with its message or
+  // "حدث خطأ  ".
+  static QCoro::Task<QString> attendance(qint64 courseId, QString courseName, QString studentName,
+                                         QString videoName);
 };

@@ -59,6 +59,7 @@ class FaqTile : public framework::CardButton {
     setAccessibleName(item.question);
     connect(this, &QAbstractButton::clicked, this, [this] { controller_->toggle(index_); });
     auto* column = new QVBoxLayout(this);
+    column_ = column;
     auto* header = new QHBoxLayout;
     sign_ = new framework::IconWidget(QIcon(), courses_style::faqSignSize);
     sign_->setObjectName(QStringLiteral("faqSign"));
@@ -119,10 +120,13 @@ class FaqTile : public framework::CardButton {
   }
 
  private:
-  // 0: closed, 1: open; the answer's height and opacity follow.
+  // 0: closed, 1: open; the answer's height and opacity follow. The whole answer's height is
+  // that of the width the tile gives it, which a closed answer, never laid out, does not have yet.
   void applyOpening(double opening) {
     opening_ = opening;
-    const int full = answer_->heightForWidth(std::max(1, answer_->width()));
+    const QMargins margins = column_->contentsMargins();
+    const int width = std::max(1, this->width() - margins.left() - margins.right());
+    const int full = answer_->heightForWidth(width);
     answer_->setMaximumHeight(qRound(std::max(full, 0) * opening));
     answer_->setVisible(opening > 0.0);
     opacity_->setOpacity(opening);
@@ -130,6 +134,7 @@ class FaqTile : public framework::CardButton {
 
   FaqController* controller_;
   int index_;
+  QVBoxLayout* column_;
   framework::IconWidget* sign_;
   QLabel* answer_;
   QGraphicsOpacityEffect* opacity_;

@@ -2,16 +2,14 @@
 
 #include "core/utils/appstyles.h"
 #include "core/utils/assets.h"
+#include "core/utils/shown_text.h"
 
 #include <framework/screen_scaler.h>
 
-#include <QCache>
-#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
-#include <QStaticText>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -111,102 +109,31 @@ QStringList titleLines(const QString& title, const QFont& font, double width) {
   return lines;
 }
 
-// A text laid out once, ready to draw.
-QStaticText staticText(const QString& text, const QFont& font, Qt::LayoutDirection direction) {
-  QStaticText laidOut(text);
-  QTextOption option;
-  option.setTextDirection(direction);
-  option.setWrapMode(QTextOption::NoWrap);
-  laidOut.setTextOption(option);
-  laidOut.setTextFormat(Qt::PlainText);
-  laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
-  laidOut.prepare(QTransform(), font);
-  return laidOut;
-}
-
-// One chip: its icon, and its text as shown (cut to the chip's share of the line).
-struct Chip {
-  QString icon;
-  QStaticText text;
-  double textWidth = 0;
-};
-
-// The texts of a card laid out for one width: the title's lines and the chips. Laying Arabic text
-// out is the dearest part of painting a card, so it is done once per card text and width and
-// kept; painting draws what is kept.
-struct CardTexts {
-  QList<QStaticText> title;
-  QList<Chip> chips;
-};
-
-// The reference is good until the next call (which may drop the least recently used texts).
-const CardTexts& cardTexts(const CourseCardData& card, CourseCardKind kind, double width,
-                           Qt::LayoutDirection direction) {
-  static QCache<QString, CardTexts> cache(1024);
-  // The kept texts hold fonts: they go with the application, not after it.
-  static const bool cleared = [] {
-    qAddPostRoutine([] { cache.clear(); });
-    return true;
-  }();
-  Q_UNUSED(cleared);
-  const QFont title = titleFont(kind);
-  const QFont chip = chipFont();
-  const QString key = QStringList{card.title, card.teacher, card.subject, card.track,
-                                   QString::number(int(kind)), QString::number(width),
-                                   QString::number(title.pixelSize()),
-                                   QString::number(chip.pixelSize()),
-                                   QString::number(int(direction))}
-                          .join(QChar(0));
-  if (CardTexts* kept = cache.object(key)) return *kept;
-
-  auto* texts = new CardTexts;
-  for (const QString& line : titleLines(card.title, title, width))
-    texts->title << staticText(line, title, direction);
-
-  QList<QPair<QString, QString>> chips;
-  if (!card.teacher.trimmed().isEmpty()) chips.append({QStringLiteral("person"), card.teacher.trimmed()});
-  if (!card.subject.trimmed().isEmpty()) chips.append({QStringLiteral("book"), card.subject.trimmed()});
-  if (kind == CourseCardKind::MyCourses && !card.track.trimmed().isEmpty())
-    chips.append({QStringLiteral("category"), card.track.trimmed()});
-  if (!chips.isEmpty()) {
-    // Each chip takes at most its share of the line.
-    const QFontMetricsF metrics(chip);
-    const double gap = w(6);
-    const double icon = r(13);
-    const double pad = w(8);
-    double maxText = (width - gap * (chips.size() - 1)) / chips.size() - 2 * pad - icon - w(4);
-    if (kind == CourseCardKind::Favourites) {
-      maxText = std::min(maxText, std::clamp(ScreenScaler::width() * 0.45, 120.0, 240.0));
-    }
-    for (const auto& [iconName, text] : chips) {
-      const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(maxText, 10.0));
-      texts->chips.append({iconName, staticText(shown, chip, direction),
-                           metrics.horizontalAdvance(shown)});
-    }
-  }
-  cache.insert(key, texts);
-  return *texts;
-}
-
-// Paints the chips in one line from the start edge.
-void paintChips(QPainter& painter, QRectF area, const QList<Chip>& chips, bool rtl) {
+// Paints the chips in one line from the start edge; each chip takes at most its share.
+void paintChips(QPainter& painter, QRectF area, const QList<QPair<QString, QString>>& chips,
+                CourseCardKind kind, bool rtl) {
   if (chips.isEmpty()) return;
+  const QFont font = chipFont();
+  const QFontMetricsF metrics(font);
   const double gap = w(6);
   const double icon = r(13);
   const double pad = w(8);
-  painter.setFont(chipFont());
-  for (const Chip& chip : chips) {
-    const double chipWidth = pad * 2 + icon + w(4) + chip.textWidth;
-    QRectF box = takeStart(area, chipWidth, area.height(), gap, rtl);
+  double maxText = (area.width() - gap * (chips.size() - 1)) / chips.size() - 2 * pad - icon - w(4);
+  if (kind == CourseCardKind::Favourites) {
+    maxText = std::min(maxText, std::clamp(ScreenScaler::width() * 0.45, 120.0, 240.0));
+  }
+  painter.setFont(font);
+  for (const auto& [kindOfChip, text] : chips) {
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(maxText, 10.0));
+    const double chipWidth = pad * 2 + icon + w(4) + metrics.horizontalAdvance(shown);
+    QRectF chip = takeStart(area, chipWidth, area.height(), gap, rtl);
     painter.setPen(QPen(QColor::fromRgba(0x332F98AC), 1));
     painter.setBrush(QColor::fromRgba(0xFFF4FBFC));
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), box.height() / 2, box.height() / 2);
-    QRectF inside = box.adjusted(pad, 0, -pad, 0);
-    paintIcon(painter, chip.icon, takeStart(inside, icon, icon, w(4), rtl), AppColors::teal);
+    painter.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), chip.height() / 2, chip.height() / 2);
+    QRectF inside = chip.adjusted(pad, 0, -pad, 0);
+    paintIcon(painter, kindOfChip, takeStart(inside, icon, icon, w(4), rtl), AppColors::teal);
     painter.setPen(AppColors::darkTeal);
-    const QSizeF size = chip.text.size();
-    const double x = rtl ? inside.right() - size.width() : inside.left();
-    painter.drawStaticText(QPointF(x, inside.center().y() - size.height() / 2), chip.text);
+    painter.drawText(inside, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
   }
 }
 
@@ -255,8 +182,16 @@ QRectF heartRect(const QRectF& row, CourseCardKind kind, Qt::LayoutDirection dir
   return takeEnd(area, side, side, 0, rtl);
 }
 
-void paint(QPainter& painter, const QRectF& row, const CourseCardData& card, CourseCardKind kind,
+CourseCardData shownCard(const CourseCardData& card) {
+  CourseCardData shown = card;
+  for (QString* text : {&shown.title, &shown.teacher, &shown.subject, &shown.track})
+    *text = shownName(*text);
+  return shown;
+}
+
+void paint(QPainter& painter, const QRectF& row, const CourseCardData& given, CourseCardKind kind,
            Qt::LayoutDirection direction, int spinAngle) {
+  const CourseCardData card = shownCard(given);
   const bool rtl = direction == Qt::RightToLeft;
   painter.save();
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
@@ -314,32 +249,37 @@ void paint(QPainter& painter, const QRectF& row, const CourseCardData& card, Cou
   }
 
   // Title over its chips.
-  const CardTexts& texts = cardTexts(card, kind, area.width(), direction);
+  QList<QPair<QString, QString>> chips;
+  if (!card.teacher.trimmed().isEmpty()) chips.append({QStringLiteral("person"), card.teacher.trimmed()});
+  if (!card.subject.trimmed().isEmpty()) chips.append({QStringLiteral("book"), card.subject.trimmed()});
+  if (kind == CourseCardKind::MyCourses && !card.track.trimmed().isEmpty())
+    chips.append({QStringLiteral("category"), card.track.trimmed()});
   const QFont font = titleFont(kind);
+  const QStringList lines = titleLines(card.title, font, area.width());
   // Lines closer than the font's own spacing (which leaves room for stacked Arabic marks), so
   // two title lines and the chips fit the card's fixed height.
   const double pitch = font.pixelSize() * 1.3;
   const double chipHeight = h(22);
   const double chipGap = h(5);
-  const double textHeight =
-      texts.title.size() * pitch + (texts.chips.isEmpty() ? 0 : chipGap + chipHeight);
+  const double textHeight = lines.size() * pitch + (chips.isEmpty() ? 0 : chipGap + chipHeight);
   double y = area.center().y() - textHeight / 2;
   painter.setFont(font);
   painter.setPen(AppColors::darkTeal);
-  for (const QStaticText& line : texts.title) {
-    const QSizeF size = line.size();
-    const double x = rtl ? area.right() - size.width() : area.left();
-    painter.drawStaticText(QPointF(x, y + (pitch - size.height()) / 2), line);
+  for (const QString& line : lines) {
+    painter.drawText(QRectF(area.left(), y, area.width(), pitch),
+                     Qt::AlignVCenter | Qt::TextDontClip | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                     line);
     y += pitch;
   }
-  if (!texts.chips.isEmpty()) {
-    paintChips(painter, QRectF(area.left(), y + chipGap, area.width(), chipHeight), texts.chips, rtl);
+  if (!chips.isEmpty()) {
+    paintChips(painter, QRectF(area.left(), y + chipGap, area.width(), chipHeight), chips, kind, rtl);
   }
   painter.restore();
 }
 
-void paintCached(QPainter& painter, const QRectF& row, const CourseCardData& card,
+void paintCached(QPainter& painter, const QRectF& row, const CourseCardData& given,
                  CourseCardKind kind, Qt::LayoutDirection direction, int spinAngle) {
+  const CourseCardData card = shownCard(given);
   if (card.isBusy) {
     paint(painter, row, card, kind, direction, spinAngle);
     return;

@@ -38,11 +38,16 @@ namespace course_card {
 inline constexpr double kHeight = 92;
 inline constexpr double kGap = 12;
 
+// The card as it is painted: its texts from the server as shownName gives them (without direction
+// controls, names and titles cut short), so a huge text never reaches a text layout.
+CourseCardData shownCard(const CourseCardData& card);
+
 // The card's rectangle inside a row of the list.
 QRectF cardRect(const QRectF& row);
 // The favourite button inside a row, for painting and for telling a click on it apart.
 QRectF heartRect(const QRectF& row, CourseCardKind kind, Qt::LayoutDirection direction);
-// Paints a card into a row; `spinAngle` turns the progress ring of a busy card.
+// Paints a card (as shownCard gives it) into a row; `spinAngle` turns the progress ring of a busy
+// card.
 void paint(QPainter& painter, const QRectF& row, const CourseCardData& card, CourseCardKind kind,
            Qt::LayoutDirection direction, int spinAngle);
 // The same through a cache of painted cards: a card that looks the same as when it was last

@@ -5,6 +5,8 @@
 
 #include <framework/registry.h>
 
+#include <exception>
+
 namespace {
 
 // The registered controller (created now when only its factory is registered), or a new one
@@ -19,12 +21,36 @@ T* lookUpOrKeep() {
 
 void DashboardController::changeScreen(int index) { currentIndex.set(index); }
 
+void DashboardController::setLoading(int tab, bool loading) {
+  loadingTabs.update([tab, loading](QSet<int>& tabs) {
+    if (loading) {
+      tabs.insert(tab);
+    } else {
+      tabs.remove(tab);
+    }
+  });
+}
+
+template <class Load>
+framework::ControllerTask<> DashboardController::openListTab(int tab, Load load) {
+  if (loadingTabs.peek().contains(tab)) co_return;  // a second tap while the list loads
+  setLoading(tab, true);
+  try {
+    co_await load();
+  } catch (const std::exception&) {
+    setLoading(tab, false);
+    throw;
+  }
+  setLoading(tab, false);
+  changeScreen(tab);
+}
+
 framework::ControllerTask<> DashboardController::openMyCourses() {
-  co_await lookUpOrKeep<CoursesScreenController>()->fetchCourses();
-  changeScreen(MyCourses);
+  return openListTab(MyCourses, [] { return lookUpOrKeep<CoursesScreenController>()->fetchCourses(); });
 }
 
 framework::ControllerTask<> DashboardController::openFavourites() {
-  co_await lookUpOrKeep<FavouriteCoursesController>()->fetchFavouriteCourses();
-  changeScreen(Favourites);
+  return openListTab(Favourites, [] {
+    return lookUpOrKeep<FavouriteCoursesController>()->fetchFavouriteCourses();
+  });
 }

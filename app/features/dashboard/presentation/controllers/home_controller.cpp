@@ -21,11 +21,21 @@ void HomeController::startLoop() {
     opacity.set(fadeIn ? 1.0 : 0.0);
     fadeIn = !fadeIn;
   });
-  timer->start();
+  if (seen) timer->start();
 }
 
 void HomeController::onClose() {
   if (timer) timer->stop();
+}
+
+void HomeController::setSeen(bool now) {
+  seen = now;
+  if (!timer || isClosed()) return;
+  if (seen) {
+    timer->start();
+  } else {
+    timer->stop();
+  }
 }
 
 void HomeController::setPressed(int index, bool value) {

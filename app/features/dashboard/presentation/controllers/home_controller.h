@@ -27,6 +27,9 @@ class HomeController : public framework::Controller {
 
   void onInit() override;
   void onClose() override;
+  // The home tab is seen or not (another tab or page over it, the window minimised): the fade's
+  // timer runs only while it is seen, and starts its period again when it comes back.
+  void setSeen(bool seen);
   void setPressed(int index, bool value);
   // Opens the tile's route on top of the dashboard; a tile without one does nothing.
   void openSection(int index);
@@ -34,5 +37,6 @@ class HomeController : public framework::Controller {
  private:
   void startLoop();
   bool fadeIn = true;
+  bool seen = true;
   QTimer* timer = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "dashboard_screen.h"
 
+#include "../bindings/dashboard_binding.h"
 #include "../controllers/dashboard_controller.h"
 #include "../dashboard_style.h"
 #include "home_screen.h"
@@ -84,14 +85,17 @@ class CustomNavButton : public framework::AbstractButton {
 DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("dashboardScreen"));
   setLayoutDirection(Qt::RightToLeft);
-  auto* c = framework::Registry::find<DashboardController>();
+  // This page's own controllers (made by its binding, which ran as the page opened).
+  const QString tag = dashboardTag();
+  auto* c = framework::Registry::find<DashboardController>(tag);
 
   // The tab pages, made on first selection: a page finds its controller when it is made, and
   // the list tabs' controllers are made by their tab handlers.
   auto* pages = new QStackedWidget;
   pages->setObjectName(QStringLiteral("dashboardPages"));
   const std::array<std::function<QWidget*()>, 4> makers{
-      [] { return new HomeScreen; }, [] { return new CoursesScreen; },
+      [tag] { return new HomeScreen(framework::Registry::find<HomeController>(tag)); },
+      [] { return new CoursesScreen; },
       [] { return new FavouriteCoursesScreen; }, [] { return new SettingsScreen; }};
   std::array<QWidget*, 4> made{};
   framework::bind(pages, [c, pages, makers, made]() mutable {

@@ -12,16 +12,21 @@
 #include <framework/registry.h>
 #include <framework/screen_scaler.h>
 #include <framework/translations.h>
+#include <framework/while_shown.h>
 
-#include <QGraphicsOpacityEffect>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <tuple>
 
 using framework::ScreenScaler;
 
@@ -118,38 +123,134 @@ class HomeTile : public framework::AbstractButton {
   QVariantAnimation* fade_;
 };
 
+
+// The slogan over the logo, faded as a whole. What it shows is drawn once into a picture for its
+// size and text (the slogan's shadow blurred once, not at every frame of the fade); each frame of
+// the fade only draws that picture at the fade's opacity.
+class SloganView : public QWidget {
+ public:
+  SloganView() { setObjectName(QStringLiteral("homeSlogan")); }
+
+  void setContent(const QString& text, const QPixmap& logo, int gap) {
+    text_ = text;
+    logo_ = logo;
+    gap_ = gap;
+    picture_ = QPixmap();
+    updateGeometry();
+    update();
+  }
+  double opacity() const { return opacity_; }
+  void setOpacity(double opacity) {
+    if (qFuzzyCompare(opacity_ + 1, opacity + 1)) return;
+    opacity_ = opacity;
+    update();
+  }
+  QSize sizeHint() const override {
+    const QSize text = textPicture().size() / textPicture().devicePixelRatio();
+    const QSize logo = logo_.size() / std::max(1.0, logo_.devicePixelRatio());
+    return {std::max(text.width(), logo.width()), text.height() + gap_ + logo.height()};
+  }
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (opacity_ <= 0) return;
+    const qreal ratio = devicePixelRatioF();
+    if (picture_.isNull() || picture_.size() != size() * ratio) {
+      picture_ = QPixmap(size() * ratio);
+      picture_.setDevicePixelRatio(ratio);
+      picture_.fill(Qt::transparent);
+      QPainter painter(&picture_);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      const QImage text = textPicture();
+      const QSizeF textSize = QSizeF(text.size()) / text.devicePixelRatio();
+      const QSizeF logoSize = QSizeF(logo_.size()) / std::max(1.0, logo_.devicePixelRatio());
+      const double top = (height() - (textSize.height() + gap_ + logoSize.height())) / 2;
+      painter.drawImage(QPointF((width() - textSize.width()) / 2, top), text);
+      painter.drawPixmap(QPointF((width() - logoSize.width()) / 2, top + textSize.height() + gap_),
+                         logo_);
+      setProperty("picturesMade", ++picturesMade_);
+    }
+    QPainter painter(this);
+    painter.setOpacity(opacity_);
+    painter.drawPixmap(0, 0, picture_);
+  }
+
+ private:
+  // The slogan in its style with its drop shadow, blurred once.
+  QImage textPicture() const {
+    if (!textImage_.isNull() && textFor_ == std::make_tuple(text_, ScreenScaler::size().peek()))
+      return textImage_;
+    const framework::LabelStyle& style = AppTextTheme::textStyle36;
+    const QFont font = style.font();
+    const framework::Shadow shadow = style.shadow.value_or(framework::Shadow{});
+    const QPointF offset(ScreenScaler::scaledWidth(shadow.offset.x()),
+                         ScreenScaler::scaledHeight(shadow.offset.y()));
+    const double blur = ScreenScaler::scaledRadius(shadow.blur) * 2;
+    const int margin = qCeil(blur + std::max(std::abs(offset.x()), std::abs(offset.y()))) + 1;
+    const QFontMetricsF metrics(font);
+    const QSizeF textSize(std::ceil(metrics.horizontalAdvance(text_)), std::ceil(metrics.height()));
+    const qreal ratio = devicePixelRatioF();
+    QImage image(((textSize + QSizeF(2 * margin, 2 * margin)) * ratio).toSize(),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    // The scene draws the text with the same drop shadow a label of this style has.
+    QGraphicsScene scene;
+    auto* item = new QGraphicsSimpleTextItem(text_);
+    item->setFont(font);
+    item->setBrush(style.color);
+    auto* effect = new QGraphicsDropShadowEffect;
+    effect->setColor(shadow.color);
+    effect->setOffset(offset);
+    effect->setBlurRadius(blur);
+    item->setGraphicsEffect(effect);
+    scene.addItem(item);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const QRectF source(-margin, -margin, textSize.width() + 2 * margin, textSize.height() + 2 * margin);
+    scene.render(&painter, QRectF(QPointF(0, 0), source.size()), source);
+    painter.end();
+    textImage_ = image;
+    textFor_ = std::make_tuple(text_, ScreenScaler::size().peek());
+    return textImage_;
+  }
+
+  QString text_;
+  QPixmap logo_;
+  int gap_ = 0;
+  double opacity_ = 0;
+  QPixmap picture_;
+  mutable QImage textImage_;
+  mutable std::tuple<QString, QSizeF> textFor_;
+  int picturesMade_ = 0;  // also its property "picturesMade": the fade does not draw it again
+};
+
 }  // namespace
 
-HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
+HomeScreen::HomeScreen(HomeController* controller, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("homeScreen"));
   setLayoutDirection(Qt::RightToLeft);
-  auto* controller = framework::Registry::find<HomeController>();
+  if (!controller) controller = framework::Registry::find<HomeController>();
 
   // The slogan and the logo fade together; each change of the controller's opacity takes 2 s.
-  auto* top = new QWidget;
-  top->setObjectName(QStringLiteral("homeSlogan"));
-  auto* topColumn = new QVBoxLayout(top);
-  topColumn->setContentsMargins(0, 0, 0, 0);
-  auto* slogan = new QLabel;
-  slogan->setObjectName(QStringLiteral("homeSloganText"));
-  slogan->setAlignment(Qt::AlignCenter);
-  framework::applyStyle(slogan, AppTextTheme::textStyle36);
-  auto* logo = new QLabel;
-  logo->setObjectName(QStringLiteral("homeLogo"));
-  logo->setAlignment(Qt::AlignCenter);
-  topColumn->addWidget(slogan);
-  topColumn->addWidget(logo);
-  auto* fade = new QGraphicsOpacityEffect(top);
-  fade->setOpacity(controller->opacity.peek());
-  top->setGraphicsEffect(fade);
-  auto* fadeAnimation = new QPropertyAnimation(fade, "opacity", top);
+  auto* top = new SloganView;
+  top->setOpacity(controller->opacity.peek());
+  auto* fadeAnimation = new QVariantAnimation(top);
   fadeAnimation->setDuration(2000);
-  framework::bind(top, [controller, fade, fadeAnimation] {
+  QObject::connect(fadeAnimation, &QVariantAnimation::valueChanged, top,
+                   [top](const QVariant& value) { top->setOpacity(value.toDouble()); });
+  framework::bind(top, [controller, top, fadeAnimation] {
     const double target = controller->opacity();
     fadeAnimation->stop();
-    fadeAnimation->setStartValue(fade->opacity());
+    fadeAnimation->setStartValue(top->opacity());
     fadeAnimation->setEndValue(target);
-    fadeAnimation->start();
+    if (top->opacity() != target) fadeAnimation->start();
+  });
+  // Nothing of the tab runs while it is not seen: the fade's timer stops and a fade under way
+  // waits where it is.
+  framework::whileShown(this, [controller, fadeAnimation](bool seen) {
+    controller->setSeen(seen);
+    if (seen && fadeAnimation->state() == QAbstractAnimation::Paused) fadeAnimation->resume();
+    if (!seen && fadeAnimation->state() == QAbstractAnimation::Running) fadeAnimation->pause();
   });
 
   auto* grid = new QWidget;
@@ -168,11 +269,11 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent) {
   column->addStretch(1);
 
   framework::bind(this, [=] {
-    slogan->setText(framework::tr(QStringLiteral("we_shape_excellence")));
-    slogan->setFont(AppTextTheme::textStyle36.font());
     const int side = qRound(ScreenScaler::scaledRadius(170));
-    logo->setPixmap(assetImage(QStringLiteral("assets/images/png/play_logo.png"))
-                        .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    top->setContent(framework::tr(QStringLiteral("we_shape_excellence")),
+                    assetImage(QStringLiteral("assets/images/png/play_logo.png"))
+                        .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                    qRound(ScreenScaler::scaledHeight(6)));
     const int gap = qRound(ScreenScaler::scaledWidth(24));
     tiles->setSpacing(gap);
     const int gridWidth = qRound(ScreenScaler::scaledWidth(560));

@@ -4,9 +4,13 @@
 
 #include <QWidget>
 
+class HomeController;
+
 class HomeScreen : public QWidget {
   Q_OBJECT
 
  public:
-  explicit HomeScreen(QWidget* parent = nullptr);
+  // A view of `controller`; without one, of the registered HomeController (the route of the home
+  // tab alone).
+  explicit HomeScreen(HomeController* controller = nullptr, QWidget* parent = nullptr);
 };

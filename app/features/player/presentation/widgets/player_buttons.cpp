@@ -23,19 +23,6 @@ const QColor kLabelColor(0x9E, 0x9E, 0x9E);
 
 int scaled(double length) { return std::max(1, qRound(ScreenScaler::scaledRadius(length))); }
 
-// The keyboard focus ring along a rounded rectangle (or a circle, radius half its side).
-void paintFocusRing(QPainter& painter, const QRectF& box, qreal radius) {
-  const framework::FocusRing& ring = framework::focusRing();
-  painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(ring.color, ring.width));
-  const qreal half = ring.width / 2;
-  painter.drawRoundedRect(box.adjusted(half, half, -half, -half), radius, radius);
-  painter.setPen(QPen(ring.halo, 1));
-  const qreal inner = ring.width + 0.5;
-  painter.drawRoundedRect(box.adjusted(inner, inner, -inner, -inner), std::max<qreal>(0, radius - inner),
-                          std::max<qreal>(0, radius - inner));
-}
-
 }  // namespace
 
 ControlButton::ControlButton(QColor from, QColor to, PlayerIcon icon, int size, int iconSize,

@@ -2,9 +2,11 @@
 
 #include "../controllers/my_file_controller.h"
 #include "../profile_style.h"
+#include "../widgets/back_action.h"
 #include "../widgets/profile_widgets.h"
 
 #include "config/routes.h"
+#include "core/utils/shown_text.h"
 #include "core/widgets/background_view.h"
 
 #include <framework/reactive_region.h>
@@ -184,7 +186,8 @@ QWidget* personalCard(MyFileController* c) {
   const std::pair<const char*, const framework::Observable<QString>*> values[] = {
       {"nameTile", &c->profileName}, {"phoneTile", &c->profilePhone}, {"majorTile", &c->profileMajor}};
   for (const auto& [name, value] : values) {
-    auto* tile = new profile::InfoTile([value, orDash] { return orDash(value->value()); });
+    auto* tile =
+        new profile::InfoTile([value, orDash] { return orDash(shownName(value->value())); });
     tile->setObjectName(QString::fromLatin1(name));
     card->column()->addWidget(tile);
   }
@@ -231,6 +234,9 @@ MyFile::MyFile(QWidget* parent) : QWidget(parent) {
   states->addWidget(errorState(c));
   states->addWidget(loadedState(c));
   // Loading first, then a non-empty error, else what was loaded.
+  // The back action leaves the page in every state, also in the error state, which shows no back
+  // button.
+  installBackAction(this, [] { framework::Router::instance().back(); });
   bind(background, [c, states] {
     if (c->isLoading()) {
       states->setCurrentIndex(0);

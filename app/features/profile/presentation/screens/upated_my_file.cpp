@@ -4,6 +4,7 @@
 
 #include "../controllers/update_my_file_controllers.h"
 #include "../profile_style.h"
+#include "../widgets/back_action.h"
 #include "../widgets/profile_widgets.h"
 
 #include "core/services/local/session_service.h"
@@ -19,11 +20,8 @@
 #include <framework/translations.h>
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -273,20 +271,7 @@ UpatedMyFile::UpatedMyFile(QWidget* parent) : QWidget(parent) {
   column->addStretch(1);
   page->addWidget(scroll, 1);
 
-  for (const QKeySequence& keys : {QKeySequence(QKeySequence::Back), QKeySequence(Qt::Key_Back)}) {
-    auto* shortcut = new QShortcut(keys, this);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(shortcut, &QShortcut::activated, this, &UpatedMyFile::backRequested);
-  }
-}
-
-bool UpatedMyFile::event(QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
-    backRequested();
-    return true;
-  }
-  return QWidget::event(event);
+  installBackAction(this, [this] { backRequested(); });
 }
 
 void UpatedMyFile::backRequested() {

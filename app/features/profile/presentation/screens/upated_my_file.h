@@ -9,16 +9,13 @@ class UpdateMyFileControllers;
 
 // The profile update page (route "/UpdateMyFile"): the form over UpdateMyFileControllers, with
 // its option sheets, the date picker and the birth-year list. In forced mode (the route's "force"
-// is true) the page shows no back button and refuses the back action (Alt+Left, the Back key, the
-// mouse's back button) until the profile is saved.
+// is true) the page shows no back button and refuses the back action (Esc, Alt+Left, the Back key,
+// the mouse's back button) until the profile is saved.
 class UpatedMyFile : public QWidget {
   Q_OBJECT
 
  public:
   explicit UpatedMyFile(QWidget* parent = nullptr);
-
- protected:
-  bool event(QEvent* event) override;
 
  private:
   void backRequested();

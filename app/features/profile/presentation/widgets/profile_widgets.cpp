@@ -1,6 +1,7 @@
 #include "profile_widgets.h"
 
 #include "core/utils/assets.h"
+#include "core/utils/shown_text.h"
 #include "../profile_style.h"
 #include "core/widgets/text_widgets.h"
 
@@ -11,6 +12,7 @@
 #include <framework/overlays.h>
 #include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
+#include <framework/text_layout_cache.h>
 #include <framework/translations.h>
 
 #include <QHBoxLayout>
@@ -51,16 +53,22 @@ class OptionDelegate : public framework::ListDelegate<QString> {
     if (option.state & QStyle::State_MouseOver) {
       painter.fillRect(option.rect, QColor(0x2F, 0x98, 0xAC, 0x18));
     }
-    painter.setFont(tileText(16, QFont::Medium).font());
+    const QFont font = tileText(16, QFont::Medium).font();
+    painter.setFont(font);
     painter.setPen(AppColors::darkTeal);
     const int inset = scaledWidth(20);
     const QRect text = option.rect.adjusted(inset, 0, -inset, -1);
-    painter.drawText(text, kStartAligned | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(row, Qt::ElideLeft, text.width()));
+    framework::TextLayoutCache::draw(
+        painter, text, kStartAligned,
+        texts_.line(shownName(row), font, text.width(), Qt::ElideLeft, option.direction),
+        option.direction);
     painter.setPen(QPen(QColor(0, 0, 0, 0x1F), 1));
     painter.drawLine(option.rect.left() + inset, option.rect.bottom(),
                      option.rect.right() - inset, option.rect.bottom());
   }
+
+ private:
+  mutable framework::TextLayoutCache texts_;
 };
 
 // The white panel of an option sheet, its top corners rounded.
@@ -285,7 +293,7 @@ PickerTile::PickerTile(TextOf label, QWidget* parent)
 }
 
 void PickerTile::setValue(const QString& value) {
-  value_->setText(value);
+  value_->setText(shownName(value));
 }
 
 QString PickerTile::value() const { return value_->fullText(); }

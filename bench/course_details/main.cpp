@@ -1,0 +1,217 @@
+// The course page's benchmarks, in one process: `bench_course_details [RUNS]` prints
+//   decode: models <median> ms (<min>-<max>), bare QJsonDocument <median> ms (<min>-<max>), ratio
+//   first paint: 2000 lessons <median> ms (<min>-<max>), 20 lessons <median> ms (<min>-<max>), ratio
+// Decode: the same 5 MB "GetCourseDetails" answer, parsed by QJsonDocument alone, and parsed and
+// read into CourseDetails (every unit, chapter and lesson model), the two alternating.
+// First paint: the course page opened on its route in a 1280 x 720 window against a local server
+// that answers "GetCourseDetails" with the course, timed from the route's opening until the
+// syllabus has painted the loaded course; courses of 2,000 and of 20 lessons alternate. Run under
+// a display.
+
+#include "config/routes.h"
+#include "core/localization/app_translation.h"
+#include "core/utils/assets.h"
+#include "features/courses/data/models/course_details.h"
+#include "features/courses/presentation/bindings/course_details_binding.h"
+#include "features/courses/presentation/controllers/course_details_screen_controller.h"
+#include "features/courses/presentation/screens/course_details_screen.h"
+
+#include <framework/app_root.h>
+#include <framework/registry.h>
+#include <framework/router.h>
+#include <framework/screen_scaler.h>
+#include <framework/translations.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Figures {
+  double median, min, max;
+};
+
+Figures figures(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return {values[values.size() / 2], values.front(), values.back()};
+}
+
+void settle(int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A course of `units` units of `chapters` chapters of `lessons` lessons each.
+QByteArray courseAnswer(int units, int chapters, int lessons) {
+  QJsonArray content;
+  int id = 1;
+  for (int u = 0; u < units; ++u) {
+    QJsonArray unitChapters;
+    for (int c = 0; c < chapters; ++c) {
+      QJsonArray videos;
+      for (int l = 0; l < lessons; ++l, ++id) {
+        videos.append(QJsonObject{
+            {"VideoName", QStringLiteral("الدرس %1: شرح المفاهيم الأساسية وحل الأمثلة").arg(id)},
+            {"VIdeoDuration", 240 + id % 1500},
+            {"VideoIsComplete", id % 3 == 0 ? 1 : 0},
+            {"VideoCdn", QStringLiteral("3f6c2a8e-5b1d-4e7a-9c0f-%1").arg(id, 12, 10, QLatin1Char('0'))},
+            {"VIdeoType", id % 4 == 3 ? "Y" : "HLS"},
+            {"VideoId", id}});
+      }
+      unitChapters.append(QJsonObject{{"CHapterName", QStringLiteral("الفصل %1").arg(c + 1)},
+                                      {"CourseVideos", videos}});
+    }
+    content.append(QJsonObject{{"UnitName", QStringLiteral("الوحدة %1").arg(u + 1)},
+                               {"CHapterNumber", u + 1},
+                               {"AllDurationUnit", "1:02:03"},
+                               {"CourseChapter", unitChapters}});
+  }
+  QJsonArray reviews;
+  for (int r = 0; r < 20; ++r)
+    reviews.append(QJsonObject{{"RateNumber", 1 + r % 5}, {"DateRate", "2025-03-01"},
+                               {"TextRate", "شرح ممتاز وواضح، استفدت كثيراً من الأمثلة المحلولة."}});
+  const QJsonObject payload{
+      {"CourseName", "الرياضيات – الفصل الأول"},
+      {"CourseSubject", "الرياضيات"},
+      {"CourseDescription", "دورة شاملة"},
+      {"CourseContent", content},
+      {"CourseRating", QJsonObject{{"OneStar", 1}, {"TowStar", 2}, {"ThreeStar", 3}, {"FourStar", 4},
+                                   {"FiveStar", 5}, {"GetRatingCourse", reviews}}},
+      {"InstructorCourse", QJsonObject{{"InstructorName", "أ. خالد العمري"}}}};
+  return QJsonDocument(QJsonObject{{"status", true}, {"resultmessage", "ok"}, {"payload", payload}})
+      .toJson(QJsonDocument::Compact);
+}
+
+void decode(int runs) {
+  // About 5 MB: 25 units of 10 chapters of 96 lessons.
+  const QByteArray bytes = courseAnswer(25, 10, 96);
+  std::vector<double> models, bare;
+  for (int r = 0; r < runs; ++r) {
+    QElapsedTimer timer;
+    timer.start();
+    const QJsonDocument parsed = QJsonDocument::fromJson(bytes);
+    bare.push_back(timer.nsecsElapsed() / 1e6);
+    if (!parsed.isObject()) std::abort();
+
+    timer.restart();
+    const CourseDetails model = CourseDetails::fromJson(QJsonDocument::fromJson(bytes).object());
+    models.push_back(timer.nsecsElapsed() / 1e6);
+    if (!model.payload || model.payload->courseContent->size() != 25) std::abort();
+  }
+  const Figures m = figures(models), b = figures(bare);
+  std::printf("decode %.1f MB: models %.1f ms (%.1f-%.1f), bare QJsonDocument %.1f ms (%.1f-%.1f), "
+              "ratio %.2f\n",
+              bytes.size() / 1e6, m.median, m.min, m.max, b.median, b.min, b.max, m.median / b.median);
+}
+
+// Answers every request with the body of the course being opened.
+class CourseServer : public QTcpServer {
+ public:
+  QByteArray body;
+
+ protected:
+  void incomingConnection(qintptr handle) override {
+    auto* socket = new QTcpSocket(this);
+    socket->setSocketDescriptor(handle);
+    auto* received = new QByteArray;
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+      received->append(socket->readAll());
+      if (!received->contains("\r\n\r\n")) return;
+      received->clear();
+      socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                    QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    });
+    connect(socket, &QTcpSocket::disconnected, socket, [socket, received] {
+      delete received;
+      socket->deleteLater();
+    });
+  }
+};
+
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+void firstPaint(int runs) {
+  CourseServer server;
+  if (!server.listen(QHostAddress::LocalHost)) {
+    std::fprintf(stderr, "no local port for the course server\n");
+    std::abort();
+  }
+  qputenv("TAMREL_API_BASE_URL", ("http://127.0.0.1:" + QString::number(server.serverPort())).toUtf8());
+  const QByteArray large = courseAnswer(10, 10, 20);  // 2,000 lessons
+  const QByteArray small = courseAnswer(2, 2, 5);     // 20 lessons
+
+  QWidget window;
+  window.resize(1280, 720);
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  loadBundledFonts();
+  framework::Translations::setLocale(framework::LocaleId{"ar", {}});
+  framework::Translations::addTables(AppTranslations::keys());
+  layout->addWidget(new framework::AppRoot(framework::AppConfig{"Tamrel", "GE_SS_Two"}));
+  framework::Router::instance().setPages(
+      {framework::route<QWidget>(QStringLiteral("/testHost")),
+       framework::route<CourseDetailsScreen, CourseDetailsBinding>(Routes::courseDetailsScreen)});
+  window.show();
+  framework::Router::instance().open(QStringLiteral("/testHost"));
+  settle(300);
+
+  std::vector<double> times[2];
+  for (int r = 0; r < 2 * runs; ++r) {
+    const bool isLarge = r % 2 == 0;
+    server.body = isLarge ? large : small;
+    QElapsedTimer timer;
+    timer.start();
+    framework::Router::instance().open(Routes::courseDetailsScreen, {{"courseId", 101}});
+    auto* c = framework::Registry::find<CourseDetailsScreenController>();
+    auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("syllabusList"));
+    PaintCounter paints;
+    list->viewport()->installEventFilter(&paints);
+    // The loaded course's first paint: the syllabus list paints once its rows are in.
+    while (c->isLoading.peek() || paints.paints == 0) {
+      QApplication::processEvents(QEventLoop::AllEvents, 1);
+      if (timer.elapsed() > 60000) {
+        std::fprintf(stderr, "the course page did not paint its course within 60 s\n");
+        std::abort();
+      }
+    }
+    times[isLarge ? 0 : 1].push_back(timer.nsecsElapsed() / 1e6);
+    list->viewport()->removeEventFilter(&paints);
+    framework::Router::instance().back();
+    settle(100);
+  }
+  const Figures l = figures(times[0]), s = figures(times[1]);
+  std::printf("first paint: 2000 lessons %.1f ms (%.1f-%.1f), 20 lessons %.1f ms (%.1f-%.1f), "
+              "ratio %.2f\n",
+              l.median, l.min, l.max, s.median, s.min, s.max, l.median / s.median);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
+  setAssetsRoot(QStringLiteral(TAMREL_SOURCE_DIR));
+  decode(runs);
+  firstPaint(runs);
+  return 0;
+}

@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Idle benchmark: what the program costs while nobody touches it. The demo student is signed in
+against the demo service and one page is left alone (the dashboard's four tabs and the profile
+page); for 20 s the process's CPU ticks (user and system, of all its threads, from /proc) and the
+X requests it sends are counted from outside. The bare Qt window of the start-up benchmark (one
+window with one image) is measured the same way in the same run, alternating with the pages.
+
+usage: run.py BUILD_DIR [RUNS] [SECONDS]   (the build's tamrel_screens --idle shows the pages)
+
+It starts an X server of its own (Xvfb, 1280 x 720, without a window manager) and points the
+programs at a small relay in front of it that counts the requests of each connection. The goal:
+no tick on every page but home; on home at most 2 % of a core over the slogan's fade cycles.
+"""
+import os
+import select
+import socket
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+PAGES = ["home", "courses", "favourites", "settings", "profile"]
+
+
+class RequestCounter:
+    """A relay between X clients and the X server that counts the requests each client sends."""
+
+    def __init__(self, server_display, relay_display):
+        self.server_path = f"/tmp/.X11-unix/X{server_display}"
+        self.relay_path = f"/tmp/.X11-unix/X{relay_display}"
+        self.requests = 0
+        self.lock = threading.Lock()
+        if os.path.exists(self.relay_path):
+            os.unlink(self.relay_path)
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(self.relay_path)
+        self.listener.listen(8)
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def count(self):
+        with self.lock:
+            return self.requests
+
+    def _accept(self):
+        while True:
+            client, _ = self.listener.accept()
+            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            server.connect(self.server_path)
+            threading.Thread(target=self._relay, args=(client, server), daemon=True).start()
+
+    def _relay(self, client, server):
+        pending = b""
+        set_up = False
+        little = True
+        sockets = [client, server]
+        try:
+            while True:
+                readable, _, _ = select.select(sockets, [], [])
+                for source in readable:
+                    data = source.recv(65536)
+                    if not data:
+                        return
+                    (server if source is client else client).sendall(data)
+                    if source is not client:
+                        continue
+                    pending += data
+                    while True:
+                        if not set_up:
+                            # The connection's set-up: byte order, versions, authorisation.
+                            if len(pending) < 12:
+                                break
+                            little = pending[0:1] == b"l"
+                            order = "little" if little else "big"
+                            name = int.from_bytes(pending[6:8], order)
+                            value = int.from_bytes(pending[8:10], order)
+                            size = 12 + (name + 3) // 4 * 4 + (value + 3) // 4 * 4
+                            if len(pending) < size:
+                                break
+                            pending = pending[size:]
+                            set_up = True
+                            continue
+                        if len(pending) < 4:
+                            break
+                        order = "little" if little else "big"
+                        units = int.from_bytes(pending[2:4], order)
+                        if units == 0:  # a big request: its length follows the header
+                            if len(pending) < 8:
+                                break
+                            units = int.from_bytes(pending[4:8], order)
+                        if len(pending) < units * 4:
+                            break
+                        pending = pending[units * 4:]
+                        with self.lock:
+                            self.requests += 1
+        except OSError:
+            return
+        finally:
+            client.close()
+            server.close()
+
+
+def ticks(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime and stime, all threads
+
+
+def measure(command, env, counter, seconds, ready_line):
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        if ready_line:
+            for line in process.stdout:
+                if line.decode().strip() == ready_line:
+                    break
+            else:
+                raise SystemExit(f"{command} ended before it was ready")
+        time.sleep(3)  # what the last input started has ended
+        first_ticks, first_requests = ticks(process.pid), counter.count()
+        time.sleep(seconds)
+        return ticks(process.pid) - first_ticks, counter.count() - first_requests
+    finally:
+        process.terminate()
+        process.wait()
+
+
+def free_display():
+    for number in range(90, 200):
+        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and \
+                not os.path.exists(f"/tmp/.X11-unix/X{number + 1}"):
+            return number
+    raise SystemExit("no free X display number")
+
+
+def summary(values):
+    return f"{statistics.median(values):7.1f} ({min(values):g}-{max(values):g})"
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    seconds = int(sys.argv[3]) if len(sys.argv) > 3 else 20
+    display = free_display()
+    xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x720x24", "-nolisten",
+                             "tcp", "-noreset"], stderr=subprocess.DEVNULL)
+    demo = subprocess.Popen([os.path.join(build, "tamrel_demo_service")], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL)
+    try:
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
+                break
+            time.sleep(0.05)
+        counter = RequestCounter(display, display + 1)
+        variable, value = demo.stdout.readline().decode().strip().split("=", 1)
+        env = dict(os.environ)
+        env.update({variable: value, "DISPLAY": f":{display + 1}", "QT_QPA_PLATFORM": "xcb",
+                    "DBUS_SESSION_BUS_ADDRESS": "disabled:", "QT_LOGGING_RULES": "*.debug=false"})
+        env.pop("XAUTHORITY", None)
+        bare = [os.path.join(build, "bench_bare_window"),
+                os.path.join(build, "data/bundle/assets/images/png/bg.png")]
+        screens = os.path.join(build, "tamrel_screens")
+        results = {name: [] for name in ["bare Qt window"] + PAGES}
+        for _ in range(runs):  # alternate, so that all see the same machine
+            results["bare Qt window"].append(measure(bare, env, counter, seconds, None))
+            for name in PAGES:
+                results[name].append(measure([screens, "--idle", name], env, counter, seconds,
+                                             "ready"))
+    finally:
+        demo.terminate()
+        xvfb.terminate()
+        demo.wait()
+        xvfb.wait()
+
+    print(f"{runs} alternating runs of {seconds} s each, median (min-max); "
+          f"{CLOCK_TICKS} ticks are 1 s of one core")
+    print(f"{'program, page':<24}{'CPU ticks':>22}{'% of a core':>14}{'X requests':>24}")
+    for name, samples in results.items():
+        label = name if name == "bare Qt window" else f"tamrel, {name}"
+        cpu = [s[0] for s in samples]
+        share = 100 * statistics.median(cpu) / (CLOCK_TICKS * seconds)
+        print(f"{label:<24}{summary(cpu):>22}{share:>13.2f}%{summary([s[1] for s in samples]):>24}")
+    print("goal: 0 ticks on every page but home; home at most 2 % of a core")
+
+
+if __name__ == "__main__":
+    main()
