@@ -41,12 +41,33 @@ CourseItemVM CourseItemVM::fromPayload(const StudentCoursesModel::Payload& entry
   return item;
 }
 
-CoursesScreenController::CoursesScreenController()
-    : scrollController(new framework::ScrollController(this)) {
-  searchIn(courses, scrollController, [](const CourseItemVM& c) { return c.id; },
-           [](const CourseItemVM& c) {
-    return QStringList{c.name, c.subject, c.teacher, c.track, QString::number(c.id)};
-  });
+CoursesScreenController::CoursesScreenController() {
+  scrollController = new framework::ScrollController(this);
+  listRows(courses);
+}
+
+QStringList CoursesScreenController::textsOf(const CourseItemVM& item) const {
+  return QStringList{item.name, item.subject, item.teacher, item.track, QString::number(item.id)};
+}
+
+CourseCardData CoursesScreenController::cardOf(const CourseItemVM& item) const {
+  CourseCardData card = courseCardOf(item.name, item.teacher, item.subject, item.track);
+  card.isFavourite = favouriteIds.peek().contains(item.id);
+  card.isBusy = favouriteBusyIds.peek().contains(item.id);
+  return card;
+}
+
+void CoursesScreenController::clickRow(int row, bool onHeart) {
+  const CourseItemVM item = courses.peek().at(std::size_t(row));
+  if (onHeart) {
+    framework::spawn(toggleFavourite(item), QStringLiteral("a favourite course"));
+  } else {
+    openCourse(item);
+  }
+}
+
+void CoursesScreenController::reload() {
+  framework::spawn(fetchCourses(), QStringLiteral("loading the courses"));
 }
 
 void CoursesScreenController::onInit() {
