@@ -32,9 +32,9 @@
 #include "win32/native_win32.h"
 #endif
 
-#include <QLoggingCategory>
+#include <engine/logging.h>
 
-Q_LOGGING_CATEGORY(lcEngine, "tamrel.engine")
+TAMREL_LOGGING_CATEGORY(lcEngine, "tamrel.engine")
 
 namespace engine {
 namespace {

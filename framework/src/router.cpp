@@ -7,14 +7,9 @@
 #include <QStackedWidget>
 #include <QUrlQuery>
 
-#include <QLoggingCategory>
+#include <engine/logging.h>
 
-// Debug lines (a second push ignored) only in debug builds, unless QT_LOGGING_RULES asks.
-#ifdef NDEBUG
-Q_LOGGING_CATEGORY(lcRouter, "tamrel.framework.router", QtInfoMsg)
-#else
-Q_LOGGING_CATEGORY(lcRouter, "tamrel.framework.router")
-#endif
+TAMREL_LOGGING_CATEGORY(lcRouter, "tamrel.framework.router")
 
 namespace framework {
 namespace {

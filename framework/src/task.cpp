@@ -6,9 +6,9 @@
 
 #include <exception>
 
-#include <QLoggingCategory>
+#include <engine/logging.h>
 
-Q_LOGGING_CATEGORY(lcTasks, "tamrel.framework.tasks")
+TAMREL_LOGGING_CATEGORY(lcTasks, "tamrel.framework.tasks")
 
 namespace framework {
 namespace {

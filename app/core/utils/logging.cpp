@@ -1,15 +1,17 @@
 #include "logging.h"
 
-#ifdef NDEBUG
-#define TAMREL_LOG_LEVEL QtInfoMsg
-#else
-#define TAMREL_LOG_LEVEL QtDebugMsg
-#endif
+#include <engine/logging.h>
 
-Q_LOGGING_CATEGORY(lcStartup, "tamrel.startup", TAMREL_LOG_LEVEL)
-Q_LOGGING_CATEGORY(lcApi, "tamrel.api", TAMREL_LOG_LEVEL)
-Q_LOGGING_CATEGORY(lcSession, "tamrel.session", TAMREL_LOG_LEVEL)
-Q_LOGGING_CATEGORY(lcAuth, "tamrel.auth", TAMREL_LOG_LEVEL)
-Q_LOGGING_CATEGORY(lcCourses, "tamrel.courses", TAMREL_LOG_LEVEL)
-Q_LOGGING_CATEGORY(lcProfile, "tamrel.profile", TAMREL_LOG_LEVEL)
-Q_LOGGING_CATEGORY(lcSettings, "tamrel.settings", TAMREL_LOG_LEVEL)
+TAMREL_LOGGING_CATEGORY(lcStartup, "tamrel.startup")
+TAMREL_LOGGING_CATEGORY(lcApi, "tamrel.api")
+TAMREL_LOGGING_CATEGORY(lcSession, "tamrel.session")
+TAMREL_LOGGING_CATEGORY(lcAuth, "tamrel.auth")
+TAMREL_LOGGING_CATEGORY(lcCourses, "tamrel.courses")
+TAMREL_LOGGING_CATEGORY(lcProfile, "tamrel.profile")
+TAMREL_LOGGING_CATEGORY(lcSettings, "tamrel.settings")
+TAMREL_LOGGING_CATEGORY(lcChat, "tamrel.chat")
+TAMREL_LOGGING_CATEGORY(lcLesson, "tamrel.lesson")
+TAMREL_LOGGING_CATEGORY(lcExam, "tamrel.exam")
+TAMREL_LOGGING_CATEGORY(lcPlayer, "tamrel.player")
+TAMREL_LOGGING_CATEGORY(lcYoutube, "tamrel.youtube")
+TAMREL_LOGGING_CATEGORY(lcLocale, "tamrel.locale")

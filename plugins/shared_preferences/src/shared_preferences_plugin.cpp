@@ -14,9 +14,9 @@
 
 #include <chrono>
 
-#include <QLoggingCategory>
+#include <engine/logging.h>
 
-Q_LOGGING_CATEGORY(lcPreferences, "tamrel.preferences")
+TAMREL_LOGGING_CATEGORY(lcPreferences, "tamrel.preferences")
 
 namespace shared_preferences {
 namespace {
