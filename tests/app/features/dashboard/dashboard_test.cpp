@@ -96,7 +96,7 @@ class DashboardTest : public QObject {
 
     api_.hold(true);
     framework::spawn(favourites ? dashboard->openFavourites() : dashboard->openMyCourses());
-    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse")).size(), 2);
+    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse"), currentToken).size(), 2);
     QCOMPARE(dashboard->currentIndex.peek(), 0);  // not before the list has loaded
     api_.hold(false);
     api_.releaseHeld();
@@ -117,7 +117,7 @@ class DashboardTest : public QObject {
     auto* dashboard = Registry::add(new DashboardController);
     api_.hold(true);
     framework::spawn(dashboard->openMyCourses());
-    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse")).size(), 2);
+    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse"), currentToken).size(), 2);
     QCOMPARE(dashboard->loadingTabs.peek(), QSet<int>{DashboardController::MyCourses});
     framework::spawn(dashboard->openMyCourses());
     framework::spawn(dashboard->openFavourites());
@@ -128,7 +128,7 @@ class DashboardTest : public QObject {
     QTRY_VERIFY(dashboard->loadingTabs.peek().isEmpty());
     QTest::qWait(100);
     // The controller's own load and the first tap's: the second tap asked for nothing.
-    QCOMPARE(api_.requestsTo(path("GetStudentCourse")).size(), 2);
+    QCOMPARE(api_.requestsTo(path("GetStudentCourse"), currentToken).size(), 2);
     QVERIFY(dashboard->currentIndex.peek() == DashboardController::MyCourses ||
             dashboard->currentIndex.peek() == DashboardController::Favourites);
   }
@@ -140,7 +140,7 @@ class DashboardTest : public QObject {
     testing::run(dashboard->openFavourites());
     testing::run(dashboard->openFavourites());
     QCOMPARE(dashboard->currentIndex.peek(), 2);
-    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse")).size(), 3);
+    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse"), currentToken).size(), 3);
     QCOMPARE(Registry::find<FavouriteCoursesController>()->errorText.peek(),
              std::optional<QString>("x"));
     dashboard->changeScreen(3);
@@ -164,7 +164,7 @@ class DashboardTest : public QObject {
     testing::click(host.find("tab1"));
     QTRY_COMPARE(pages->currentWidget()->objectName(), QString("coursesScreen"));
     // The page's requests reach the service from the event loop.
-    QTRY_COMPARE(api_.requestsTo(path("GetStudentCourse")).size(), 2);
+    QTRY_COMPARE(api_.requestsTo(path("GetStudentCourse"), currentToken).size(), 2);
     testing::click(host.find("tab3"));
     QCOMPARE(pages->currentWidget()->objectName(), QString("settingsScreen"));
     testing::click(host.find("tab0"));
