@@ -241,10 +241,9 @@ TextTile::TextTile(TextOf label, framework::TextFieldModel* controller, QWidget*
   edit_ = new QLineEdit;
   edit_->setFrame(false);
   edit_->setAlignment(kStartAligned);
-  QPalette palette = edit_->palette();
-  palette.setColor(QPalette::Base, Qt::transparent);
-  palette.setColor(QPalette::Text, AppColors::darkTeal);
-  edit_->setPalette(palette);
+  // Set once: the page's scroll area styles its content with a style sheet, so the field's
+  // transparent background has to be one too (a palette is not used under a style sheet).
+  edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #08353C; }"));
   controller->attach(edit_);
   row->addWidget(edit_);
   bind(this, [this, row] {
