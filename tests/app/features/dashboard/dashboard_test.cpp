@@ -16,6 +16,7 @@
 #include "features/dashboard/presentation/bindings/dashboard_binding.h"
 #include "features/settings/presentation/controllers/settings_controller.h"
 
+#include <framework/buttons.h>
 #include <framework/registry.h>
 #include <framework/router.h>
 #include <framework/task.h>
@@ -23,6 +24,8 @@
 #include <plugins/registrations.h>
 #include <shared_preferences/shared_preferences.h>
 
+#include <QAccessible>
+#include <QSignalSpy>
 #include <QVariantAnimation>
 #include <QJsonArray>
 #include <QStackedWidget>
@@ -131,6 +134,53 @@ class DashboardTest : public QObject {
     QCOMPARE(api_.requestsTo(path("GetStudentCourse"), currentToken).size(), 2);
     QVERIFY(dashboard->currentIndex.peek() == DashboardController::MyCourses ||
             dashboard->currentIndex.peek() == DashboardController::Favourites);
+  }
+
+  // The tab's button is busy while its load runs: a ring that turns while it is seen, the busy
+  // cursor, "loading" as its accessible description beside its unchanged name; a tap on it
+  // meanwhile is no click and asks for nothing; it is itself again once the tab shows.
+  void aTabButtonShowsItsLoad() {
+    testing::PageHost host(getPages(), {});
+    Router::instance().open("/dashboardScreen");
+    QWidget* page = Router::instance().currentPage();
+    auto* tab = page->findChild<framework::AbstractButton*>("tab1");
+    QVERIFY(tab);
+    auto* pages = page->findChild<QStackedWidget*>("dashboardPages");
+    const QString name = QAccessible::queryAccessibleInterface(tab)->text(QAccessible::Name);
+    QCOMPARE(name, QString("دوراتي"));
+    const QImage idle = tab->grab().toImage();
+    QSignalSpy clicks(tab, &QAbstractButton::clicked);
+    api_.hold(true);
+    testing::click(tab);
+    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse")).size(), 2);
+    QVERIFY(tab->isBusy());
+    QVERIFY(tab->busyRingTurns());
+    QVERIFY(tab->grab().toImage() != idle);
+    QCOMPARE(tab->cursor().shape(), Qt::BusyCursor);
+    QCOMPARE(tab->accessibleDescription(), QString("جاري التحميل..."));
+    QCOMPARE(QAccessible::queryAccessibleInterface(tab)->text(QAccessible::Name), name);
+
+    testing::click(tab);
+    QTest::keyClick(tab, Qt::Key_Space);
+    QTest::keyClick(tab, Qt::Key_Return);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(pages->currentWidget()->objectName(), QString("homeScreen"));
+
+    // Not seen (its window hidden), the ring stands still; seen again, it turns.
+    host.window()->hide();
+    QVERIFY(!tab->busyRingTurns());
+    host.window()->show();
+    QVERIFY(tab->busyRingTurns());
+
+    api_.hold(false);
+    api_.releaseHeld();
+    QTRY_COMPARE(pages->currentWidget()->objectName(), QString("coursesScreen"));
+    QVERIFY(!tab->isBusy());
+    QVERIFY(!tab->busyRingTurns());
+    QCOMPARE(tab->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(tab->accessibleDescription(), QString());
+    QTest::qWait(100);
+    QCOMPARE(api_.requestsTo(path("GetStudentCourse")).size(), 2);
   }
 
   // Every tap loads again, also on the selected tab; a failed load still selects the tab.
