@@ -443,7 +443,13 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
       if (auto self = weak.lock()) self->stalled(id);
     });
     listeners_.emplace(id, listener.get());
-    open(id);
+    // Opened from the event loop: a query that cannot start (no project yet) reports its failure
+    // once the caller, who connects to the query only after this call, can hear it.
+    QMetaObject::invokeMethod(
+        listener.get(), [weak, id] {
+          if (auto self = weak.lock()) self->open(id);
+        },
+        Qt::QueuedConnection);
     return listener;
   }
 
