@@ -281,10 +281,10 @@ class PaintWatch : public QObject {
 
 // Runs the event loop until the event loop's own paint of `widget` (the chat's list when none)
 // has happened with `ready` holding; the paint is over when processEvents returns.
-void waitPainted(const std::function<bool()>& ready, QWidget* widget = nullptr) {
+void waitPainted(const std::function<bool()>& ready, QWidget* widget = nullptr, int timeoutMs = 120000) {
   if (!widget) widget = list()->viewport();
   PaintWatch watch(widget, ready);
-  waitUntil([&watch] { return watch.painted(); });
+  waitUntil([&watch] { return watch.painted(); }, timeoutMs);
 }
 
 // Opens the chat page of the `count`-message conversation; the time until its list has painted
@@ -592,7 +592,8 @@ void runBurst(FakeFirestoreService& service, int changes, int intervalMs) {
     }
     lastPushMs = clock.elapsed();
   });
-  waitPainted([changes] { return rows() == changes; });
+  // However long it takes: the figure is when.
+  waitPainted([changes] { return rows() == changes; }, nullptr, 3600000);
   const qint64 shownMs = clock.elapsed();
   pusher.join();
   const double longest = stalls.stop();
