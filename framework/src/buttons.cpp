@@ -2,16 +2,21 @@
 
 #include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
+#include <framework/while_shown.h>
 
 #include <QFocusEvent>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace framework {
 namespace {
 constexpr double kDisabledOpacity = 0.5;
+constexpr int kRingTurnMs = 900;  // one whole turn of the busy ring
+constexpr int kRingArcDegrees = 270;
 
 int scaledLength(double design, double (*scale)(double)) {
   return std::max(1, qRound(scale(design)));
@@ -25,6 +30,83 @@ AbstractButton::AbstractButton(QWidget* parent) : QAbstractButton(parent) {
 }
 
 bool AbstractButton::showsFocusRing() const { return keyboardFocus_ && hasFocus(); }
+
+void AbstractButton::setBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy_) {
+    setDown(false);  // a press begun before does not end in a click
+    if (!ring_) {
+      ring_ = new QVariantAnimation(this);
+      ring_->setStartValue(0);
+      ring_->setEndValue(360);
+      ring_->setDuration(kRingTurnMs);
+      ring_->setLoopCount(-1);
+      connect(ring_, &QVariantAnimation::valueChanged, this, [this](const QVariant& angle) {
+        ringAngle_ = angle.toInt();
+        update();
+      });
+      whileShown(this, [this](bool seen) {
+        seen_ = seen;
+        turnRing();
+      });
+    }
+  }
+  if (busy_) {
+    idleCursor_ = cursor().shape();
+    setCursor(Qt::BusyCursor);
+  } else {
+    setCursor(idleCursor_);
+  }
+  turnRing();
+  update();
+}
+
+bool AbstractButton::busyRingTurns() const {
+  return ring_ && ring_->state() == QAbstractAnimation::Running;
+}
+
+void AbstractButton::turnRing() {
+  if (!ring_) return;
+  if (busy_ && seen_) {
+    if (ring_->state() != QAbstractAnimation::Running) ring_->start();
+  } else {
+    ring_->stop();
+  }
+}
+
+void AbstractButton::paintBusyRing(QPainter& painter, const QRectF& area, const QColor& ink) const {
+  const double side = std::min(area.width(), area.height());
+  if (side <= 4) return;
+  const double width = std::max(2.0, side / 8);
+  const QRectF square(area.center().x() - side / 2, area.center().y() - side / 2, side, side);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPen pen(ink, width);
+  pen.setCapStyle(Qt::RoundCap);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  const double inset = width / 2 + 1;
+  painter.drawArc(square.adjusted(inset, inset, -inset, -inset), -ringAngle_ * 16,
+                  kRingArcDegrees * 16);
+  painter.restore();
+}
+
+void AbstractButton::mousePressEvent(QMouseEvent* event) {
+  if (busy_) {
+    event->accept();
+    return;
+  }
+  QAbstractButton::mousePressEvent(event);
+}
+
+void AbstractButton::mouseReleaseEvent(QMouseEvent* event) {
+  if (busy_) {
+    event->accept();
+    return;
+  }
+  QAbstractButton::mouseReleaseEvent(event);
+}
 
 void AbstractButton::paintBackground(QPainter& painter, const BoxStyle& scaled,
                                      const QColor& pressedInk, bool dimWhenDisabled, QRectF box) {
@@ -64,6 +146,11 @@ void AbstractButton::paintFocusRing(QPainter& painter, const QRectF& box, double
 }
 
 void AbstractButton::keyPressEvent(QKeyEvent* event) {
+  if (busy_ && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+                event->key() == Qt::Key_Enter || event->key() == Qt::Key_Select)) {
+    event->accept();
+    return;
+  }
   // Space is QAbstractButton's own (pressed on the key, clicked on its release); Enter clicks.
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
     event->accept();
@@ -74,7 +161,7 @@ void AbstractButton::keyPressEvent(QKeyEvent* event) {
 }
 
 void AbstractButton::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (doubleClickIgnored_) {
+  if (doubleClickIgnored_ || busy_) {
     event->accept();
     return;
   }
@@ -142,6 +229,10 @@ QSize TextButton::minimumSizeHint() const { return sizeHint(); }
 void TextButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paintBackground(painter, style_.box.scaled(), style_.pressedInk);
+  if (isBusy()) {
+    paintBusyRing(painter, QRectF(rect()).adjusted(4, 4, -4, -4), style_.text.color);
+    return;
+  }
   painter.setFont(font());
   painter.setPen(style_.text.color);
   const QString elided = painter.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 8);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
+#include <QWidget>
 
 #include <memory>
 
@@ -17,6 +18,18 @@ Q_LOGGING_CATEGORY(lcIcons, "tamrel.framework.icons")
 namespace framework {
 namespace {
 
+// The direction an icon is painted in. A painter on a widget starts with the application's
+// direction whatever the widget's, so there the widget says; elsewhere (a pixmap, an image) the
+// painter's own direction if someone set one, else the application's.
+Qt::LayoutDirection paintedDirection(const QPainter& painter) {
+  const QPaintDevice* device = painter.device();
+  if (device && device->devType() == QInternal::Widget) {
+    return static_cast<const QWidget*>(device)->layoutDirection();
+  }
+  if (painter.layoutDirection() != Qt::LayoutDirectionAuto) return painter.layoutDirection();
+  return QGuiApplication::layoutDirection();
+}
+
 class TintedSvgIconEngine : public QIconEngine {
  public:
   TintedSvgIconEngine(QString file, QColor color, IconDirection direction)
@@ -24,8 +37,8 @@ class TintedSvgIconEngine : public QIconEngine {
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    painter->drawPixmap(rect, drawn(rect.size(), ratio, mode,
-                                    mirroredIn(painter->layoutDirection())));
+    painter->drawPixmap(rect,
+                        drawn(rect.size(), ratio, mode, mirroredIn(paintedDirection(*painter))));
   }
 
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {

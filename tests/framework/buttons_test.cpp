@@ -117,6 +117,50 @@ class ButtonsTest : public QObject {
     QVERIFY(grab(button) != enabledLook);
   }
 
+  // Busy, a button ignores the mouse and its keys, keeps its focus, shows the busy cursor and a
+  // ring in place of its text that turns only while it is seen; a press begun before ends in no
+  // click; no longer busy, it is as before.
+  void aBusyButtonIgnoresPressesAndTurnsItsRingOnlyWhileSeen() {
+    QWidget window;
+    auto* button = new TextButton("go", textStyle(), &window);
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(button);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    const QImage idleLook = grab(button);
+    button->setFocus(Qt::TabFocusReason);
+
+    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+    button->setBusy(true);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+    testing::click(button);
+    QTest::mouseDClick(button, Qt::LeftButton, {}, button->rect().center());
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+      QTest::keyClick(button, key);
+    }
+    QCOMPARE(clicks.count(), 0);
+    QVERIFY(button->hasFocus());
+    QCOMPARE(button->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(button->busyRingTurns());
+    const QImage busyLook = grab(button);
+    QVERIFY(busyLook != idleLook);
+    // The ring turns: a later picture differs.
+    QTRY_VERIFY(grab(button) != busyLook);
+
+    window.hide();
+    QVERIFY(!button->busyRingTurns());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(button->busyRingTurns());
+
+    button->setBusy(false);
+    QVERIFY(!button->busyRingTurns());
+    QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+    testing::click(button);
+    QCOMPARE(clicks.count(), 1);
+  }
+
   void focusGivenByTheProgramOrAMouseShowsNoRing() {
     TextButton button("go", textStyle());
     button.show();
@@ -208,6 +252,49 @@ class ButtonsTest : public QObject {
     }
     const QImage disabled = draw(fixed, Qt::LeftToRight, QIcon::Disabled);
     QVERIFY(qAbs(disabled.pixelColor(4, 12).alpha() - 128) <= 1);
+  }
+
+  // A painter nobody gave a direction (a pixmap's, a widget's) mirrors as the widget it paints
+  // on reads, or else as the application reads.
+  void iconFollowsTheWidgetOrApplicationDirection_data() {
+    QTest::addColumn<Qt::LayoutDirection>("application");
+    QTest::addColumn<bool>("onWidget");
+    QTest::addColumn<Qt::LayoutDirection>("widget");
+    QTest::addColumn<bool>("drawnLeft");
+    QTest::newRow("pixmap, application RTL") << Qt::RightToLeft << false << Qt::LeftToRight << false;
+    QTest::newRow("pixmap, application LTR") << Qt::LeftToRight << false << Qt::LeftToRight << true;
+    QTest::newRow("RTL widget, LTR application")
+        << Qt::LeftToRight << true << Qt::RightToLeft << false;
+    QTest::newRow("LTR widget, RTL application")
+        << Qt::RightToLeft << true << Qt::LeftToRight << true;
+  }
+  void iconFollowsTheWidgetOrApplicationDirection() {
+    QFETCH(Qt::LayoutDirection, application);
+    QFETCH(bool, onWidget);
+    QFETCH(Qt::LayoutDirection, widget);
+    QFETCH(bool, drawnLeft);
+    const Qt::LayoutDirection before = QGuiApplication::layoutDirection();
+    QGuiApplication::setLayoutDirection(application);
+    const QIcon icon = svgIcon(icons_.filePath("left.svg"), Qt::red, IconDirection::Mirrored);
+    QImage image;
+    if (onWidget) {
+      IconWidget view(icon, 24);
+      view.setLayoutDirection(widget);
+      image = grab(&view);
+    } else {
+      QPixmap pixmap(24, 24);
+      pixmap.fill(Qt::transparent);
+      QPainter painter(&pixmap);
+      icon.paint(&painter, pixmap.rect());
+      painter.end();
+      image = pixmap.toImage();
+    }
+    QGuiApplication::setLayoutDirection(before);
+    QCOMPARE(image.size(), QSize(24, 24));
+    const QPoint drawn = drawnLeft ? QPoint(4, 12) : QPoint(19, 12);
+    const QPoint empty = drawnLeft ? QPoint(19, 12) : QPoint(4, 12);
+    QCOMPARE(image.pixelColor(drawn), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(empty).alpha(), 0);
   }
 
   void iconOfAMissingFileDrawsNothing() {

@@ -16,6 +16,7 @@
 
 #include "config/routes.h"
 #include "core/services/local/shared_pref.h"
+#include "core/services/remote/api_service.h"
 #include "core/utils/assets.h"
 #include "core/utils/const.h"
 #include "core/utils/onboarding_stage.h"
@@ -52,6 +53,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
@@ -241,6 +243,24 @@ bool shootDashboard(const QDir& out) {
   settle(5300);  // the slogan shows from the first tick (3 s) and takes 2 s to fade in
   ok &= shoot(out, "08-dashboard-home");
 
+  // "دوراتي" while its load runs, against a service that takes the request and never answers
+  // (the transport's deadline shortened to end it soon).
+  {
+    QTcpServer silent;
+    silent.listen(QHostAddress::LocalHost);
+    const QByteArray service = qgetenv("TAMREL_API_BASE_URL");
+    qputenv("TAMREL_API_BASE_URL", "http://127.0.0.1:" + QByteArray::number(silent.serverPort()));
+    ApiService::setDeadlineForTesting(1500);
+    click(QStringLiteral("tab1"));
+    settle(500);
+    ok &= shoot(out, "08b-dashboard-tab-busy");
+    settle(3000);
+    ApiService::setDeadlineForTesting(ApiService::kDeadlineMs);
+    qputenv("TAMREL_API_BASE_URL", service);
+    click(QStringLiteral("tab0"));
+    settle(300);
+  }
+
   click(QStringLiteral("tab1"));
   settle(1200);
   ok &= shoot(out, "09-courses-list");
@@ -288,6 +308,23 @@ bool shootDashboard(const QDir& out) {
   click(QStringLiteral("faqTile0"));
   settle(500);
   ok &= shoot(out, "16-faq");
+  // Every answer open, at the widths the window is used at (those the screen has room for).
+  for (int i = 1; QWidget* tile = findOnPage(QStringLiteral("faqTile%1").arg(i)); ++i) {
+    clickOn(tile);
+    settle(50);
+  }
+  for (const int width : {1280, 1024, 1920}) {
+    if (width > QGuiApplication::primaryScreen()->geometry().width()) continue;
+    QWidget* window = framework::Router::instance().currentPage()->window();
+    window->resize(width, 720);
+    settle(600);
+    const QString path = out.filePath(QStringLiteral("16b-faq-all-open-%1.png").arg(width));
+    const bool saved = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, width, 720).save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    ok &= saved;
+  }
+  framework::Router::instance().currentPage()->window()->resize(1280, 720);
+  settle(200);
   framework::Router::instance().back();
   settle(200);
   return ok;

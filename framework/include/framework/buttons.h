@@ -5,7 +5,10 @@
 // from a text field), a ring along its edge shows the focus when it came from the keyboard; a
 // disabled button is drawn at half opacity and ignores clicks and keys; the accessible name is the
 // button's text, or for a button without text the name its maker gives (setAccessibleName). Sizes
-// are design lengths, applied again when the screen scaler's size changes.
+// are design lengths, applied again when the screen scaler's size changes. A busy button (its
+// action runs) shows the busy cursor and ignores presses and keys until it is no longer busy; a
+// TextButton, and a button that paints its own content with paintBusyRing, shows a turning ring in
+// place of its content, which turns only while the button is seen.
 //
 //   TextButton   a filled box with one line of text (a form's main action, a link)
 //   IconButton   an icon in a box (an eye in a password field, a back arrow)
@@ -16,6 +19,8 @@
 
 #include <QAbstractButton>
 #include <QRectF>
+
+class QVariantAnimation;
 
 namespace framework {
 
@@ -31,6 +36,12 @@ class AbstractButton : public QAbstractButton {
   void setDoubleClickIgnored(bool ignored) { doubleClickIgnored_ = ignored; }
   // Whether the focus ring shows now (the button has the focus and it came from the keyboard).
   bool showsFocusRing() const;
+  // Busy: the ring stands in for the content, presses and keys do nothing. It keeps its focus,
+  // its look otherwise and its accessible name.
+  void setBusy(bool busy);
+  bool isBusy() const { return busy_; }
+  // Whether the ring is turning now (busy and seen).
+  bool busyRingTurns() const;
 
  protected:
   // Paints the box, the ink of a press and the focus ring, at half opacity when disabled; the
@@ -41,6 +52,10 @@ class AbstractButton : public QAbstractButton {
   // Paints the focus ring along a box of this shape, when it shows (for buttons that paint their
   // own box).
   void paintFocusRing(QPainter& painter, const QRectF& box, double radius, bool circle = false);
+  // Paints the busy ring in `area` (a square in its middle) in `ink`, at its present angle.
+  void paintBusyRing(QPainter& painter, const QRectF& area, const QColor& ink) const;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -48,8 +63,15 @@ class AbstractButton : public QAbstractButton {
   void changeEvent(QEvent* event) override;
 
  private:
+  void turnRing();
+
   bool doubleClickIgnored_ = false;
   bool keyboardFocus_ = false;
+  bool busy_ = false;
+  bool seen_ = false;
+  int ringAngle_ = 0;
+  Qt::CursorShape idleCursor_ = Qt::PointingHandCursor;  // the cursor it had before it was busy
+  QVariantAnimation* ring_ = nullptr;  // made the first time the button is busy
 };
 
 struct TextButtonStyle {

@@ -2,8 +2,9 @@
 
 // Icons drawn from SVG files by QSvgRenderer, in one colour: every pixel the drawing covers takes
 // the icon's colour, keeping the drawing's coverage as its opacity. An icon that points along the
-// reading direction (an arrow back, a send arrow) is mirrored where it is painted right to left
-// (the painter's layout direction, which a widget gives its painter). Drawn pictures are kept in
+// reading direction (an arrow back, a send arrow) is mirrored where it is painted right to left:
+// on a widget, as the widget reads; on a pixmap or image, as its painter was told
+// (QPainter::setLayoutDirection), or else as the application reads. Drawn pictures are kept in
 // QPixmapCache per file, size, colour, direction and mode.
 
 #include <QIcon>

@@ -381,6 +381,15 @@ QList<RecordedRequest> FakeStudentApi::requestsTo(const QString& path) const {
   return matching;
 }
 
+QList<RecordedRequest> FakeStudentApi::requestsTo(const QString& path, const QString& token) const {
+  const QByteArray bearer = "Bearer " + token.toUtf8();
+  QList<RecordedRequest> matching;
+  for (const RecordedRequest& request : requestsTo(path)) {
+    if (request.header("Authorization") == bearer) matching.append(request);
+  }
+  return matching;
+}
+
 void FakeStudentApi::clearRequests() { m_requests.clear(); }
 
 void FakeStudentApi::setResponse(const QByteArray& method, const QString& path,

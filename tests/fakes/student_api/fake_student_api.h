@@ -77,6 +77,10 @@ class FakeStudentApi : public QObject {
 
   QList<RecordedRequest> requests() const;
   QList<RecordedRequest> requestsTo(const QString& path) const;
+  // Only those sent with "Authorization: Bearer <token>". A test that signs in with a token of its
+  // own counts with this: a request that a page of the test before left in the network queue can
+  // reach the server after that test's counts were cleared, and it carries the older token.
+  QList<RecordedRequest> requestsTo(const QString& path, const QString& token) const;
   void clearRequests();
 
   // Answers are looked up by method and path; the query plays no part. Unknown method and path

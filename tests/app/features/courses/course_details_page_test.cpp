@@ -385,7 +385,7 @@ class CourseDetailsPageTest : public QObject {
     api_.setResponse("GET", path("GetCourseDetails"), refresh);
     QCOMPARE(testing::run(c->submitRating(stars, "  رأيي  ")), sent);
     QCOMPARE(testing::barTexts().last(), lastBar);
-    QCOMPARE(api_.requestsTo(path("CreateRate")).size(), requests);
+    QCOMPARE(api_.requestsTo(path("CreateRate"), currentToken).size(), requests);
     QCOMPARE(int(c->reviews.peek().size()), reviews);
     QCOMPARE(c->isSubmittingRating.peek(), false);
   }
@@ -407,7 +407,7 @@ class CourseDetailsPageTest : public QObject {
     QTRY_COMPARE(body->currentWidget()->objectName(), QString("courseContent"));
     QTRY_VERIFY(api_.heldCount() == 0 && !Registry::find<CourseDetailsScreenController>()->isLoading.peek());
     QVERIFY(!loading->isShimmering());  // a page not shown runs no animation
-    const auto requests = api_.requestsTo(path("GetCourseDetails"));
+    const auto requests = api_.requestsTo(path("GetCourseDetails"), currentToken);
     QCOMPARE(requests.last().query.queryItemValue("CourseId"), QString("101"));
     QCOMPARE(host_->find<QLabel>("courseName")->text(), QString("الرياضيات – الفصل الأول"));
     QCOMPARE(host_->find<QLabel>("courseName")->textFormat(), Qt::PlainText);
@@ -607,7 +607,7 @@ class CourseDetailsPageTest : public QObject {
     api_.releaseHeld();
     QTRY_VERIFY(!framework::isBottomSheetOpen());
     QTRY_VERIFY(!c->isSubmittingRating.peek());
-    const auto sent = api_.requestsTo(path("CreateRate"));
+    const auto sent = api_.requestsTo(path("CreateRate"), currentToken);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(QJsonDocument::fromJson(sent.first().body).object(),
              (QJsonObject{{"CourseId", 101}, {"Rateing", 1}, {"RateText", "مفيدة جداً"}}));

@@ -126,7 +126,7 @@ class CoursePagesTest : public QObject {
     const QRect row = list->visualRect(list->model()->index(0, 0));
     clickAt(list->viewport(),
             course_card::heartRect(row, CourseCardKind::MyCourses, list->layoutDirection()).center());
-    QTRY_COMPARE(api_.requestsTo(path("AddCourseFavourite")).size(), 1);
+    QTRY_COMPARE(api_.requestsTo(path("AddCourseFavourite"), currentToken).size(), 1);
     QCOMPARE(Router::instance().currentRoute(), QString("/CoursesScreen"));
     QTRY_VERIFY(Registry::find<CoursesScreenController>()->favouriteIds.peek().contains(1));
 

@@ -16,6 +16,7 @@
 #include "features/dashboard/presentation/bindings/dashboard_binding.h"
 #include "features/settings/presentation/controllers/settings_controller.h"
 
+#include <framework/buttons.h>
 #include <framework/registry.h>
 #include <framework/router.h>
 #include <framework/task.h>
@@ -23,6 +24,8 @@
 #include <plugins/registrations.h>
 #include <shared_preferences/shared_preferences.h>
 
+#include <QAccessible>
+#include <QSignalSpy>
 #include <QVariantAnimation>
 #include <QJsonArray>
 #include <QStackedWidget>
@@ -96,7 +99,7 @@ class DashboardTest : public QObject {
 
     api_.hold(true);
     framework::spawn(favourites ? dashboard->openFavourites() : dashboard->openMyCourses());
-    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse")).size(), 2);
+    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse"), currentToken).size(), 2);
     QCOMPARE(dashboard->currentIndex.peek(), 0);  // not before the list has loaded
     api_.hold(false);
     api_.releaseHeld();
@@ -117,7 +120,7 @@ class DashboardTest : public QObject {
     auto* dashboard = Registry::add(new DashboardController);
     api_.hold(true);
     framework::spawn(dashboard->openMyCourses());
-    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse")).size(), 2);
+    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse"), currentToken).size(), 2);
     QCOMPARE(dashboard->loadingTabs.peek(), QSet<int>{DashboardController::MyCourses});
     framework::spawn(dashboard->openMyCourses());
     framework::spawn(dashboard->openFavourites());
@@ -128,9 +131,56 @@ class DashboardTest : public QObject {
     QTRY_VERIFY(dashboard->loadingTabs.peek().isEmpty());
     QTest::qWait(100);
     // The controller's own load and the first tap's: the second tap asked for nothing.
-    QCOMPARE(api_.requestsTo(path("GetStudentCourse")).size(), 2);
+    QCOMPARE(api_.requestsTo(path("GetStudentCourse"), currentToken).size(), 2);
     QVERIFY(dashboard->currentIndex.peek() == DashboardController::MyCourses ||
             dashboard->currentIndex.peek() == DashboardController::Favourites);
+  }
+
+  // The tab's button is busy while its load runs: a ring that turns while it is seen, the busy
+  // cursor, "loading" as its accessible description beside its unchanged name; a tap on it
+  // meanwhile is no click and asks for nothing; it is itself again once the tab shows.
+  void aTabButtonShowsItsLoad() {
+    testing::PageHost host(getPages(), {});
+    Router::instance().open("/dashboardScreen");
+    QWidget* page = Router::instance().currentPage();
+    auto* tab = page->findChild<framework::AbstractButton*>("tab1");
+    QVERIFY(tab);
+    auto* pages = page->findChild<QStackedWidget*>("dashboardPages");
+    const QString name = QAccessible::queryAccessibleInterface(tab)->text(QAccessible::Name);
+    QCOMPARE(name, QString("دوراتي"));
+    const QImage idle = tab->grab().toImage();
+    QSignalSpy clicks(tab, &QAbstractButton::clicked);
+    api_.hold(true);
+    testing::click(tab);
+    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse")).size(), 2);
+    QVERIFY(tab->isBusy());
+    QVERIFY(tab->busyRingTurns());
+    QVERIFY(tab->grab().toImage() != idle);
+    QCOMPARE(tab->cursor().shape(), Qt::BusyCursor);
+    QCOMPARE(tab->accessibleDescription(), QString("جاري التحميل..."));
+    QCOMPARE(QAccessible::queryAccessibleInterface(tab)->text(QAccessible::Name), name);
+
+    testing::click(tab);
+    QTest::keyClick(tab, Qt::Key_Space);
+    QTest::keyClick(tab, Qt::Key_Return);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(pages->currentWidget()->objectName(), QString("homeScreen"));
+
+    // Not seen (its window hidden), the ring stands still; seen again, it turns.
+    host.window()->hide();
+    QVERIFY(!tab->busyRingTurns());
+    host.window()->show();
+    QVERIFY(tab->busyRingTurns());
+
+    api_.hold(false);
+    api_.releaseHeld();
+    QTRY_COMPARE(pages->currentWidget()->objectName(), QString("coursesScreen"));
+    QVERIFY(!tab->isBusy());
+    QVERIFY(!tab->busyRingTurns());
+    QCOMPARE(tab->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(tab->accessibleDescription(), QString());
+    QTest::qWait(100);
+    QCOMPARE(api_.requestsTo(path("GetStudentCourse")).size(), 2);
   }
 
   // Every tap loads again, also on the selected tab; a failed load still selects the tab.
@@ -140,7 +190,7 @@ class DashboardTest : public QObject {
     testing::run(dashboard->openFavourites());
     testing::run(dashboard->openFavourites());
     QCOMPARE(dashboard->currentIndex.peek(), 2);
-    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse")).size(), 3);
+    QTRY_COMPARE(api_.requestsTo(path("GetFavouriteCourse"), currentToken).size(), 3);
     QCOMPARE(Registry::find<FavouriteCoursesController>()->errorText.peek(),
              std::optional<QString>("x"));
     dashboard->changeScreen(3);
@@ -164,7 +214,7 @@ class DashboardTest : public QObject {
     testing::click(host.find("tab1"));
     QTRY_COMPARE(pages->currentWidget()->objectName(), QString("coursesScreen"));
     // The page's requests reach the service from the event loop.
-    QTRY_COMPARE(api_.requestsTo(path("GetStudentCourse")).size(), 2);
+    QTRY_COMPARE(api_.requestsTo(path("GetStudentCourse"), currentToken).size(), 2);
     testing::click(host.find("tab3"));
     QCOMPARE(pages->currentWidget()->objectName(), QString("settingsScreen"));
     testing::click(host.find("tab0"));

@@ -159,7 +159,10 @@ class ExamPageTest : public QObject {
     QCOMPARE(c->examId(), examId);
     if (examId == 0) {
       QTRY_COMPARE(c->errorText.peek(), std::optional<QString>("معلومات الامتحان غير صحيحة (examId=0)."));
-      QVERIFY(api_.requestsTo(path("GetQuestionExam")).isEmpty());
+      // The request goes without a token: the exam is told by its id. Earlier rows' pages may
+      // still have theirs on the way to the server.
+      for (const RecordedRequest& request : api_.requestsTo(path("GetQuestionExam")))
+        QCOMPARE_NE(request.query.queryItemValue("ExamId"), QString("0"));
       QCOMPARE(host_->find<QStackedWidget>("examBody")->currentWidget()->objectName(), QString("examErrorView"));
     }
   }
@@ -235,7 +238,7 @@ class ExamPageTest : public QObject {
     // At zero the exam stays open.
     for (int i = 0; i < 4; ++i) c->selectAnswer(i, "1");
     QVERIFY(c->canSubmit());
-    QVERIFY(api_.requestsTo(path("ExamLog")).isEmpty());
+    QVERIFY(api_.requestsTo(path("ExamLog"), currentToken).isEmpty());
   }
   void countdownStopsWhenSubmitted() {
     Router::instance().open(Routes::examScreen, {{"examId", 5}});
@@ -311,7 +314,7 @@ class ExamPageTest : public QObject {
     QTRY_VERIFY(host_->find<QWidget>("examResultDialog"));
     QCOMPARE(host_->find<QLabel>("resultScore")->text(), QStringLiteral("علامتك: 3 من 4"));
     QCOMPARE(host_->find<QLabel>("resultMessage")->text(), QStringLiteral("تم حفظ نتيجتك بنجاح"));
-    const QJsonObject body = api_.requestsTo(path("ExamLog"))[0].json().toObject();
+    const QJsonObject body = api_.requestsTo(path("ExamLog"), currentToken)[0].json().toObject();
     QCOMPARE(body, (QJsonObject{{"EXAM_ID", 5}, {"EXAM_MARK", 3}}));
     testing::click(host_->find<QAbstractButton>("resultClose"));
     QTRY_VERIFY(!framework::isDialogOpen());
@@ -332,7 +335,7 @@ class ExamPageTest : public QObject {
     QTRY_VERIFY(host_->find<QWidget>("examInfoDialog"));
     QCOMPARE(host_->find<QLabel>("infoTitle")->text(), QStringLiteral("تم التسليم مسبقاً"));
     testing::run(c->submitAnswers());
-    QCOMPARE(api_.requestsTo(path("ExamLog")).size(), 1);
+    QCOMPARE(api_.requestsTo(path("ExamLog"), currentToken).size(), 1);
     // A refresh keeps review mode and the answers.
     framework::closeDialog();
     testing::run(c->refreshExam());
@@ -381,7 +384,7 @@ class ExamPageTest : public QObject {
     api_.hold(false);
     api_.releaseHeld();
     QTRY_VERIFY(c->isSubmitted.peek());
-    QCOMPARE(api_.requestsTo(path("ExamLog")).size(), 1);
+    QCOMPARE(api_.requestsTo(path("ExamLog"), currentToken).size(), 1);
     QCOMPARE(api_.requestsTo(path("GetQuestionExam")).size(), 1);
     QCOMPARE(c->score.peek(), 1);
   }

@@ -57,17 +57,6 @@ CannedResponse twoExams() {
 class LessonPageTest : public QObject {
   Q_OBJECT
 
- private:
-  // The requests to the operation that this test sent: each test signs in with a token of its
-  // own, so a request that a page of the test before left waiting in the network queue and that
-  // reaches the server only now is not counted here.
-  QList<RecordedRequest> sentNow(const char* operation) const {
-    QList<RecordedRequest> mine;
-    for (const RecordedRequest& request : api_.requestsTo(path(operation)))
-      if (request.header("Authorization") == "Bearer " + currentToken.toUtf8()) mine.append(request);
-    return mine;
-  }
-
  private slots:
   void initTestCase() {
     QVERIFY(api_.start());
@@ -139,7 +128,10 @@ class LessonPageTest : public QObject {
     QCOMPARE(c->errorText.peek(),
              std::optional<QString>("معلومات الفيديو غير صحيحة. (courseId=101, examVideoId=0)"));
     QTest::qWait(50);
-    QVERIFY(sentNow("Getexam").isEmpty());
+    // The request goes without a token: the lesson is told by its ids in the headers. The pages
+    // of the rows before may still have theirs on the way to the server.
+    for (const RecordedRequest& request : api_.requestsTo(path("Getexam")))
+      QCOMPARE_NE(request.header("videoId"), QByteArray("0"));
   }
 
   void videoTypeRouting_data() {
@@ -181,7 +173,7 @@ class LessonPageTest : public QObject {
     auto* c = Registry::add(new VideoScreenController(RouteArguments(lesson(), {})));
     c->commentController->setText(text);
     testing::run(c->submitComment());
-    QCOMPARE(sentNow("CreateCommint").size(), sent ? 1 : 0);
+    QCOMPARE(api_.requestsTo(path("CreateCommint"), currentToken).size(), sent ? 1 : 0);
     if (!bar.isEmpty()) QCOMPARE(barTexts().value(0), bar);
   }
 
@@ -209,7 +201,7 @@ class LessonPageTest : public QObject {
     testing::run(c->submitComment());
     QCOMPARE(barTexts().value(0), QStringLiteral("تنبيه|معلومات الفيديو غير صحيحة. (courseId=0, videoGuid=\"\")"));
     testing::run(c->onPlayTap());
-    QVERIFY(sentNow("Attendance").isEmpty());
+    QVERIFY(api_.requestsTo(path("Attendance"), currentToken).isEmpty());
     QCOMPARE(barTexts().value(1), QStringLiteral("تنبيه|لا يوجد رابط فيديو."));
   }
 
@@ -246,10 +238,10 @@ class LessonPageTest : public QObject {
     api_.hold(false);
     api_.releaseHeld();
     QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::videoPlayerScreen));
-    QCOMPARE(sentNow("Attendance").size(), 1);
+    QCOMPARE(api_.requestsTo(path("Attendance"), currentToken).size(), 1);
     QCOMPARE(Router::instance().depth(), 3);
     QCOMPARE(Router::instance().arguments().value("videoId"), QVariant("guid-1"));
-    const QJsonObject body = sentNow("Attendance")[0].json().toObject();
+    const QJsonObject body = api_.requestsTo(path("Attendance"), currentToken)[0].json().toObject();
     QCOMPARE(body.value("StudentName").toString(), QStringLiteral("أحمد محمد"));
     QCOMPARE(body.value("CourseName").toString(), QStringLiteral("الرياضيات"));
     QCOMPARE(barTexts().value(0), QStringLiteral("تم تسجيل الحضور|تم تسجيل حضورك لهذا الدرس"));
@@ -259,7 +251,7 @@ class LessonPageTest : public QObject {
     Router::instance().back();
     testing::click(play);
     QTRY_COMPARE(Router::instance().currentRoute(), QString(Routes::videoPlayerScreen));
-    QCOMPARE(sentNow("Attendance").size(), 1);
+    QCOMPARE(api_.requestsTo(path("Attendance"), currentToken).size(), 1);
   }
 
   // A refused attendance ("status": false) leaves the lesson unmarked: the next start sends it
@@ -274,11 +266,11 @@ class LessonPageTest : public QObject {
     QVERIFY(!c->attendanceMarked());
     QCOMPARE(barTexts().value(0), QStringLiteral("فشل تسجيل الحضور|مغلق"));
     QTRY_VERIFY(!Router::instance().isOpening(Routes::videoPlayerScreen));
-    QCOMPARE(sentNow("Attendance")[0].json().toObject().value("StudentName").toString(),
-             QStringLiteral("سارة"));
+    const QJsonObject body = api_.requestsTo(path("Attendance"), currentToken)[0].json().toObject();
+    QCOMPARE(body.value("StudentName").toString(), QStringLiteral("سارة"));
     Router::instance().back();
     testing::run(c->onPlayTap());
-    QCOMPARE(sentNow("Attendance").size(), 2);
+    QCOMPARE(api_.requestsTo(path("Attendance"), currentToken).size(), 2);
   }
 
   // A YouTube lesson while its player page is not there: the play card says so.
@@ -311,9 +303,10 @@ class LessonPageTest : public QObject {
     api_.hold(false);
     api_.releaseHeld();
     QTRY_VERIFY(!c->isSending.peek());
-    QCOMPARE(sentNow("CreateCommint").size(), 1);
-    QCOMPARE(sentNow("CreateCommint")[0].json().toObject().value("CommintText").toString(),
-             QStringLiteral("first"));
+    QCOMPARE(api_.requestsTo(path("CreateCommint"), currentToken).size(), 1);
+    const QJsonObject body =
+        api_.requestsTo(path("CreateCommint"), currentToken)[0].json().toObject();
+    QCOMPARE(body.value("CommintText").toString(), QStringLiteral("first"));
     QCOMPARE(box->toPlainText(), QStringLiteral("first and more"));
     // Sent as it stands, the box is cleared.
     testing::click(send);

@@ -31,10 +31,12 @@ using framework::ScreenScaler;
 namespace {
 
 // One tab button: its icon over its label, the whole area clickable; the selected one on a
-// rounded, almost white box with black icon and label, the others white on nothing.
+// rounded, almost white box with black icon and label, the others white on nothing. While its tab
+// loads it is busy: a turning ring stands in for its icon and a tap does nothing.
 class CustomNavButton : public framework::AbstractButton {
  public:
-  CustomNavButton(const QString& icon, std::function<QString()> label, std::function<bool()> selected)
+  CustomNavButton(const QString& icon, std::function<QString()> label, std::function<bool()> selected,
+                  std::function<bool()> loading)
       : icon_(icon) {
     // The whole height of the bar and an equal share of its width (a button's own policy would
     // give a face that has no size hint no height at all).
@@ -43,6 +45,11 @@ class CustomNavButton : public framework::AbstractButton {
       selected_ = selected();
       setText(label());
       update();
+    });
+    framework::bind(this, [this, loading = std::move(loading)] {
+      const bool busy = loading();
+      setBusy(busy);
+      setAccessibleDescription(busy ? framework::tr(QStringLiteral("common.loading")) : QString());
     });
   }
 
@@ -68,7 +75,12 @@ class CustomNavButton : public framework::AbstractButton {
     const QFontMetricsF metrics(font);
     const double total = iconSize + 4 + metrics.height();
     const double top = (height() - total) / 2;
-    assetIcon(icon_, ink).paint(&painter, QRectF((width() - iconSize) / 2, top, iconSize, iconSize).toRect());
+    const QRectF iconArea((width() - iconSize) / 2, top, iconSize, iconSize);
+    if (isBusy()) {
+      paintBusyRing(painter, iconArea, ink);
+    } else {
+      assetIcon(icon_, ink).paint(&painter, iconArea.toRect());
+    }
     painter.setFont(font);
     painter.setPen(ink);
     painter.drawText(QRectF(0, top + iconSize + 4, width(), metrics.height()), Qt::AlignCenter,
@@ -130,8 +142,9 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent) {
        [c] { c->changeScreen(DashboardController::Settings); }},
   };
   for (int i = 0; i < 4; ++i) {
-    auto* button = new CustomNavButton(QString::fromLatin1(tabs[i].icon), tabs[i].label,
-                                 [c, i] { return c->currentIndex() == i; });
+    auto* button = new CustomNavButton(
+        QString::fromLatin1(tabs[i].icon), tabs[i].label, [c, i] { return c->currentIndex() == i; },
+        [c, i] { return c->loadingTabs().contains(i); });
     button->setObjectName(QStringLiteral("tab%1").arg(i));
     QObject::connect(button, &QAbstractButton::clicked, c, tabs[i].onTap);
     buttons->addWidget(button, 1);
