@@ -211,13 +211,13 @@ class LessonPageTest : public QObject {
     Router::instance().open(Routes::videoScreen, lesson());
     auto* area = host_->find<QWidget>("playArea");
     auto* play = host_->find<QAbstractButton>("playButton");
+    const auto button = [area, play] { return QRect(play->mapTo(area, QPoint(0, 0)), play->size()); };
     for (const int width : {1280, 800}) {
       host_->window()->resize(width, 720);
-      QTRY_VERIFY(area->width() > width / 2);
+      QTRY_VERIFY(area->width() > width / 2 && area->width() < width);
       QTRY_VERIFY(qAbs(area->height() - area->width() * 9 / 16) <= 1);
-      const QRect button(play->mapTo(area, QPoint(0, 0)), play->size());
-      QVERIFY(area->rect().contains(button));
-      QVERIFY(qAbs(button.center().y() - area->rect().center().y()) <= 2);
+      QTRY_VERIFY(qAbs(button().center().y() - area->rect().center().y()) <= 2);
+      QVERIFY(area->rect().contains(button()));
       QVERIFY(!play->visibleRegion().isEmpty());
     }
     QVERIFY(!host_->find<QWidget>("videoScreenContent")->autoFillBackground());
