@@ -20,7 +20,7 @@
 #include "core/services/local/shared_pref.h"
 #include "core/services/remote/api_service.h"
 #include "core/utils/assets.h"
-#include "core/utils/const.h"
+#include "core/services/local/session_service.h"
 #include "core/utils/onboarding_stage.h"
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
 #include "features/chat/presentation/controllers/chat_controller.h"

@@ -1,5 +1,7 @@
 #include "message_bubble.h"
 
+#include "core/utils/logging.h"
+
 #include "core/utils/appstyles.h"
 #include "core/utils/assets.h"
 
@@ -7,7 +9,6 @@
 #include <framework/style.h>
 
 #include <QCache>
-#include <QDebug>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -201,7 +202,7 @@ std::shared_ptr<const MessageBubble::TextBlock> MessageBubble::textBlock(double 
   auto block = std::make_shared<TextBlock>();
   const QString& shown = key.text;
   if (shown.size() != message_.message.size())
-    qInfo().noquote() << "💬 a message of" << message_.message.size() << "characters is shown cut to"
+    qCInfo(lcChat).noquote() << "💬 a message of" << message_.message.size() << "characters is shown cut to"
                       << kMaxShownCharacters;
   QTextLayout layout(shown, font);
   // The text wraps at word boundaries, and anywhere inside a word longer than a line.
