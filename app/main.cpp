@@ -1,5 +1,7 @@
 #include "main.h"
 
+#include "core/utils/logging.h"
+
 #include "core/services/local/shared_pref.h"
 #include "core/utils/assets.h"
 #include "core/services/local/session_service.h"
@@ -18,7 +20,6 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QLayout>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
@@ -33,7 +34,7 @@ std::shared_ptr<T> component(const char* name) {
 }
 
 void logStep(int step, const char* what) {
-  qDebug().noquote() << QStringLiteral("🚀 start-up %1/10: %2").arg(step).arg(what);
+  qCDebug(lcStartup).noquote() << QStringLiteral("🚀 start-up %1/10: %2").arg(step).arg(what);
 }
 
 QCoro::Task<> setUpWindow() {
@@ -138,11 +139,11 @@ QCoro::Task<bool> appMain(QWidget* host) {
     // 7. The hardware fingerprint, for the log only: four runs of the Windows management
     // command, each of which can take a good part of a second.
     const QString fingerprint = co_await DeviceId::uniqueIdentifier();
-    qDebug().noquote() << "ID============== " + fingerprint;
+    qCDebug(lcStartup).noquote() << "ID============== " + fingerprint;
     logStep(7, "fingerprint logged");
     co_return true;
   } catch (const std::exception& error) {
-    qWarning().noquote() << "start-up stopped:" << error.what();
+    qCWarning(lcStartup).noquote() << "start-up stopped:" << error.what();
   }
   co_return false;
 }

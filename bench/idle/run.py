@@ -59,10 +59,18 @@ class RequestCounter:
             while True:
                 readable, _, _ = select.select(sockets, [], [])
                 for source in readable:
-                    data = source.recv(65536)
+                    # File descriptors travel beside the bytes (MIT-SHM segments, in both
+                    # directions): a relay that dropped them would leave the client waiting.
+                    data, fds, _, _ = socket.recv_fds(source, 65536, 16)
                     if not data:
                         return
-                    (server if source is client else client).sendall(data)
+                    target = server if source is client else client
+                    try:
+                        sent = socket.send_fds(target, [data], fds) if fds else 0
+                        target.sendall(data[sent:])
+                    finally:
+                        for fd in fds:
+                            os.close(fd)
                     if source is not client:
                         continue
                     pending += data
@@ -108,14 +116,21 @@ def ticks(pid):
 
 
 def measure(command, env, counter, seconds, ready_line):
-    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    # Unbuffered, so that a line already read is never left waiting behind select().
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                               bufsize=0)
     try:
         if ready_line:
-            for line in process.stdout:
+            deadline = time.monotonic() + 120
+            while True:
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([process.stdout], [], [], left)[0]:
+                    raise SystemExit(f"{command} was not ready within 120 s")
+                line = process.stdout.readline()
+                if not line:
+                    raise SystemExit(f"{command} ended before it was ready")
                 if line.decode().strip() == ready_line:
                     break
-            else:
-                raise SystemExit(f"{command} ended before it was ready")
         time.sleep(3)  # what the last input started has ended
         first_ticks, first_requests = ticks(process.pid), counter.count()
         time.sleep(seconds)

@@ -32,6 +32,10 @@
 #include "win32/native_win32.h"
 #endif
 
+#include <engine/logging.h>
+
+TAMREL_LOGGING_CATEGORY(lcEngine, "tamrel.engine")
+
 namespace engine {
 namespace {
 
@@ -153,7 +157,7 @@ class QtEngine final : public Engine {
     // application leaves with Qt must never point into unloaded code.
     library_.setLoadHints(QLibrary::PreventUnloadHint);
     if (!QFileInfo::exists(modulePath) || !library_.load()) {
-      qWarning().noquote() << "engine: cannot load the application module" << modulePath
+      qCWarning(lcEngine).noquote() << "engine: cannot load the application module" << modulePath
                            << library_.errorString();
       return false;
     }
@@ -161,7 +165,7 @@ class QtEngine final : public Engine {
         project_.entrypoint.empty() ? std::string(kDefaultEntrypoint) : project_.entrypoint;
     entry_ = reinterpret_cast<EntryPointFunction>(library_.resolve(symbol.c_str()));
     if (!entry_) {
-      qWarning().noquote() << "engine: the application module has no entry point"
+      qCWarning(lcEngine).noquote() << "engine: the application module has no entry point"
                            << QString::fromStdString(symbol);
       return false;
     }
@@ -349,7 +353,7 @@ class QtViewController final : public ViewController {
   QtViewController(int width, int height, const Project& project) {
     ++gLiveViewControllers;
     if (!ensureApplication()) {
-      qWarning() << "engine: the process's application object cannot show widgets";
+      qCWarning(lcEngine) << "engine: the process's application object cannot show widgets";
       return;
     }
     auto* widget = new EngineView(width, height);

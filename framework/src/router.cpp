@@ -7,6 +7,10 @@
 #include <QStackedWidget>
 #include <QUrlQuery>
 
+#include <engine/logging.h>
+
+TAMREL_LOGGING_CATEGORY(lcRouter, "tamrel.framework.router")
+
 namespace framework {
 namespace {
 
@@ -52,11 +56,11 @@ bool Router::clearAndOpen(const QString& name, const QVariantMap& arguments) {
 bool Router::openRoute(const QString& name, const QVariantMap& arguments, int removeCount) {
   const Route* page = findPage(pathOf(name));
   if (!page) {
-    qWarning().noquote() << "route not found:" << name;
+    qCWarning(lcRouter).noquote() << "route not found:" << name;
     return false;
   }
   if (removeCount == 0 && opening_.contains(name)) {
-    qDebug().noquote() << "route already opening, second push ignored:" << name;
+    qCDebug(lcRouter).noquote() << "route already opening, second push ignored:" << name;
     return false;
   }
   // The removed pages are disposed before the new binding runs, so a route that registers the

@@ -6,6 +6,10 @@
 
 #include <exception>
 
+#include <engine/logging.h>
+
+TAMREL_LOGGING_CATEGORY(lcTasks, "tamrel.framework.tasks")
+
 namespace framework {
 namespace {
 
@@ -15,10 +19,10 @@ QCoro::Task<> runDetached(QCoro::Task<> task, QString what) {
   } catch (const ControllerClosed&) {
     // The controller closed while the task waited: a normal end.
   } catch (const std::exception& error) {
-    qWarning().noquote() << "unhandled error in" << (what.isEmpty() ? "a task" : what) << ":"
+    qCWarning(lcTasks).noquote() << "unhandled error in" << (what.isEmpty() ? "a task" : what) << ":"
                          << error.what();
   } catch (...) {
-    qWarning().noquote() << "unhandled error in" << (what.isEmpty() ? "a task" : what);
+    qCWarning(lcTasks).noquote() << "unhandled error in" << (what.isEmpty() ? "a task" : what);
   }
 }
 

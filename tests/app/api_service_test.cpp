@@ -6,7 +6,7 @@
 
 #include "core/errors/app_error.h"
 #include "core/services/remote/api_service.h"
-#include "core/utils/const.h"
+#include "core/services/local/session_service.h"
 #include "core/utils/json_cast.h"
 #include "fake_student_api.h"
 

@@ -5,7 +5,7 @@
 #include "test_support.h"
 
 #include "core/services/local/shared_pref.h"
-#include "core/utils/const.h"
+#include "core/services/local/session_service.h"
 #include "main.h"
 
 #include <framework/router.h>

@@ -1,10 +1,12 @@
 #include "test_support.h"
 
+#include <QMetaMethod>
+
 #include "config/routes.h"
 #include "core/services/local/shared_pref.h"
 #include "core/utils/assets.h"
 #include "tamrel.h"
-#include "core/utils/const.h"
+#include "core/services/local/session_service.h"
 
 #include <framework/overlays.h>
 #include <framework/registry.h>
@@ -91,18 +93,16 @@ QCoro::Task<connectivity::Kinds> FakeConnectivity::checkConnectivity() {
   co_return connectivity::Kinds(kinds);
 }
 
-int FakeConnectivity::listen(std::function<void(const connectivity::Kinds&)> listener) {
-  listeners_.emplace(nextId_, std::move(listener));
-  return nextId_++;
-}
-
-void FakeConnectivity::cancel(int id) { listeners_.erase(id); }
-
 void FakeConnectivity::change(connectivity::Kinds now) {
   if (now == kinds) return;
   kinds = now;
-  auto listeners = listeners_;
-  for (auto& [id, listener] : listeners) listener(kinds);
+  emit changed(kinds);
+}
+
+int FakeConnectivity::listeners() const {
+  const QByteArray signal =
+      "2" + QMetaMethod::fromSignal(&connectivity::Connectivity::changed).methodSignature();
+  return receivers(signal.constData());
 }
 
 void FakeMediaLibraries::ensureInitialized() {

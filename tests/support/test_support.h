@@ -61,19 +61,14 @@ class FakeMediaLibraries : public media_libs::MediaLibraries {
   bool isInitialized() const override { return loads > 0; }
 };
 
-// Connectivity whose kinds a test sets; a change is reported to the listeners when it differs.
+// Connectivity whose kinds a test sets; a change is sent when it differs.
 class FakeConnectivity : public connectivity::Connectivity {
  public:
   connectivity::Kinds kinds{connectivity::ConnectionKind::Wifi};
   QCoro::Task<connectivity::Kinds> checkConnectivity() override;
-  int listen(std::function<void(const connectivity::Kinds&)> listener) override;
-  void cancel(int id) override;
   void change(connectivity::Kinds now);
-  int listeners() const { return static_cast<int>(listeners_.size()); }
-
- private:
-  std::map<int, std::function<void(const connectivity::Kinds&)>> listeners_;
-  int nextId_ = 1;
+  // How many connections to changed() there are.
+  int listeners() const;
 };
 
 // A registrar that publishes straight into the component registry under `name`.

@@ -4,7 +4,9 @@
 //
 // `tamrel_screens --lesson` opens the HLS player page on the demo service's lesson instead and
 // stays until its window is closed (scripts/screenshots --lesson); `--youtube` does the same with
-// the YouTube page on a demo YouTube lesson (scripts/screenshots --youtube).
+// the YouTube page on a demo YouTube lesson (scripts/screenshots --youtube). Given a folder after
+// the mode (`--lesson OUT_DIR`), they write PNGs of that page into it and end instead: that is how
+// scripts/screenshots runs them under Xvfb, where no one could close the window.
 //
 // `tamrel_screens --chat` signs the demo student in and opens the demo teacher chat that
 // TAMREL_DEMO_CHAT describes, and stays until its window is closed (scripts/run --chat);
@@ -18,7 +20,7 @@
 #include "core/services/local/shared_pref.h"
 #include "core/services/remote/api_service.h"
 #include "core/utils/assets.h"
-#include "core/utils/const.h"
+#include "core/services/local/session_service.h"
 #include "core/utils/onboarding_stage.h"
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
@@ -29,6 +31,8 @@
 #include "features/exam/presentation/controllers/exam_screen_controller.h"
 #include "features/player/presentation/controllers/hls_player_controller.h"
 #include "features/splash/presentation/controllers/splash_controller.h"
+#include "features/youtube/presentation/controllers/windows_youtube_stream_state.h"
+#include "features/youtube/presentation/screens/youtube_player_screen.h"
 #include "student_api_data.h"
 #include "tamrel.h"
 
@@ -50,7 +54,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTcpServer>
@@ -504,14 +510,59 @@ bool openDemoLesson() {
                                   {QStringLiteral("examVideoId"), 0}});
 }
 
-// The YouTube page on a demo YouTube lesson, as the lesson page opens it.
-bool openDemoYoutubeLesson() {
+// The YouTube page on a demo YouTube lesson (by default one with a 360p and a 720p stream), as
+// the lesson page opens it.
+bool openDemoYoutubeLesson(const QString& url = QStringLiteral("https://youtu.be/eRsGyueVLvQ")) {
   return framework::Router::instance().open(
       Routes::youtubePlayerScreen,
-      {{QStringLiteral("youtubeUrl"), QStringLiteral("https://youtu.be/eRsGyueVLvQ")},
+      {{QStringLiteral("youtubeUrl"), url},
        {QStringLiteral("courseId"), 1},
        {QStringLiteral("videoType"), QStringLiteral("Y")},
        {QStringLiteral("examVideoId"), 0}});
+}
+
+// Waits until the YouTube page's stream plays (at most `ms`).
+bool youtubePlays(int ms) {
+  auto* page = qobject_cast<YoutubePlayerScreen*>(framework::Router::instance().currentPage());
+  if (!page) return false;
+  const WindowsYoutubeStreamState& state = page->streamView()->state();
+  for (int waited = 0; waited < ms; waited += 100) {
+    if (state.player && state.player->state().playing &&
+        state.player->state().position.count() > 1500)
+      return true;
+    settle(100);
+  }
+  return false;
+}
+
+// The YouTube page playing a demo lesson, with its quality menu open; then a demo lesson that has
+// no stream with picture and sound together, whose page says so.
+bool shootYoutube(const QDir& out) {
+  auto& router = framework::Router::instance();
+  bool ok = openDemoYoutubeLesson() && youtubePlays(30000);
+  std::printf("demo YouTube lesson: %s\n", ok ? "plays" : "FAILED");
+  ok &= shoot(out, "50-youtube-playing");
+  click(QStringLiteral("youtubeQuality"));
+  settle(400);
+  auto* menu = findShown<QMenu>(QStringLiteral("youtubeQualityMenu"));
+  if (!menu) std::printf("FAILED: no quality menu\n");
+  ok &= menu && shoot(out, "51-youtube-quality-menu");
+  if (menu) menu->close();
+  settle(200);
+  router.back();
+  settle(300);
+  ok &= openDemoYoutubeLesson(QStringLiteral("https://youtu.be/R6MlUcmOul8"));
+  bool failed = false;
+  for (int waited = 0; waited < 20000 && !failed; waited += 100) {
+    settle(100);
+    const auto* error = qobject_cast<QLabel*>(findOnPage(QStringLiteral("youtubeError")));
+    failed = error && error->isVisible();
+  }
+  if (!failed) std::printf("FAILED: the lesson without a muxed stream shows no error\n");
+  ok &= failed && shoot(out, "52-youtube-error");
+  router.back();
+  settle(200);
+  return ok;
 }
 
 // Waits until the page's lesson plays (at most `ms`).
@@ -689,6 +740,8 @@ int main(int argc, char* argv[]) {
   const bool lessonPage = mode == QStringLiteral("--lesson-page");
   if (mode == QStringLiteral("--idle"))
     return runIdle(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("home"));
+  // The lesson pages' own PNGs, when a folder follows the mode.
+  const QString lessonOut = lesson && argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   const QDir out(argc > 1 && !lesson && !chat && !lessonPage ? mode : QStringLiteral("screenshots"));
   if (!lesson && !chat && !lessonPage) QDir().mkpath(out.path());
   if (chat || lessonPage) return runDemoSignedIn(lessonPage);
@@ -722,6 +775,11 @@ int main(int argc, char* argv[]) {
   video_player::registerDirectly();
   if (lesson) {
     settle(900);
+    if (!lessonOut.isEmpty()) {
+      QDir().mkpath(lessonOut);
+      const bool ok = youtube ? shootYoutube(QDir(lessonOut)) : shootPlayer(QDir(lessonOut));
+      return ok ? 0 : 1;
+    }
     if (youtube) {
       openDemoYoutubeLesson();
     } else {
@@ -803,6 +861,7 @@ int main(int argc, char* argv[]) {
   ok &= shootCoursePage(out);
   ok &= shootContact(out, window);
   ok &= shootPlayer(out);
+  ok &= shootYoutube(out);
   ok &= shootLessonAndExam(out);
   ok &= shootProfilePages(out);
   ok &= shootOnboarding(out);

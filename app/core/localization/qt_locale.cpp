@@ -1,9 +1,10 @@
 #include "qt_locale.h"
 
+#include "core/utils/logging.h"
+
 #include <framework/translations.h>
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -32,7 +33,7 @@ bool applyQtLanguage(const QString& localeName) {
   auto translator = std::make_unique<QTranslator>();
   if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    qDebug().noquote() << "no translation of Qt's own texts for" << localeName;
+    qCDebug(lcLocale).noquote() << "no translation of Qt's own texts for" << localeName;
     return false;
   }
   current = translator.release();

@@ -1,8 +1,8 @@
 #pragma once
 
-// Shared decorations and text styles, so cards, chips, titles and headings look the same on every
-// screen. Lengths and font sizes are those of the 1280 x 720 design; views scale them when they
-// apply them.
+// Shared box and text styles, so cards, chips, titles and headings look the same on every screen.
+// Lengths and font sizes are those of the 1280 x 720 design; views scale them when they apply
+// them.
 
 #include <framework/style.h>
 
@@ -10,56 +10,14 @@
 #include <QFont>
 #include <QList>
 #include <QPointF>
-#include <QString>
-
-#include <optional>
-
-class QLabel;
-class QWidget;
-
-struct BoxShadow {
-  QColor color;
-  QPointF offset;
-  double blur = 0;
-  bool operator==(const BoxShadow&) const = default;
-};
-
-struct BoxDecoration {
-  QColor fill = Qt::transparent;
-  QColor borderColor = Qt::transparent;
-  double borderWidth = 0;
-  double radius = 0;
-  bool circle = false;
-  QList<BoxShadow> shadows;
-  bool operator==(const BoxDecoration&) const = default;
-};
-
-struct TextStyle {
-  QColor color = Qt::black;
-  QString family;  // empty: the theme's family
-  double size = 14;
-  int weight = 400;
-  double height = 1.0;  // line height as a multiple of the size
-  std::optional<BoxShadow> shadow;
-  bool operator==(const TextStyle&) const = default;
-
-  TextStyle withWeight(int w) const;
-  TextStyle withSize(double s) const;
-  TextStyle withColor(const QColor& c) const;
-  framework::LabelStyle labelStyle() const;
-  // The font at the scaled size.
-  QFont font() const;
-  // Sets colour, font and (when the style has one) the text shadow on a label; the font and the
-  // shadow keep following the view's size. Applying another style replaces this one.
-  void applyTo(QLabel* label) const;
-};
 
 class AppStyles {
  public:
-  static BoxDecoration chip();
-  static BoxDecoration whiteCard(double radius = 12);
-  static TextStyle title(double size = 22);
-  static BoxDecoration glassCircle(double opacity);
+  static framework::BoxStyle chip();
+  static framework::BoxStyle whiteCard(double radius = 12);
+  // A page's title: white, black weight, with a light shadow.
+  static framework::LabelStyle title(double size = 22);
+  static framework::BoxStyle glassCircle(double opacity);
 };
 
 namespace AppColors {

@@ -1,10 +1,11 @@
 #include "device_id.h"
 
+#include "logging.h"
+
 #include <tamrel/build_settings.h>
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDebug>
 #include <QPointer>
 #include <QProcess>
 #include <QStringDecoder>
@@ -33,7 +34,7 @@ QCoro::Task<> leaveSignal() { co_await QCoro::sleepFor(std::chrono::milliseconds
 
 void logTimeOut() {
   if (std::exchange(gTimeOutLogged, true)) return;
-  qWarning().noquote() << QStringLiteral(
+  qCWarning(lcStartup).noquote() << QStringLiteral(
                               "⏱️ the hardware fingerprint command did not finish within %1 s; "
                               "start-up goes on with what it printed so far")
                               .arg(gTimeoutMs / 1000.0);

@@ -1,5 +1,7 @@
 #include "country_code_picker.h"
 
+#include "core/utils/logging.h"
+
 #include "main_text_field.h"
 #include "text_widgets.h"
 
@@ -13,7 +15,6 @@
 #include <framework/task.h>
 #include <framework/text_layout_cache.h>
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -67,7 +68,7 @@ void CountryCodeMethod::setCountryCode(int index) {
   const auto& shown = rows_.peek();
   if (index < 0 || index >= shown.size()) return;
   mainCountryCode().set(shown.at(index));
-  qDebug().noquote() << "country code chosen:" << shown.at(index).isoCode;
+  qCDebug(lcAuth).noquote() << "country code chosen:" << shown.at(index).isoCode;
   framework::closeBottomSheet();
 }
 

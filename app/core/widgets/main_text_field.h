@@ -12,7 +12,6 @@
 
 class QLabel;
 
-enum class KeyboardType { Text, Phone, Number };
 enum class AutovalidateMode { Disabled, OnUserInteraction };
 enum class TextInputAction { Next, Done };
 
@@ -37,7 +36,6 @@ class MainTextField : public framework::FormField {
   struct Options {
     framework::TextFieldModel* controller = nullptr;
     QString hintText;
-    KeyboardType keyboardType = KeyboardType::Text;
     Validator validator;
     QList<InputFormatter> inputFormatters;
     std::function<void(const QString&)> onChanged;

@@ -4,11 +4,10 @@
 #include <connectivity/connectivity.h>
 #include <plugins/registrations.h>
 
+#include <QMetaMethod>
 #include <QNetworkInformation>
-#include <QObject>
 #include <QTimer>
 
-#include <map>
 #include <memory>
 
 namespace connectivity {
@@ -80,29 +79,31 @@ class SystemConnectivity final : public Connectivity {
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
       information_ = QNetworkInformation::instance();
     if (information_) {
-      QObject::connect(information_, &QNetworkInformation::reachabilityChanged, &context_,
-                       [this] { report(current()); });
-      QObject::connect(information_, &QNetworkInformation::transportMediumChanged, &context_,
-                       [this] { report(current()); });
+      connect(information_, &QNetworkInformation::reachabilityChanged, this,
+              [this] { report(current()); });
+      connect(information_, &QNetworkInformation::transportMediumChanged, this,
+              [this] { report(current()); });
     } else {
+      // The interfaces are read every two seconds, and only while someone listens.
       timer_.setInterval(2000);
-      QObject::connect(&timer_, &QTimer::timeout, &context_, [this] { report(current()); });
+      connect(&timer_, &QTimer::timeout, this, [this] {
+        if (!isSignalConnected(QMetaMethod::fromSignal(&Connectivity::changed))) {
+          timer_.stop();
+          return;
+        }
+        report(current());
+      });
     }
     last_ = current();
   }
 
   QCoro::Task<Kinds> checkConnectivity() override { co_return current(); }
 
-  int listen(std::function<void(const Kinds&)> listener) override {
-    const int id = nextId_++;
-    listeners_.emplace(id, std::move(listener));
-    if (!information_ && !timer_.isActive()) timer_.start();
-    return id;
-  }
-
-  void cancel(int id) override {
-    listeners_.erase(id);
-    if (listeners_.empty()) timer_.stop();
+ protected:
+  void connectNotify(const QMetaMethod& signal) override {
+    if (signal == QMetaMethod::fromSignal(&Connectivity::changed) && !information_ &&
+        !timer_.isActive())
+      timer_.start();
   }
 
  private:
@@ -114,16 +115,12 @@ class SystemConnectivity final : public Connectivity {
   void report(const Kinds& kinds) {
     if (kinds == last_) return;
     last_ = kinds;
-    auto listeners = listeners_;  // a listener may cancel itself
-    for (auto& [id, listener] : listeners) listener(kinds);
+    emit changed(kinds);
   }
 
-  QObject context_;
   QNetworkInformation* information_ = nullptr;
   QTimer timer_;
   Kinds last_;
-  std::map<int, std::function<void(const Kinds&)>> listeners_;
-  int nextId_ = 1;
 };
 
 }  // namespace

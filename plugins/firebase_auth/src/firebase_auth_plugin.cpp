@@ -18,6 +18,10 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <engine/logging.h>
+
+TAMREL_LOGGING_CATEGORY(lcFirebaseAuth, "tamrel.firebase_auth")
+
 namespace firebase_auth {
 
 Endpoints Endpoints::fromEnvironment() {
@@ -251,10 +255,10 @@ class Auth final : public QObject, public FirebaseAuth, public std::enable_share
       if (meansSignedOut(error.code()))
         rejected = error.code();
       else
-        qInfo().noquote() << "🔑 the Firebase user of the last run is kept unchecked:" << error.code();
+        qCInfo(lcFirebaseAuth).noquote() << "🔑 the Firebase user of the last run is kept unchecked:" << error.code();
     }
     if (!rejected.isEmpty()) {
-      qInfo().noquote() << "🔑 the Firebase user of the last run is no longer valid:" << rejected;
+      qCInfo(lcFirebaseAuth).noquote() << "🔑 the Firebase user of the last run is no longer valid:" << rejected;
       co_await forget();
     }
   }

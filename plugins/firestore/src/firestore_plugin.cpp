@@ -26,6 +26,10 @@
 #include <mutex>
 #include <tuple>
 
+#include <engine/logging.h>
+
+TAMREL_LOGGING_CATEGORY(lcFirestore, "tamrel.firestore")
+
 namespace firestore {
 namespace {
 
@@ -322,7 +326,7 @@ void detach(QCoro::Task<> task, const char* what) {
     try {
       co_await std::move(task);
     } catch (const std::exception& error) {
-      qWarning().noquote() << "🔥" << what << "failed:" << error.what();
+      qCWarning(lcFirestore).noquote() << "🔥" << what << "failed:" << error.what();
     }
   }(std::move(task), what);
 }
@@ -439,7 +443,13 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
       if (auto self = weak.lock()) self->stalled(id);
     });
     listeners_.emplace(id, listener.get());
-    open(id);
+    // Opened from the event loop: a query that cannot start (no project yet) reports its failure
+    // once the caller, who connects to the query only after this call, can hear it.
+    QMetaObject::invokeMethod(
+        listener.get(), [weak, id] {
+          if (auto self = weak.lock()) self->open(id);
+        },
+        Qt::QueuedConnection);
     return listener;
   }
 
@@ -552,7 +562,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     listener = find(id);
     if (!listener || listener->generation != generation) co_return;
     if (failure) {
-      qWarning().noquote() << "🔥 live query on" << listener->query().collectionPath
+      qCWarning(lcFirestore).noquote() << "🔥 live query on" << listener->query().collectionPath
                            << "has no sign-in yet:" << failure->message();
       scheduleRetry(*listener);
       co_return;
@@ -649,7 +659,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
         fail(id, *listener->target->removalCause());
         return;
       case live::WatchTarget::Event::ExistenceMismatch:
-        qInfo().noquote() << "🔥 live query on" << listener->query().collectionPath
+        qCInfo(lcFirestore).noquote() << "🔥 live query on" << listener->query().collectionPath
                           << "is out of step with the server; listening again";
         listener->target->resetResult();
         open(id);
@@ -663,7 +673,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
   void stalled(int id) {
     Listener* listener = find(id);
     if (!listener || !listener->stream) return;
-    qInfo().noquote() << "🔥 live query on" << listener->query().collectionPath
+    qCInfo(lcFirestore).noquote() << "🔥 live query on" << listener->query().collectionPath
                       << "stalled; listening again on a new connection";
     renewConnection(listener->connection);
     listener->target->resetResult();
@@ -685,7 +695,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     if (code == grpc::UNAUTHENTICATED) listener->refreshToken = true;
     // The stream's connection died without a word: the query resumes on a new one.
     if (connectionFoundDead(status)) renewConnection(listener->connection);
-    qInfo().noquote() << "🔥 live query on" << listener->query().collectionPath
+    qCInfo(lcFirestore).noquote() << "🔥 live query on" << listener->query().collectionPath
                       << "interrupted (" + wire::statusCodeName(code) + ": " +
                              QString::fromStdString(status.error_message()) + "); resuming";
     listener->target->streamRestarted();
@@ -705,7 +715,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     if (!listener) return;
     cancelStream(*listener);
     listeners_.erase(id);
-    qWarning().noquote() << "🔥 live query stopped:" << error.code() << error.message();
+    qCWarning(lcFirestore).noquote() << "🔥 live query stopped:" << error.code() << error.message();
     // Its owner may destroy it from inside.
     emit listener->failed(error);
   }

@@ -14,6 +14,10 @@
 
 #include <chrono>
 
+#include <engine/logging.h>
+
+TAMREL_LOGGING_CATEGORY(lcPreferences, "tamrel.preferences")
+
 namespace shared_preferences {
 namespace {
 
@@ -171,7 +175,7 @@ class KeychainStore final : public CredentialStore {
     const QString shown = keyNames_ == KeyNames::Logged ? key : "a secret of " + service_;
     QObject::connect(job, &QKeychain::Job::finished, [shown](QKeychain::Job* done) {
       if (done->error() != QKeychain::NoError && done->error() != QKeychain::EntryNotFound)
-        qWarning().noquote() << "🔐 could not remove" << shown
+        qCWarning(lcPreferences).noquote() << "🔐 could not remove" << shown
                              << "from the credential store:" << done->errorString();
     });
     job->start();
@@ -180,7 +184,7 @@ class KeychainStore final : public CredentialStore {
   void fallBack(const QString& reason) {
     if (!persistent_) return;
     persistent_ = false;
-    qWarning().noquote() << "🔐" << reason
+    qCWarning(lcPreferences).noquote() << "🔐" << reason
                          << "- session secrets are kept in memory for this run only";
   }
 

@@ -12,6 +12,10 @@
 
 #include <optional>
 
+#include <engine/logging.h>
+
+TAMREL_LOGGING_CATEGORY(lcDisplayAwake, "tamrel.player.display")
+
 namespace video_player {
 namespace {
 
@@ -61,7 +65,7 @@ class ScreenSaverBackend final : public DisplayAwakeBackend {
   void warnOnce(const QString& why) {
     if (warned_) return;
     warned_ = true;
-    qDebug().noquote() << "the display may sleep during playback:" << why;
+    qCDebug(lcDisplayAwake).noquote() << "the display may sleep during playback:" << why;
   }
 
   bool wanted_ = false;

@@ -14,6 +14,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include <engine/logging.h>
+
+TAMREL_LOGGING_CATEGORY(lcMpv, "tamrel.player.mpv")
+
 namespace video_player {
 namespace {
 
@@ -197,7 +201,7 @@ std::shared_ptr<MpvPlayer> MpvPlayer::create(const PlayerConfiguration& configur
   for (const Option& option : optionsFor(configuration)) {
     const int error = api.setOptionString(handle, option.name, option.value.constData());
     if (error < 0) {
-      qDebug().noquote() << QStringLiteral("media engine option %1=%2 refused: %3")
+      qCDebug(lcMpv).noquote() << QStringLiteral("media engine option %1=%2 refused: %3")
                                 .arg(QString::fromLatin1(option.name),
                                      QString::fromUtf8(option.value),
                                      QString::fromUtf8(api.errorString(error)));

@@ -21,7 +21,7 @@ class SharedViewsTest : public QObject {
   void styles() {
     QCOMPARE(AppStyles::whiteCard(), AppStyles::whiteCard(12));
     QCOMPARE(AppStyles::title().size, 22.0);
-    QCOMPARE(AppStyles::title().weight, 900);
+    QCOMPARE(AppStyles::title().weight, QFont::Black);
     QCOMPARE(AppStyles::glassCircle(0.24).fill.alpha(), qRound(255 * 0.24));
     QCOMPARE(AppTextTheme::textStyle30.color, QColor::fromRgba(0xFF08353C));
     QVERIFY(AppTextTheme::textStyle36.shadow.has_value());

@@ -10,6 +10,9 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(firestore::Value)
+Q_DECLARE_METATYPE(firestore::MapValue)
+using MapChange = std::function<void(firestore::MapValue&)>;
+Q_DECLARE_METATYPE(MapChange)
 
 using namespace firestore;
 namespace v1 = google::firestore::v1;
@@ -414,6 +417,44 @@ class FirestoreLiveQueryTest : public QObject {
     google::protobuf::Map<std::string, v1::Value> fields;
     wire::fieldsToProto(data, &fields);
     QCOMPARE(wire::fieldsFromProto(fields), data);
+  }
+
+  // Copies of a document's fields share them until one is changed: the change never shows in
+  // the other copy, at the top or inside a nested map.
+  void aChangedCopyLeavesTheOtherAlone_data() {
+    QTest::addColumn<MapChange>("change");
+    QTest::addColumn<MapValue>("changed");
+    QTest::newRow("operator[]") << MapChange([](MapValue& m) { m["text"] = "b"; })
+                                << MapValue{{"text", "b"}, {"inner", MapValue{{"n", 1}}}};
+    QTest::newRow("emplace") << MapChange([](MapValue& m) { m.emplace("more", 2); })
+                             << MapValue{{"text", "a"}, {"inner", MapValue{{"n", 1}}}, {"more", 2}};
+    QTest::newRow("insert_or_assign")
+        << MapChange([](MapValue& m) { m.insert_or_assign("text", "c"); })
+        << MapValue{{"text", "c"}, {"inner", MapValue{{"n", 1}}}};
+    QTest::newRow("erase") << MapChange([](MapValue& m) { m.erase("text"); })
+                           << MapValue{{"inner", MapValue{{"n", 1}}}};
+    QTest::newRow("through an iterator")
+        << MapChange([](MapValue& m) { m.find("text")->second = "d"; })
+        << MapValue{{"text", "d"}, {"inner", MapValue{{"n", 1}}}};
+    QTest::newRow("nested") << MapChange([](MapValue& m) {
+      MapValue inner = *m["inner"].asMap();
+      inner["n"] = 5;
+      m["inner"] = inner;
+    }) << MapValue{{"text", "a"}, {"inner", MapValue{{"n", 5}}}};
+    QTest::newRow("clear") << MapChange([](MapValue& m) { m.clear(); }) << MapValue{};
+  }
+
+  void aChangedCopyLeavesTheOtherAlone() {
+    QFETCH(MapChange, change);
+    QFETCH(MapValue, changed);
+    const MapValue original{{"text", "a"}, {"inner", MapValue{{"n", 1}}}};
+    MapValue copy = original;
+    const DocumentSnapshot document{"c/1", true, copy, false};
+    change(copy);
+    QCOMPARE(copy, changed);
+    QCOMPARE(original, (MapValue{{"text", "a"}, {"inner", MapValue{{"n", 1}}}}));
+    QCOMPARE(document.data, original);
+    QCOMPARE(copy.size(), changed.size());
   }
 
   void valuesOrderAsOnTheServer_data() {

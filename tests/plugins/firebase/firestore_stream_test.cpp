@@ -2,7 +2,8 @@
 // live query whose server sends faster than the UI thread takes in. While the UI thread is busy
 // the component reads ahead only a bounded backlog, and the transport holds the service back;
 // once the UI thread is free again every change arrives, in order, each document once. A live
-// query its owner destroys from inside its own signal hears nothing more.
+// query its owner destroys from inside its own signal hears nothing more; one that cannot start
+// says so where its owner hears it.
 
 #include "fake_firestore_service.h"
 #include "firebase_test_support.h"
@@ -102,6 +103,25 @@ class FirestoreStreamTest : public QObject {
     service.push(message(1, "b"));
     QTRY_COMPARE_WITH_TIMEOUT(otherShown, std::size_t(2), 20000);
     QCOMPARE(endedSnapshots, 1);
+  }
+
+  // Without a project the query cannot start: its failure reaches a receiver connected after
+  // listen() returned, and no snapshot comes.
+  void aQueryThatCannotStartFailsWhereItsOwnerHearsIt() {
+    FakeFirestoreService service(QStringLiteral("demo-stream"));
+    ClientSettings settings = settingsFor(service);
+    settings.projectId = [] { return std::optional<QString>(); };
+    auto client = makeFirestoreClient(settings);
+    std::unique_ptr<LiveQuery> query = client->listen(Query{"chats/1_2/messages"});
+    QStringList failures;
+    int snapshots = 0;
+    QObject::connect(query.get(), &LiveQuery::failed,
+                     [&](const FirestoreError& error) { failures << error.code(); });
+    QObject::connect(query.get(), &LiveQuery::snapshotReady, [&](const QuerySnapshot&) { ++snapshots; });
+    QTRY_COMPARE_WITH_TIMEOUT(failures, QStringList{QStringLiteral("failed-precondition")}, 20000);
+    QTest::qWait(50);
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(snapshots, 0);
   }
 };
 

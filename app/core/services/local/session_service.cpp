@@ -1,9 +1,10 @@
 #include "session_service.h"
 
+#include "core/utils/logging.h"
+
 #include "core/services/local/shared_pref.h"
 #include "core/utils/onboarding_stage.h"
 
-#include <QDebug>
 #include <QRegularExpression>
 
 #include <exception>
@@ -102,7 +103,7 @@ QCoro::Task<> SessionService::signOut() {
       co_await SharedPref::remove(key);
     } catch (const std::exception& error) {
       // The key name and the store's complaint only; never a value.
-      qWarning().noquote() << "🔐 sign-out could not remove" << key << "from the store:"
+      qCWarning(lcSession).noquote() << "🔐 sign-out could not remove" << key << "from the store:"
                            << error.what();
     }
   }

@@ -1,13 +1,14 @@
 #include "api_service.h"
 
+#include "core/utils/logging.h"
+
 #include "../../errors/app_error.h"
-#include "../../utils/const.h"
+#include "../local/session_service.h"
 #include "../../utils/shown_text.h"
 
 #include <framework/overlays.h>
 
 #include <QCoro/QCoroNetworkReply>
-#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -155,7 +156,7 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString url, Headers headers,
   response.statusCode = status.toInt();
   for (const auto& pair : raw->rawHeaderPairs()) response.headers.append(pair);
   response.rawBody = std::move(received);
-  qDebug().noquote() << "Response Code:" << response.statusCode;
+  qCDebug(lcApi).noquote() << "Response Code:" << response.statusCode;
   co_return response;
 }
 
@@ -237,7 +238,7 @@ void checkStatus(const QString& message, int statusCode) {
       showDialogs(message);
       break;
     default:
-      qDebug() << "Some thing Went Wrong";
+      qCDebug(lcApi) << "Some thing Went Wrong";
   }
 }
 

@@ -56,6 +56,14 @@ inline const framework::TextButtonStyle boldLink = [] {
 inline const framework::TextButtonStyle policyBack{
     0, 0, 8, framework::BoxStyle{}, framework::LabelStyle{18, QFont::Normal, AppColors::teal}};
 
+// The dialogs' white cards.
+inline const framework::BoxStyle messageDialog{Qt::white, QPen(Qt::NoPen), 12};
+inline const framework::BoxStyle policyDialog{Qt::white, QPen(Qt::NoPen), 16};
+
+// The privacy policy page: its teal title and the teal box of its points.
+inline const framework::LabelStyle policyTitle{24, QFont::Bold, AppColors::teal};
+inline const framework::BoxStyle policyPoints{AppColors::teal, QPen(Qt::NoPen), 16};
+
 // The key in front of the password and the eye that shows or hides it.
 inline constexpr double fieldIconSize = 22;
 inline const framework::IconButtonStyle eyeButton{28, fieldIconSize, framework::BoxStyle{}};

@@ -21,6 +21,13 @@ inline const framework::TextButtonStyle retryButton{
     200, 44, 8, framework::BoxStyle{AppColors::teal, QPen(Qt::NoPen), 10},
     AppTextTheme::textStyle16};
 
+// The list pages' title (the favourites page holds its size between 18 and 24 pixels), the error
+// text and the empty text.
+inline const framework::LabelStyle listTitle{22, QFont::Black, Qt::white};
+inline const framework::Shadow listTitleShadow{QColor(0, 0, 0, 90), QPointF(0, 2), 8};
+inline const framework::LabelStyle listError{15, QFont::DemiBold, Qt::white};
+inline const framework::LabelStyle listEmpty{16, QFont::Bold, Qt::white};
+
 // The list pages' back button: a translucent white disc holding a smaller disc with a white ring.
 inline constexpr double backDiscSize = 46;
 inline const framework::BoxStyle backDisc{QColor(255, 255, 255, 46), QPen(Qt::NoPen), 0, true};
@@ -44,5 +51,9 @@ inline const framework::IconButtonStyle faqBackButton{
 inline const framework::CardButtonStyle faqTile{
     framework::BoxStyle{QColor(255, 255, 255, 217), QPen(QColor(255, 255, 255, 120), 1), 14}};
 inline constexpr double faqSignSize = 20;
+inline const framework::LabelStyle faqTitle{
+    20, QFont::Black, Qt::white, framework::Shadow{QColor(0, 0, 0, 60), QPointF(0, 1), 3}};
+inline const framework::LabelStyle faqQuestion{16, QFont::ExtraBold, AppColors::teal};
+inline const framework::LabelStyle faqAnswer{14.5, QFont::DemiBold, AppColors::darkTeal};
 
 }  // namespace courses_style

@@ -13,13 +13,7 @@ inline constexpr double pageMargin = 16;
 inline constexpr double sectionGap = 14;
 
 // The white cards of the page (the shared white card: a faint teal border and a soft shadow).
-inline framework::BoxStyle whiteCard(double radius) {
-  const BoxDecoration card = AppStyles::whiteCard(radius);
-  framework::BoxStyle style{card.fill, QPen(card.borderColor, card.borderWidth), card.radius};
-  for (const BoxShadow& shadow : card.shadows)
-    style.shadows.append(framework::Shadow{shadow.color, shadow.offset, shadow.blur});
-  return style;
-}
+inline framework::BoxStyle whiteCard(double radius) { return AppStyles::whiteCard(radius); }
 inline const framework::BoxStyle card = whiteCard(12);
 inline const framework::BoxStyle playCard = whiteCard(16);
 inline constexpr double playCardPadding = 10;

@@ -30,6 +30,19 @@ inline const framework::IconButtonStyle backButton{
 inline const framework::IconButtonStyle plainBackButton{44, iconSize, framework::BoxStyle{}};
 inline const framework::IconButtonStyle refreshButton{34, iconSize, framework::BoxStyle{}};
 
+// The pages' cards: translucent white glass with a light rim and a soft shadow.
+inline const framework::BoxStyle glassCard{QColor(255, 255, 255, 46),
+                                           QPen(QColor(255, 255, 255, 77), 1.2), 22, false,
+                                           {framework::Shadow{QColor(0, 0, 0, 0x22), QPointF(0, 8), 20}}};
+// A loading placeholder block.
+inline const framework::BoxStyle skeletonBlock{QColor(255, 255, 255, 89), QPen(Qt::NoPen), 10};
+
+// The texts: white on the glass, dark teal on the tiles, a picker's label faded, an error red.
+inline const framework::LabelStyle whiteText{15, QFont::DemiBold, Qt::white};
+inline const framework::LabelStyle tileText{15, QFont::DemiBold, AppColors::darkTeal};
+inline const framework::LabelStyle pickerLabel{13, QFont::DemiBold, QColor(0x08, 0x35, 0x3C, 0xA6)};
+inline const framework::LabelStyle errorText{18, QFont::Bold, QColor(0xE5, 0x39, 0x35)};
+
 // The tiles of both pages: almost white, rounded, with a faint teal rim.
 inline const framework::BoxStyle tileBox{QColor(255, 255, 255, 235),
                                          QPen(QColor(0x2F, 0x98, 0xAC, 0x26), 1), 14};

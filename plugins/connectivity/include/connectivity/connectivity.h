@@ -7,8 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QNetworkInterface>
-
-#include <functional>
+#include <QObject>
 
 namespace connectivity {
 
@@ -16,14 +15,18 @@ enum class ConnectionKind { Wifi, Mobile, Ethernet, Bluetooth, Vpn, Other, None 
 
 using Kinds = QList<ConnectionKind>;
 
-class Connectivity : public engine::Component {
+class Connectivity : public QObject, public engine::Component {
+  Q_OBJECT
+
  public:
+  ~Connectivity() override;
   // The active connection kinds; [None] without any connection.
   virtual QCoro::Task<Kinds> checkConnectivity() = 0;
-  // Calls `listener` with the new kinds each time they differ from the ones reported before.
-  // Returns an id for cancel().
-  virtual int listen(std::function<void(const Kinds&)> listener) = 0;
-  virtual void cancel(int id) = 0;
+
+ signals:
+  // The active kinds changed: sent each time they differ from the ones sent before. The
+  // component watches the system only while something is connected to it.
+  void changed(const connectivity::Kinds& kinds);
 };
 
 // What connectivity needs to know of one network interface.

@@ -18,6 +18,7 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,8 +59,58 @@ struct ServerTimestamp {
 };
 
 class Value;
-using MapValue = std::map<QString, Value>;
 using ArrayValue = std::vector<Value>;
+
+// Fields by name, in the order of their names: a document's data, or a map inside it. Implicitly
+// shared like Qt's containers: a copy costs a reference, and the fields are copied only when a
+// shared map is changed. A long result is handed from the stream to the shown result and to its
+// changes without copying a document. The interface is std::map's.
+class MapValue {
+ public:
+  using Map = std::map<QString, Value>;
+  using key_type = QString;
+  using mapped_type = Value;
+  using value_type = std::pair<const QString, Value>;
+  using size_type = std::size_t;
+  using iterator = Map::iterator;
+  using const_iterator = Map::const_iterator;
+
+  MapValue() = default;
+  MapValue(std::initializer_list<value_type> fields);
+  MapValue(Map fields);
+
+  // Reading never copies the fields.
+  const_iterator begin() const;
+  const_iterator end() const;
+  const_iterator cbegin() const { return begin(); }
+  const_iterator cend() const { return end(); }
+  const_iterator find(const QString& key) const;
+  size_type count(const QString& key) const;
+  bool contains(const QString& key) const { return count(key) != 0; }
+  const Value& at(const QString& key) const;
+  size_type size() const;
+  bool empty() const { return size() == 0; }
+
+  // Changing, and the non-const iterators, copy the fields first when they are shared.
+  iterator begin();
+  iterator end();
+  iterator find(const QString& key);
+  Value& operator[](const QString& key);
+  template <class... Args>
+  std::pair<iterator, bool> emplace(Args&&... args);
+  template <class... Args>
+  std::pair<iterator, bool> insert_or_assign(const QString& key, Args&&... args);
+  size_type erase(const QString& key);
+  void clear() { fields_.reset(); }
+
+  bool operator==(const MapValue& other) const;
+  // The fields as std::map.
+  const Map& fields() const;
+
+ private:
+  Map& detached();
+  std::shared_ptr<Map> fields_;  // none while empty
+};
 
 // One field value of a document.
 class Value {
@@ -114,6 +165,44 @@ class Value {
                firestore::ServerTimestamp>
       value_;
 };
+
+inline const MapValue::Map& MapValue::fields() const {
+  static const Map empty;
+  return fields_ ? *fields_ : empty;
+}
+inline MapValue::MapValue(std::initializer_list<value_type> fields)
+    : fields_(fields.size() ? std::make_shared<Map>(fields) : nullptr) {}
+inline MapValue::MapValue(Map fields)
+    : fields_(fields.empty() ? nullptr : std::make_shared<Map>(std::move(fields))) {}
+inline MapValue::const_iterator MapValue::begin() const { return fields().begin(); }
+inline MapValue::const_iterator MapValue::end() const { return fields().end(); }
+inline MapValue::const_iterator MapValue::find(const QString& key) const { return fields().find(key); }
+inline MapValue::size_type MapValue::count(const QString& key) const { return fields().count(key); }
+inline const Value& MapValue::at(const QString& key) const { return fields().at(key); }
+inline MapValue::size_type MapValue::size() const { return fields_ ? fields_->size() : 0; }
+inline MapValue::iterator MapValue::begin() { return detached().begin(); }
+inline MapValue::iterator MapValue::end() { return detached().end(); }
+inline MapValue::iterator MapValue::find(const QString& key) { return detached().find(key); }
+inline Value& MapValue::operator[](const QString& key) { return detached()[key]; }
+template <class... Args>
+std::pair<MapValue::iterator, bool> MapValue::emplace(Args&&... args) {
+  return detached().emplace(std::forward<Args>(args)...);
+}
+template <class... Args>
+std::pair<MapValue::iterator, bool> MapValue::insert_or_assign(const QString& key, Args&&... args) {
+  return detached().insert_or_assign(key, std::forward<Args>(args)...);
+}
+inline MapValue::size_type MapValue::erase(const QString& key) { return fields_ ? detached().erase(key) : 0; }
+inline bool MapValue::operator==(const MapValue& other) const {
+  return fields_ == other.fields_ || fields() == other.fields();
+}
+inline MapValue::Map& MapValue::detached() {
+  if (!fields_)
+    fields_ = std::make_shared<Map>();
+  else if (fields_.use_count() > 1)
+    fields_ = std::make_shared<Map>(*fields_);
+  return *fields_;
+}
 
 // Firestore's order of values: null, booleans, numbers (integers and doubles compared by value,
 // NaN first), time stamps, texts (by UTF-8 bytes), bytes, references, geographic points, arrays,

@@ -7,7 +7,7 @@
 #include "core/errors/app_error.h"
 #include "core/services/local/shared_pref.h"
 #include "core/services/remote/api_service.h"
-#include "core/utils/const.h"
+#include "core/services/local/session_service.h"
 #include "fake_student_api.h"
 #include "features/auth/data/repo/auth_repo.h"
 

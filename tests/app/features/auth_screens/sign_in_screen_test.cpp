@@ -6,7 +6,7 @@
 
 #include "config/routes.h"
 #include "core/services/local/shared_pref.h"
-#include "core/utils/const.h"
+#include "core/services/local/session_service.h"
 #include "core/widgets/button.h"
 #include "core/widgets/country_code_picker.h"
 #include "core/widgets/main_text_field.h"

@@ -539,6 +539,26 @@ class CourseListsTest : public QObject {
     QCOMPARE(bars(), QStringList{"بحث|لا توجد دورة مطابقة للبحث"});
   }
 
+  // The marked row is the course the search found, whatever happens to the rows around it; it
+  // goes with its course.
+  void theMarkStaysWithItsCourse() {
+    auto* controller = Registry::add(new FavouriteCoursesController);
+    QTRY_VERIFY(!controller->isLoading.peek());
+    controller->favourites.reset(
+        {FavCourseVM{1, "a"}, FavCourseVM{2, "b"}, FavCourseVM{3, "lab"}, FavCourseVM{4, "d"}});
+    controller->setQuery("lab");
+    controller->findAndScroll();
+    QCOMPARE(controller->highlightedIndex.peek(), std::optional<int>(2));
+    controller->favourites.remove(0);
+    QCOMPARE(controller->highlightedIndex.peek(), std::optional<int>(1));
+    controller->favourites.insert(0, FavCourseVM{9, "z"});
+    QCOMPARE(controller->highlightedIndex.peek(), std::optional<int>(2));
+    controller->favourites.remove(2);
+    QCOMPARE(controller->highlightedIndex.peek(), std::nullopt);
+    controller->favourites.insert(0, FavCourseVM{3, "lab"});
+    QCOMPARE(controller->highlightedIndex.peek(), std::nullopt);
+  }
+
  private:
   FakeStudentApi api_;
   int student_ = 0;

@@ -6,6 +6,8 @@
 
 #include "test_support.h"
 
+#include "demo_service.h"
+
 #include "config/routes.h"
 #include "fake_hls_server.h"
 #include "fake_student_api.h"
@@ -315,19 +317,13 @@ class HlsPlayerPlaybackTest : public QObject {
 
   // The demo service's lesson, made with ffmpeg, plays from its own playlist.
   void theDemoLessonPlays() {
-    QProcess demo;
-    demo.start(QStringLiteral(TAMREL_DEMO_SERVICE), QStringList());
-    QVERIFY(demo.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(demo.canReadLine(), 60000);
-    const QString line = QString::fromUtf8(demo.readLine()).trimmed();
-    QVERIFY2(line.startsWith("TAMREL_API_BASE_URL="), qPrintable(line));
-    qputenv("TAMREL_API_BASE_URL", line.section(u'=', 1).toUtf8());
+    testing::DemoService demo;
+    QVERIFY(demo.start(QStringLiteral(TAMREL_DEMO_SERVICE)));
     openLesson(QString::fromLatin1(kDemoLessonVideoId));
     QVERIFY(playsOn());
     QVERIFY(qAbs(player()->state().duration.count() - 30000) <= 500);
     Router::instance().back();
-    demo.terminate();
-    QVERIFY(demo.waitForFinished(5000));
+    QVERIFY(demo.stop());
   }
 
  private:

@@ -7,7 +7,7 @@
 #include "test_support.h"
 
 #include "config/routes.h"
-#include "core/utils/const.h"
+#include "core/services/local/session_service.h"
 #include "fake_student_api.h"
 
 #include <framework/router.h>

@@ -4,8 +4,8 @@
 #include "profile_fixture.h"
 
 #include "config/routes.h"
+#include "core/services/local/session_service.h"
 #include "core/utils/shown_text.h"
-#include "core/utils/const.h"
 #include "fake_student_api.h"
 #include "features/profile/presentation/controllers/my_file_controller.h"
 #include "features/profile/presentation/screens/my_file.h"

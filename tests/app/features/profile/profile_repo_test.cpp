@@ -6,7 +6,7 @@
 
 #include "core/errors/app_error.h"
 #include "core/localization/app_translation.h"
-#include "core/utils/const.h"
+#include "core/services/local/session_service.h"
 #include "fake_student_api.h"
 #include "features/profile/data/repo/student_profile_repo.h"
 

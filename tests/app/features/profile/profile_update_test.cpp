@@ -7,7 +7,7 @@
 
 #include "config/routes.h"
 #include "core/services/local/shared_pref.h"
-#include "core/utils/const.h"
+#include "core/services/local/session_service.h"
 #include "core/utils/onboarding_stage.h"
 #include "core/widgets/button.h"
 #include "fake_student_api.h"

@@ -6,6 +6,8 @@
 
 #include "test_support.h"
 
+#include "demo_service.h"
+
 #include "config/routes.h"
 #include "fake_media_file.h"
 #include "fake_student_api.h"
@@ -20,7 +22,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QtTest>
@@ -151,13 +152,8 @@ class YoutubePlaybackTest : public QObject {
   // The demo service's YouTube lessons through the demo resolver: one plays its 720p MP4, one has
   // no muxed stream.
   void theDemoLessonsResolveThroughTheDemoResolver() {
-    QProcess demo;
-    demo.start(QStringLiteral(TAMREL_DEMO_SERVICE), QStringList());
-    QVERIFY(demo.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(demo.canReadLine(), 60000);
-    const QString line = QString::fromUtf8(demo.readLine()).trimmed();
-    QVERIFY2(line.startsWith("TAMREL_API_BASE_URL="), qPrintable(line));
-    qputenv("TAMREL_API_BASE_URL", line.section(u'=', 1).toUtf8());
+    testing::DemoService demo;
+    QVERIFY(demo.start(QStringLiteral(TAMREL_DEMO_SERVICE)));
     qputenv("TAMREL_YOUTUBE_RESOLVER", TAMREL_DEMO_RESOLVER);
     open(QStringLiteral("https://youtu.be/eRsGyueVLvQ"));
     WindowsYoutubeStreamState& state = page()->streamView()->state();
@@ -170,9 +166,7 @@ class YoutubePlaybackTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(text->isVisible(), 20000);
     QVERIFY(text->text().endsWith(QStringLiteral("Exception: No muxed stream available for this video.")));
     Router::instance().back();
-    qunsetenv("TAMREL_API_BASE_URL");
-    demo.terminate();
-    QVERIFY(demo.waitForFinished(5000));
+    QVERIFY(demo.stop());
   }
 
   // A stream the player cannot load shows the failure in place of the video.

@@ -1,10 +1,11 @@
 #include "auth_repo.h"
 
+#include "core/utils/logging.h"
+
 #include "core/errors/app_error.h"
 #include "core/services/local/session_service.h"
 #include "core/services/remote/student_api.h"
 
-#include <QDebug>
 #include <QJsonObject>
 #include <QStringList>
 
@@ -61,11 +62,11 @@ QCoro::Task<LoginModel> AuthRepo::logIn(QString deviceId, QString pushToken, QSt
                         {QStringLiteral("DeviceId"), deviceId},
                         {QStringLiteral("IpAddress"), ipAddress}};
   operation.headers(headers);
-  qDebug().noquote() << QStringLiteral("🟣 LOGIN URL => ") + operation.address().toString();
-  qDebug().noquote() << QStringLiteral("🟣 LOGIN HEADERS => ") + headersForLog(headers);
+  qCDebug(lcAuth).noquote() << QStringLiteral("🟣 LOGIN URL => ") + operation.address().toString();
+  qCDebug(lcAuth).noquote() << QStringLiteral("🟣 LOGIN HEADERS => ") + headersForLog(headers);
 
   const ApiAnswer answer = co_await StudentApi::send(operation);
-  qDebug().noquote() << QStringLiteral("🟢 LOGIN HTTP => code=") +
+  qCDebug(lcAuth).noquote() << QStringLiteral("🟢 LOGIN HTTP => code=") +
                             QString::number(answer.statusCode());
 
   if (!answer.isSuccess()) {
@@ -91,7 +92,7 @@ QCoro::Task<LoginModel> AuthRepo::logIn(QString deviceId, QString pushToken, QSt
                                        fullName.isEmpty() ? kDefaultStudentName : fullName,
                                        payload.phoneNumber.value_or(QString())};
   co_await SessionService::saveSignInAnswer(std::move(session));
-  qDebug().noquote() << QStringLiteral("================================") + fullName;
+  qCDebug(lcAuth).noquote() << QStringLiteral("================================") + fullName;
   co_return model;
 }
 

@@ -1,5 +1,7 @@
 #include "sign_in_controller.h"
 
+#include "core/utils/logging.h"
+
 #include "config/routes.h"
 #include "core/errors/app_error.h"
 #include "core/services/local/session_service.h"
@@ -11,7 +13,6 @@
 #include <framework/overlays.h>
 #include <framework/router.h>
 
-#include <QDebug>
 
 namespace {
 
@@ -54,9 +55,9 @@ framework::ControllerTask<> SignInController::onLoginTap() {
     const QString platform = co_await DeviceHelpers::platformString();
     const QString deviceId = co_await DeviceHelpers::deviceId();
     const QString ipAddress = co_await DeviceHelpers::ipAddress();
-    qDebug().noquote() << "Platform: " + platform;
-    qDebug().noquote() << "DeviceId: " + deviceId;
-    qDebug().noquote() << "IpAddress: " + ipAddress;
+    qCDebug(lcAuth).noquote() << "Platform: " + platform;
+    qCDebug(lcAuth).noquote() << "DeviceId: " + deviceId;
+    qCDebug(lcAuth).noquote() << "IpAddress: " + ipAddress;
 
     const LoginModel model =
         co_await AuthRepo::logIn(deviceId, pushToken, ipAddress, password, phone, platform);
@@ -71,10 +72,10 @@ framework::ControllerTask<> SignInController::onLoginTap() {
     const bool isNew = payload && payload->isNew.value_or(false);
     co_await SessionService::completeSignIn(model.resolvedToken, storedPhone, id, isNew);
     if (!id || *id < 1) {
-      qDebug().noquote() << "⚠️ userId missing or invalid in login payload: " +
+      qCDebug(lcAuth).noquote() << "⚠️ userId missing or invalid in login payload: " +
                                 (id ? QString::number(*id) : QStringLiteral("null"));
     } else {
-      qDebug().noquote() << "✅ Saved userId=" + QString::number(*id);
+      qCDebug(lcAuth).noquote() << "✅ Saved userId=" + QString::number(*id);
     }
     framework::Router::instance().clearAndOpen(Routes::dashboardScreen);
   } catch (const std::exception& error) {
@@ -99,7 +100,7 @@ framework::ControllerTask<> SignInController::sendOtpFromLoginPhone() {
   try {
     co_await AuthRepo::sendOtp(whatsApp);
     notifyBottom(QStringLiteral("تم"), QStringLiteral("تم إرسال كلمة المرور عبر واتساب"));
-    qDebug().noquote() << "📲 OTP from login => e164=" + e164 + ", waPhone=" + whatsApp;
+    qCDebug(lcAuth).noquote() << "📲 OTP from login => e164=" + e164 + ", waPhone=" + whatsApp;
   } catch (const std::exception& error) {
     notifyBottom(QStringLiteral("خطأ"), errorText(error));
   }

@@ -1,5 +1,7 @@
 #include "sign_up_controller.h"
 
+#include "core/utils/logging.h"
+
 #include "../screens/msg_dialog.h"
 #include "../screens/policy_dialog.h"
 
@@ -13,7 +15,6 @@
 #include <framework/registry.h>
 #include <framework/router.h>
 
-#include <QDebug>
 
 SignUpController::SignUpController()
     : authRepo(framework::Registry::find<AuthRepo>()),
@@ -41,7 +42,7 @@ framework::ControllerTask<> SignUpController::onSendTap() {
   try {
     const QString deviceId = co_await DeviceNetInfo::getDeviceId();
     const QString ip = co_await DeviceNetInfo::getIpAddress();
-    qDebug().noquote() << "SIGNUP => platform=Windows, deviceId=" + deviceId + ", ip=" + ip;
+    qCDebug(lcAuth).noquote() << "SIGNUP => platform=Windows, deviceId=" + deviceId + ", ip=" + ip;
     const QString message = co_await authRepo->signUp(deviceId, ip, phone);
     co_await showInfo(message);
     framework::Router::instance().replace(Routes::signInScreen);

@@ -104,10 +104,9 @@ QLabel* authNote(TextSource text) {
   return note;
 }
 
-MainTextField* telephoneField(framework::TextFieldModel* controller, KeyboardType keyboard) {
+MainTextField* telephoneField(framework::TextFieldModel* controller) {
   MainTextField::Options phone;
   phone.controller = controller;
-  phone.keyboardType = keyboard;
   phone.validator = [](const QString& text) { return PhoneUtil::validateMobile(text); };
   phone.prefix = new CallCountryCodeIcon;
   phone.inputFormatters = {InputFormatter::digits(), InputFormatter::lengthLimit(10)};

@@ -29,7 +29,7 @@ QLabel* authNote(TextSource text);
 
 // The telephone field of sign-in and sign-up: the country-code prefix, digits only and at most 10
 // of them, checked with the telephone rule as the student types.
-MainTextField* telephoneField(framework::TextFieldModel* controller, KeyboardType keyboard);
+MainTextField* telephoneField(framework::TextFieldModel* controller);
 
 // A button of the account pages in one of auth_style's looks, its text following `text`.
 Button* authButton(const QString& objectName, TextSource text,

@@ -1,7 +1,9 @@
 #include "msg_dialog.h"
 
+#include "../auth_style.h"
+
 #include "core/utils/shown_text.h"
-#include "core/widgets/decorated_box.h"
+#include "core/widgets/dialog_card.h"
 
 #include <framework/overlays.h>
 
@@ -13,10 +15,7 @@ MsgDialog::MsgDialog(const QString& title, const QString& message, QWidget* pare
     : QWidget(parent) {
   setObjectName(QStringLiteral("msgDialog"));
   setLayoutDirection(Qt::RightToLeft);
-  BoxDecoration card;
-  card.fill = Qt::white;
-  card.radius = 12;
-  auto* column = cardColumn(this, card, 360, QMargins(24, 20, 24, 16));
+  auto* column = cardColumn(this, auth_style::messageDialog, 360, QMargins(24, 20, 24, 16));
   auto* heading = new QLabel(title);
   heading->setObjectName(QStringLiteral("msgDialogTitle"));
   heading->setTextFormat(Qt::PlainText);

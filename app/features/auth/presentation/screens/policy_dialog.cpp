@@ -1,9 +1,11 @@
 #include "policy_dialog.h"
 
+#include "../auth_style.h"
+
 #include "privacy_policy_screen.h"
 
 #include "core/utils/is_arabic.h"
-#include "core/widgets/decorated_box.h"
+#include "core/widgets/dialog_card.h"
 
 #include <framework/overlays.h>
 #include <framework/reactive_region.h>
@@ -20,10 +22,7 @@ PolicyDialog::PolicyDialog(QWidget* parent) : QWidget(parent) {
   
   setObjectName(QStringLiteral("policyDialog"));
   bind(this, [this] { setLayoutDirection(isArabic() ? Qt::RightToLeft : Qt::LeftToRight); });
-  BoxDecoration card;
-  card.fill = Qt::white;
-  card.radius = 16;
-  auto* column = cardColumn(this, card, 380, QMargins(24, 20, 24, 12));
+  auto* column = cardColumn(this, auth_style::policyDialog, 380, QMargins(24, 20, 24, 12));
   auto* title = new QLabel;
   title->setObjectName(QStringLiteral("policyDialogTitle"));
   QFont font = title->font();

@@ -4,8 +4,8 @@
 
 #include "core/utils/appstyles.h"
 #include "core/utils/assets.h"
-#include "core/widgets/decorated_box.h"
 
+#include <framework/card.h>
 #include <framework/overlay_scroll_bar.h>
 #include <framework/reactive_region.h>
 #include <framework/router.h>
@@ -77,14 +77,11 @@ PrivacyPolicyScreen::PrivacyPolicyScreen(QWidget* parent) : QWidget(parent) {
   auto* title = new QLabel;
   title->setObjectName(QStringLiteral("policyTitle"));
   title->setAlignment(Qt::AlignCenter);
-  TextStyle{AppColors::teal, QStringLiteral("GE_SS_Two"), 24, 700, 1.2, {}}.applyTo(title);
+  framework::applyStyle(title, auth_style::policyTitle);
   bind(title, [title] { title->setText(framework::tr(QStringLiteral("policy_title"))); });
   column->addWidget(title);
 
-  BoxDecoration tealBox;
-  tealBox.fill = AppColors::teal;
-  tealBox.radius = 16;
-  auto* box = new DecoratedBox(tealBox);
+  auto* box = new framework::Card(auth_style::policyPoints);
   box->setObjectName(QStringLiteral("policyPoints"));
   bind(box, [box] { box->setMaximumWidth(qRound(ScreenScaler::scaledWidth(900))); });
   auto* points = new QVBoxLayout(box);

@@ -93,7 +93,7 @@ SignInScreen::SignInScreen(QWidget* parent) : QWidget(parent) {
   fields->setContentsMargins(0, 0, 0, 0);
   bindSpacing(form, fields, 16);
   fields->addWidget(authTitle(keyed(QStringLiteral("log_in"))));
-  fields->addWidget(telephoneField(c->phoneController, KeyboardType::Phone));
+  fields->addWidget(telephoneField(c->phoneController));
   fields->addWidget(passwordField(c));
   fields->addWidget(signInButton(c), 0, Qt::AlignHCenter);
   auto* card = new framework::Form(c->formKey, form);

@@ -28,7 +28,7 @@ using framework::ScreenScaler;
 namespace {
 
 QWidget* phoneField(SignUpController* c) {
-  auto* field = telephoneField(c->phoneController, KeyboardType::Number);
+  auto* field = telephoneField(c->phoneController);
   bind(field, [field] { field->setFixedWidth(qRound(ScreenScaler::width() * 0.7)); });
   return field;
 }

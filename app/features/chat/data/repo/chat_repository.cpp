@@ -1,9 +1,10 @@
 #include "chat_repository.h"
 
+#include "core/utils/logging.h"
+
 #include <engine/components.h>
 #include <plugins/registrations.h>
 
-#include <QDebug>
 #include <QObject>
 
 #include <algorithm>
@@ -46,7 +47,7 @@ std::optional<ChatMessage> readMessage(const firestore::DocumentSnapshot& docume
   try {
     return ChatMessage::fromMap(document.data);
   } catch (const ChatMessageError& error) {
-    qWarning().noquote() << "⚠️ message " + document.id() + " skipped:" << error.what();
+    qCWarning(lcChat).noquote() << "⚠️ message " + document.id() + " skipped:" << error.what();
     return std::nullopt;
   }
 }
@@ -57,7 +58,7 @@ ChatRepository::ChatRepository() {
   try {
     firestore_ = engine::ComponentRegistry::instance().get<firestore::Firestore>(plugins::kFirestore);
   } catch (const std::exception& error) {
-    qWarning().noquote() << "🔥 chat without Cloud Firestore:" << error.what();
+    qCWarning(lcChat).noquote() << "🔥 chat without Cloud Firestore:" << error.what();
   }
 }
 
@@ -112,7 +113,7 @@ QCoro::Task<> ChatRepository::send(Conversation conversation, ChatMessage messag
   if (!*unsent || (*unsent)->text != message.message || (*unsent)->chatId != id)
     *unsent = Unsent{message.message, id, messagesPath(id) + QLatin1Char('/') + firestore::autoId()};
   const QString path = (*unsent)->path;
-  qDebug().noquote() << "✉️ sending message " + path.section('/', -1) + " (" +
+  qCDebug(lcChat).noquote() << "✉️ sending message " + path.section('/', -1) + " (" +
                             QString::number(message.message.size()) + " characters)";
 
   firestore::WriteBatch batch;
@@ -138,12 +139,12 @@ QCoro::Task<> ChatRepository::send(Conversation conversation, ChatMessage messag
   bool sent = !failure;
   if (failure && outcomeUnknown(*failure)) {
     // The answer was lost, not the message perhaps: it was sent when its document is there.
-    qWarning().noquote() << "🔥 the message's commit has no answer (" + failure->code() +
+    qCWarning(lcChat).noquote() << "🔥 the message's commit has no answer (" + failure->code() +
                                 "); looking for the message";
     try {
       sent = (co_await client->getDocument(path)).exists;
     } catch (const std::exception& error) {
-      qWarning().noquote() << "🔥 looking for the message failed:" << error.what();
+      qCWarning(lcChat).noquote() << "🔥 looking for the message failed:" << error.what();
     }
   }
   if (!sent) throw *failure;
@@ -161,7 +162,7 @@ void ChatRepository::followMessages(const QString& chatId, framework::Observable
                    [this](const firestore::QuerySnapshot& snapshot) { applySnapshot(snapshot); });
   QObject::connect(messagesQuery_.get(), &firestore::LiveQuery::failed, messagesQuery_.get(),
                    [](const firestore::FirestoreError& error) {
-                     qWarning().noquote() << "🔥 listen error: " + error.code() + ": " + error.message();
+                     qCWarning(lcChat).noquote() << "🔥 listen error: " + error.code() + ": " + error.message();
                    });
 }
 
@@ -190,7 +191,7 @@ void ChatRepository::rebuild(const std::vector<firestore::DocumentSnapshot>& doc
 void ChatRepository::applySnapshot(const firestore::QuerySnapshot& snapshot) {
   if (!messages_) return;
   framework::ObservableList<ChatMessage>& messages = *messages_;
-  qDebug().noquote() << "📥 chat snapshot: " + QString::number(snapshot.documents.size()) + " messages";
+  qCDebug(lcChat).noquote() << "📥 chat snapshot: " + QString::number(snapshot.documents.size()) + " messages";
   using Type = firestore::DocumentChange::Type;
   const auto& changes = snapshot.changes;
   auto size = [this] { return static_cast<int>(shown_.size()); };
@@ -260,7 +261,7 @@ void ChatRepository::applySnapshot(const firestore::QuerySnapshot& snapshot) {
   }
   // Changes that do not add up to the snapshot (never expected) give way to the snapshot itself.
   if (outOfStep || shown_.size() != snapshot.documents.size()) {
-    qWarning().noquote() << "⚠️ chat changes out of step with the snapshot; showing it whole";
+    qCWarning(lcChat).noquote() << "⚠️ chat changes out of step with the snapshot; showing it whole";
     rebuild(snapshot.documents);
   }
 }

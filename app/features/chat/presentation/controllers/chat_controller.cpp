@@ -1,5 +1,7 @@
 #include "chat_controller.h"
 
+#include "core/utils/logging.h"
+
 #include "core/services/local/session_service.h"
 #include "core/services/local/shared_pref.h"
 #include "core/utils/shown_text.h"
@@ -12,7 +14,6 @@
 #include <framework/router.h>
 #include <framework/task.h>
 
-#include <QDebug>
 #include <QStringList>
 
 #include <algorithm>
@@ -70,7 +71,7 @@ std::optional<qint64> ChatController::studentIdOf(const QVariantMap& arguments) 
       id.reset();
       if (model.payload && model.payload->userId) id = toInt(QVariant(*model.payload->userId));
     } else {
-      qDebug().noquote() << "⚠️ the \"login\" argument is not a sign-in answer; ignored";
+      qCDebug(lcChat).noquote() << "⚠️ the \"login\" argument is not a sign-in answer; ignored";
     }
   }
 
@@ -87,13 +88,13 @@ std::optional<qint64> ChatController::studentIdOf(const QVariantMap& arguments) 
       id = ok ? std::optional<qint64>(fromStudentId) : std::nullopt;
     }
   }
-  qDebug().noquote() << "👤 chat student id: " + idText(id);
+  qCDebug(lcChat).noquote() << "👤 chat student id: " + idText(id);
   return id;
 }
 
 framework::ControllerTask<> ChatController::setUp() {
   const QVariantMap arguments = framework::Router::instance().arguments();
-  qDebug().noquote() << "💬 chat arguments: " + argumentsForLog(arguments);
+  qCDebug(lcChat).noquote() << "💬 chat arguments: " + argumentsForLog(arguments);
 
   const std::optional<qint64> studentId = studentIdOf(arguments);
 
@@ -104,7 +105,7 @@ framework::ControllerTask<> ChatController::setUp() {
                          courseArgument.typeId() == QMetaType::ULongLong;
   const qint64 course = isInteger ? courseArgument.toLongLong() : toInt(courseArgument).value_or(0);
   courseId = course;
-  qDebug().noquote() << "📚 chat course id: " + QString::number(course);
+  qCDebug(lcChat).noquote() << "📚 chat course id: " + QString::number(course);
   if (course <= 0) {
     alert(QStringLiteral("courseId مفقود."));
     co_return;
@@ -115,7 +116,7 @@ framework::ControllerTask<> ChatController::setUp() {
   const QString givenName =
       nameArgument.typeId() == QMetaType::QString ? nameArgument.toString().trimmed() : QString();
   if (nameArgument.isValid() && !nameArgument.isNull() && nameArgument.typeId() != QMetaType::QString)
-    qDebug().noquote() << "⚠️ the \"teacherName\" argument is not a text; the default name is shown";
+    qCDebug(lcChat).noquote() << "⚠️ the \"teacherName\" argument is not a text; the default name is shown";
   teacherName.set(givenName.isEmpty() ? kDefaultTeacherName : givenName);
 
   if (!studentId || *studentId == 0) {
@@ -124,17 +125,17 @@ framework::ControllerTask<> ChatController::setUp() {
   }
 
   std::optional<qint64> teacherId;
-  qDebug().noquote() << "🔎 GetInstructorId for course " + QString::number(course);
+  qCDebug(lcChat).noquote() << "🔎 GetInstructorId for course " + QString::number(course);
   try {
     const GetInstructorIdModel answer = co_await StudentCourses::getInstructorId(course);
-    qDebug().noquote() << "🔎 GetInstructorId status: " +
+    qCDebug(lcChat).noquote() << "🔎 GetInstructorId status: " +
                               (answer.status ? (*answer.status ? QStringLiteral("true") : QStringLiteral("false"))
                                              : QStringLiteral("null")) +
                               ", instructor id: " + idText(answer.instructorId) +
                               ", resultmessage: " + answer.resultmessage.value_or(QStringLiteral("null"));
     teacherId = answer.instructorId;
   } catch (const std::exception& error) {
-    qWarning().noquote() << "🔎 GetInstructorId failed:" << error.what();
+    qCWarning(lcChat).noquote() << "🔎 GetInstructorId failed:" << error.what();
   }
   // Only a positive id names a teacher.
   if (!teacherId || *teacherId <= 0) {
@@ -144,7 +145,7 @@ framework::ControllerTask<> ChatController::setUp() {
 
   currentUserId = QString::number(*studentId);
   teacherUid = QString::number(*teacherId);
-  qDebug().noquote() << "💬 chat between student " + *currentUserId + " and teacher " + *teacherUid +
+  qCDebug(lcChat).noquote() << "💬 chat between student " + *currentUserId + " and teacher " + *teacherUid +
                             ": " + chatId();
 
   // Signed in before the first read or write: the database admits signed-in users only.
@@ -164,7 +165,7 @@ framework::ControllerTask<> ChatController::setUp() {
 
   if (name != kDefaultStudentName) co_await upsertUserNameToFirestore(*currentUserId, name);
   co_await ensureChatMetaHasStudentName();
-  qDebug().noquote() << "👤 chat student name: " + name;
+  qCDebug(lcChat).noquote() << "👤 chat student name: " + name;
 
   listenToMessages();
 }
@@ -178,7 +179,7 @@ framework::ControllerTask<QString> ChatController::loadStudentNameFromFirestore(
     const QString name = co_await repository_.studentName(studentId);
     co_return name == kDefaultStudentName ? QString() : name;
   } catch (const std::exception& error) {
-    qWarning().noquote() << "🔥 reading the student's name failed:" << error.what();
+    qCWarning(lcChat).noquote() << "🔥 reading the student's name failed:" << error.what();
   }
   co_return QString();
 }
@@ -187,9 +188,9 @@ framework::ControllerTask<> ChatController::upsertUserNameToFirestore(QString st
   if (studentId.isEmpty() || name.isEmpty()) co_return;
   try {
     co_await repository_.recordStudentName(studentId, name);
-    qDebug().noquote() << "👤 recorded the student's name for " + studentId;
+    qCDebug(lcChat).noquote() << "👤 recorded the student's name for " + studentId;
   } catch (const std::exception& error) {
-    qWarning().noquote() << "🔥 recording the student's name failed:" << error.what();
+    qCWarning(lcChat).noquote() << "🔥 recording the student's name failed:" << error.what();
   }
 }
 
@@ -199,33 +200,33 @@ framework::ControllerTask<> ChatController::ensureChatMetaHasStudentName() {
     if (!recorded.isEmpty() && recorded != kDefaultStudentName) co_return;
     co_await repository_.recordChatStudent(chatId(), currentUserId.value_or(QString()),
                                            studentName.value_or(QString()));
-    qDebug().noquote() << "💬 recorded the student's name with the chat " + chatId();
+    qCDebug(lcChat).noquote() << "💬 recorded the student's name with the chat " + chatId();
   } catch (const std::exception& error) {
-    qWarning().noquote() << "🔥 recording the chat's student name failed:" << error.what();
+    qCWarning(lcChat).noquote() << "🔥 recording the chat's student name failed:" << error.what();
   }
 }
 
 framework::ControllerTask<> ChatController::ensureSignedIn() {
   try {
     const ChatRepository::SignIn user = co_await ChatRepository::ensureSignedIn();
-    qDebug().noquote() << (user.isNew ? "🔐 signed in anonymously: " : "🔐 Firebase user: ") + user.uid;
+    qCDebug(lcChat).noquote() << (user.isNew ? "🔐 signed in anonymously: " : "🔐 Firebase user: ") + user.uid;
   } catch (const firebase_auth::AuthError& error) {
-    qWarning().noquote() << "🔐 Firebase sign-in failed:" << error.code() << error.message();
+    qCWarning(lcChat).noquote() << "🔐 Firebase sign-in failed:" << error.code() << error.message();
     framework::showNotificationBar(QStringLiteral("Firebase Auth Error"),
                                    shownText(error.code() + ": " + error.message()));
   } catch (const std::exception& error) {
-    qWarning().noquote() << "🔐 Firebase sign-in failed:" << error.what();
+    qCWarning(lcChat).noquote() << "🔐 Firebase sign-in failed:" << error.what();
     framework::showNotificationBar(QStringLiteral("Error"), shownText(QString::fromUtf8(error.what())));
   }
 }
 
 void ChatController::listenToMessages() {
   const QString id = chatId();
-  qDebug().noquote() << "👂 listening to the chat " + id;
+  qCDebug(lcChat).noquote() << "👂 listening to the chat " + id;
   try {
     repository_.followMessages(id, messages);
   } catch (const std::exception& error) {
-    qWarning().noquote() << "🔥 listen error: " << error.what();
+    qCWarning(lcChat).noquote() << "🔥 listen error: " << error.what();
   }
 }
 
@@ -243,14 +244,14 @@ const QString kSendFailed = QStringLiteral("تعذّر إرسال الرسالة
 
 framework::ControllerTask<> ChatController::sendMessage(QString typed) {
   if (isSending.peek()) {
-    qDebug().noquote() << "✉️ a message is being sent; this send is ignored";
+    qCDebug(lcChat).noquote() << "✉️ a message is being sent; this send is ignored";
     co_return;
   }
   const QString text = typed.trimmed();
   if (text.isEmpty()) co_return;
   if (!currentUserId || !teacherUid || !studentName || !courseId) {
     // Still starting, or stopped: the text stays for another try.
-    qDebug().noquote() << "✉️ the chat is not ready; nothing is sent";
+    qCDebug(lcChat).noquote() << "✉️ the chat is not ready; nothing is sent";
     alert(kSendFailed);
     co_return;
   }
@@ -266,11 +267,11 @@ framework::ControllerTask<> ChatController::sendMessage(QString typed) {
   isSending.set(true);
   try {
     co_await repository_.send(conversation, std::move(message));
-    qDebug().noquote() << "✅ message sent";
+    qCDebug(lcChat).noquote() << "✅ message sent";
     isSending.set(false);
     emit messageSent(typed);
   } catch (const std::exception& error) {
-    qWarning().noquote() << "🔥 the message was not sent:" << error.what();
+    qCWarning(lcChat).noquote() << "🔥 the message was not sent:" << error.what();
     isSending.set(false);
     alert(kSendFailed);
   }

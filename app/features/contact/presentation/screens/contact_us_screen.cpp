@@ -70,7 +70,7 @@ ContactUsScreen::ContactUsScreen(QWidget* parent) : QWidget(parent) {
   auto* title = new QLabel(QStringLiteral("تواصل معنا"));
   title->setObjectName(QStringLiteral("contactTitle"));
   title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-  AppStyles::title(20).applyTo(title);
+  framework::applyStyle(title, AppStyles::title(20));
   auto* bar = new QHBoxLayout;
   bar->setSpacing(0);
   bar->addWidget(back);

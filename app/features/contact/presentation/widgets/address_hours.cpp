@@ -2,7 +2,7 @@
 
 #include "paragraph.h"
 
-#include "core/utils/appstyles.h"
+#include "../contact_style.h"
 
 #include <framework/reactive_region.h>
 #include <framework/screen_scaler.h>
@@ -16,13 +16,14 @@ AddressHours::AddressHours(const QString& address, const QString& hours, QWidget
     : QWidget(parent) {
   setObjectName(QStringLiteral("contactAddressCard"));
   setAttribute(Qt::WA_TranslucentBackground);
-  const TextStyle heading{AppColors::darkTeal, QStringLiteral("GE_SS_Two"), 14, 900};
-  const TextStyle body{QColor::fromRgba(0xFF3C5560), QStringLiteral("GE_SS_Two"), 14, 600, 1.45};
+  const auto heading = contact_style::addressHeading;
+  const auto body = contact_style::addressBody;
+  const double bodyLines = contact_style::addressBodyLineHeight;
   auto* addressHeading = new Paragraph(QStringLiteral("العنوان"), heading);
-  auto* addressText = new Paragraph(address, body);
+  auto* addressText = new Paragraph(address, body, bodyLines);
   addressText->setObjectName(QStringLiteral("contactAddress"));
   auto* hoursHeading = new Paragraph(QStringLiteral("ساعات العمل"), heading);
-  auto* hoursText = new Paragraph(hours, body);
+  auto* hoursText = new Paragraph(hours, body, bodyLines);
   hoursText->setObjectName(QStringLiteral("contactHours"));
 
   auto* column = new QVBoxLayout(this);

@@ -1,5 +1,7 @@
 #include "contact_info_card.h"
 
+#include "../contact_style.h"
+
 #include "core/utils/appstyles.h"
 #include "core/utils/assets.h"
 
@@ -16,8 +18,8 @@ namespace {
 
 const QColor kTileFill = QColor::fromRgba(0xFFF3FAFC);
 const QColor kFaintTealBorder = QColor::fromRgba(0x1A2F98AC);
-const TextStyle kLabel{AppColors::darkTeal, QStringLiteral("GE_SS_Two"), 14, 800};
-const TextStyle kValue{QColor::fromRgba(0xFF3C5560), QStringLiteral("GE_SS_Two"), 13.5, 700};
+const framework::LabelStyle& kLabel = contact_style::tileLabel;
+const framework::LabelStyle& kValue = contact_style::tileValue;
 
 double padX() { return ScreenScaler::scaledWidth(12); }
 double padY() { return ScreenScaler::scaledHeight(12); }

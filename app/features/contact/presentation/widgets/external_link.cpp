@@ -1,10 +1,11 @@
 #include "external_link.h"
 
+#include "core/utils/logging.h"
+
 #include <engine/components.h>
 #include <plugins/registrations.h>
 #include <url_launcher/url_launcher.h>
 
-#include <QDebug>
 
 QCoro::Task<> openExternalLink(QUrl link) {
   try {
@@ -12,6 +13,6 @@ QCoro::Task<> openExternalLink(QUrl link) {
         plugins::kUrlLauncher);
     if (co_await launcher->canLaunch(link)) co_await launcher->launch(link);
   } catch (const std::exception& error) {
-    qDebug().noquote() << QStringLiteral("contact link: ") + QString::fromUtf8(error.what());
+    qCDebug(lcSettings).noquote() << QStringLiteral("contact link: ") + QString::fromUtf8(error.what());
   }
 }

@@ -2,6 +2,8 @@
 
 #include "external_link.h"
 
+#include "../contact_style.h"
+
 #include "core/utils/appstyles.h"
 #include "core/utils/assets.h"
 
@@ -20,9 +22,6 @@ namespace {
 constexpr double kRadius = 14;
 const QColor kSubtitle = QColor::fromRgba(0xFF3C5560);
 
-QFont styleFont(double size, int weight) {
-  return TextStyle{Qt::black, QStringLiteral("GE_SS_Two"), size, weight}.font();
-}
 
 QPainterPath cardShape(const QRectF& rect) {
   QPainterPath path;
@@ -42,8 +41,8 @@ class MapPill : public QWidget {
   }
 
   QSize sizeHint() const override {
-    const QFontMetricsF titleMetrics(styleFont(16, 800));
-    const QFontMetricsF subtitleMetrics(styleFont(12.5, 600));
+    const QFontMetricsF titleMetrics(contact_style::mapTitle.font());
+    const QFontMetricsF subtitleMetrics(contact_style::mapSubtitle.font());
     const double texts = std::max(titleMetrics.horizontalAdvance(title_),
                                   subtitleMetrics.horizontalAdvance(subtitle_));
     const double width = 2 * padX() + circle() + gap() + texts;
@@ -72,8 +71,8 @@ class MapPill : public QWidget {
         .paint(&painter,
                QRectF(circleBox.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)).toRect());
 
-    const QFont titleFont = styleFont(16, 800);
-    const QFont subtitleFont = styleFont(12.5, 600);
+    const QFont titleFont = contact_style::mapTitle.font();
+    const QFont subtitleFont = contact_style::mapSubtitle.font();
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF subtitleMetrics(subtitleFont);
     const double textWidth = std::max(0.0, width() - 2 * padX() - side - gap());
@@ -114,7 +113,7 @@ class MapChip : public QWidget {
   static QString text() { return QStringLiteral("فتح بالخريطة"); }
 
   QSize sizeHint() const override {
-    const QFontMetricsF metrics(styleFont(12, 700));
+    const QFontMetricsF metrics(contact_style::mapChip.font());
     const double width = 2 * padX() + icon() + gap() + metrics.horizontalAdvance(text());
     const double height = 2 * padY() + std::max(icon(), metrics.height());
     return {int(std::ceil(width)) + 1, int(std::ceil(height))};
@@ -133,7 +132,7 @@ class MapChip : public QWidget {
     const QRectF iconBox(rtl ? width() - padX() - icon() : padX(), (height() - icon()) / 2, icon(),
                          icon());
     assetIcon(QStringLiteral("open_in_new"), AppColors::teal).paint(&painter, iconBox.toRect());
-    const QFont font = styleFont(12, 700);
+    const QFont font = contact_style::mapChip.font();
     painter.setFont(font);
     painter.setPen(AppColors::teal);
     const double textWidth = std::max(0.0, width() - 2 * padX() - icon() - gap());

@@ -35,8 +35,8 @@ QTextOption optionFor(Qt::LayoutDirection direction) {
 
 }  // namespace
 
-Paragraph::Paragraph(QString text, TextStyle style, QWidget* parent)
-    : QWidget(parent), text_(std::move(text)), style_(std::move(style)) {
+Paragraph::Paragraph(QString text, framework::LabelStyle style, double lineHeight, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), style_(std::move(style)), lineHeight_(lineHeight) {
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
@@ -61,7 +61,7 @@ Paragraph::Paragraph(QString text, TextStyle style, QWidget* parent)
 }
 
 double Paragraph::linePitch() const {
-  return std::max(double(QFontMetricsF(font()).height()), font().pixelSize() * style_.height);
+  return std::max(double(QFontMetricsF(font()).height()), font().pixelSize() * lineHeight_);
 }
 
 int Paragraph::heightForWidth(int width) const {

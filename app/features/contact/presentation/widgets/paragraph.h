@@ -1,10 +1,9 @@
 #pragma once
 
-// A wrapped plain text in a style whose line height is a multiple of its font size (the style's
-// `height`), aligned to the start of the reading direction. Its height follows its width; the font
+// A wrapped plain text in a style, its line height a multiple of its font size, aligned to the start of the reading direction. Its height follows its width; the font
 // and the shadow follow the view's size.
 
-#include "core/utils/appstyles.h"
+#include <framework/style.h>
 
 #include <QWidget>
 
@@ -12,10 +11,11 @@ class Paragraph : public QWidget {
   Q_OBJECT
 
  public:
-  Paragraph(QString text, TextStyle style, QWidget* parent = nullptr);
+  Paragraph(QString text, framework::LabelStyle style, double lineHeight = 1.0,
+            QWidget* parent = nullptr);
 
   QString text() const { return text_; }
-  const TextStyle& style() const { return style_; }
+  const framework::LabelStyle& style() const { return style_; }
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -30,5 +30,6 @@ class Paragraph : public QWidget {
   double linePitch() const;
 
   QString text_;
-  TextStyle style_;
+  framework::LabelStyle style_;
+  double lineHeight_;
 };

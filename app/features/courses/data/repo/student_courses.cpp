@@ -1,11 +1,12 @@
 #include "student_courses.h"
 
+#include "core/utils/logging.h"
+
 #include "core/errors/app_error.h"
 #include "core/services/remote/api_service.h"
 #include "core/services/remote/student_api.h"
 #include "features/courses/data/repo/posted_answers.h"
 
-#include <QDebug>
 #include <QJsonObject>
 
 namespace {
@@ -61,7 +62,7 @@ QCoro::Task<ApiAnswer> askInstructorId(QString queryKey, qint64 courseId) {
   operation.query(queryKey, courseId).withToken();
   const QString address = operation.address().pathAndQuery();
   ApiAnswer answer = co_await StudentApi::send(operation);
-  qDebug().noquote() << "🔎 GET " + address + " status " + QString::number(answer.statusCode()) +
+  qCDebug(lcCourses).noquote() << "🔎 GET " + address + " status " + QString::number(answer.statusCode()) +
                             ": " + loggedBody(answer);
   co_return answer;
 }
@@ -77,7 +78,7 @@ QCoro::Task<StudentCoursesModel> StudentCourses::getStudentCourse() {
   operation.withToken();
   const ApiAnswer answer = co_await StudentApi::send(operation);
   const int status = answer.statusCode();
-  qDebug().noquote() << QStringLiteral("GET /getStudentCourses code=") + QString::number(status);
+  qCDebug(lcCourses).noquote() << QStringLiteral("GET /getStudentCourses code=") + QString::number(status);
 
   if (status == 204 || status == 404) co_return StudentCoursesModel();
   const QJsonObject object = objectAllowingEmpty(answer);
@@ -141,7 +142,7 @@ QCoro::Task<> StudentCourses::removeCourseFavourite(qint64 courseId) {
 
 QCoro::Task<CourseDetails> StudentCourses::getCourseDetails(qint64 courseId) {
   const ApiAnswer answer = co_await StudentApi::send(courseDetailsOperation(courseId));
-  qDebug().noquote() << "GET /GetCourseDetails?CourseId=" + QString::number(courseId) +
+  qCDebug(lcCourses).noquote() << "GET /GetCourseDetails?CourseId=" + QString::number(courseId) +
                             " code=" + QString::number(answer.statusCode());
   CourseDetails model = CourseDetails::fromJson(courseDetailsObject(answer));
   if (model.status != true) answer.fail(shownMessage(model.resultmessage).value_or(kDetailsFailed));
@@ -163,7 +164,7 @@ QCoro::Task<QString> StudentCourses::createRate(qint64 courseId, QString rateTex
                          {QStringLiteral("Rateing"), rating},
                          {QStringLiteral("RateText"), rateText}};
   // The review is the student's own words: the log says only how long it is.
-  qDebug().noquote() << QStringLiteral("createRate body: {CourseId: %1, Rateing: %2, RateText: %3 characters}")
+  qCDebug(lcCourses).noquote() << QStringLiteral("createRate body: {CourseId: %1, Rateing: %2, RateText: %3 characters}")
                             .arg(courseId)
                             .arg(rating)
                             .arg(rateText.size());
@@ -179,11 +180,11 @@ QCoro::Task<GetInstructorIdModel> StudentCourses::getInstructorId(qint64 courseI
   try {
     firstModel = GetInstructorIdModel::fromJson(first.object());
   } catch (const AppError& error) {
-    qWarning().noquote() << "🔎 GetInstructorId: the answer cannot be read:" << error.message();
+    qCWarning(lcCourses).noquote() << "🔎 GetInstructorId: the answer cannot be read:" << error.message();
     throw;
   }
   if (namesTeacher(firstModel)) {
-    qDebug().noquote() << "🔎 instructor id " + QString::number(*firstModel.instructorId);
+    qCDebug(lcCourses).noquote() << "🔎 instructor id " + QString::number(*firstModel.instructorId);
     co_return firstModel;
   }
 
@@ -192,12 +193,12 @@ QCoro::Task<GetInstructorIdModel> StudentCourses::getInstructorId(qint64 courseI
   try {
     secondModel = GetInstructorIdModel::fromJson(second.object());
   } catch (const AppError& error) {
-    qWarning().noquote() << "🔎 GetInstructorId, second try: the answer cannot be read:"
+    qCWarning(lcCourses).noquote() << "🔎 GetInstructorId, second try: the answer cannot be read:"
                          << error.message();
     co_return firstModel;
   }
   if (namesTeacher(secondModel)) {
-    qDebug().noquote() << "🔎 instructor id " + QString::number(*secondModel.instructorId);
+    qCDebug(lcCourses).noquote() << "🔎 instructor id " + QString::number(*secondModel.instructorId);
     co_return secondModel;
   }
   co_return second.isSuccess() ? secondModel : firstModel;

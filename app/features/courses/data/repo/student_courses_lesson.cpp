@@ -2,12 +2,13 @@
 
 #include "student_courses.h"
 
+#include "core/utils/logging.h"
+
 #include "core/errors/app_error.h"
 #include "core/services/remote/api_service.h"
 #include "core/services/remote/student_api.h"
 #include "features/courses/data/repo/posted_answers.h"
 
-#include <QDebug>
 #include <QJsonObject>
 
 const QString StudentCourses::kQuestionsFailed = QStringLiteral("تعذّر تحميل أسئلة الامتحان.");
@@ -48,7 +49,7 @@ QCoro::Task<GetQuestionExamModel> StudentCourses::getQuestionExam(qint64 examId)
       ApiOperation::get(ApiFamily::Student, QStringLiteral("GetQuestionExam"));
   operation.query(QStringLiteral("ExamId"), examId);
   const ApiAnswer answer = co_await StudentApi::send(operation);
-  qDebug().noquote() << "GET /GetQuestionExam?ExamId=" + QString::number(examId) +
+  qCDebug(lcCourses).noquote() << "GET /GetQuestionExam?ExamId=" + QString::number(examId) +
                             " code=" + QString::number(answer.statusCode());
   // The status first: an error page is never read as an exam.
   if (!answer.isSuccess()) {
@@ -61,7 +62,7 @@ QCoro::Task<GetQuestionExamModel> StudentCourses::getQuestionExam(qint64 examId)
   try {
     model = GetQuestionExamModel::fromJson(answer.object());
   } catch (const AppError& error) {
-    qWarning().noquote() << "GetQuestionExam: the answer cannot be read:" << error.message();
+    qCWarning(lcCourses).noquote() << "GetQuestionExam: the answer cannot be read:" << error.message();
     answer.fail(kQuestionsFailed);
   }
   if (model.status != true)
@@ -85,7 +86,7 @@ QCoro::Task<QString> StudentCourses::createcommint(QString text, qint64 courseId
                                          {QStringLiteral("CommintText"), text},
                                          {QStringLiteral("VideoType"), videoType}});
   // The comment is the student's own words: the log says only how long it is.
-  qDebug().noquote() << QStringLiteral("CreateCommint: course %1, video %2, %3 characters")
+  qCDebug(lcCourses).noquote() << QStringLiteral("CreateCommint: course %1, video %2, %3 characters")
                             .arg(courseId)
                             .arg(videoId)
                             .arg(text.size());
@@ -100,7 +101,7 @@ QCoro::Task<QString> StudentCourses::attendance(qint64 courseId, QString courseN
                                          {QStringLiteral("VideoName"), videoName},
                                          {QStringLiteral("CourseId"), courseId},
                                          {QStringLiteral("CourseName"), courseName}});
-  qDebug().noquote() << "Attendance: student \"" + studentName + "\", video " + videoName +
+  qCDebug(lcCourses).noquote() << "Attendance: student \"" + studentName + "\", video " + videoName +
                             ", course " + QString::number(courseId);
   const ApiAnswer answer = co_await StudentApi::send(operation);
   co_return postedMessage(answer, kAttendanceFailed).value_or(QString());

@@ -1,5 +1,7 @@
 #include "course_details_screen_controller.h"
 
+#include "core/utils/logging.h"
+
 #include "config/routes.h"
 #include "core/errors/app_error.h"
 #include "core/services/local/session_service.h"
@@ -9,7 +11,6 @@
 #include <framework/task.h>
 #include <framework/translations.h>
 
-#include <QDebug>
 
 #include <vector>
 
@@ -24,7 +25,7 @@ void alert(const QString& message) { framework::showNotificationBar(kAlert, mess
 void CourseDetailsScreenController::onInit() {
   framework::Controller::onInit();
   courseId = resolveCourseId();
-  qDebug().noquote() << "course page: course id" << courseId;
+  qCDebug(lcCourses).noquote() << "course page: course id" << courseId;
   framework::spawn(fetch(), QStringLiteral("loading the course"));
 }
 
@@ -101,7 +102,7 @@ void CourseDetailsScreenController::applyRating(const std::optional<CourseRating
 }
 
 framework::ControllerTask<bool> CourseDetailsScreenController::submitRating(int stars, QString text) {
-  qDebug().noquote() << "course page: rating course" << courseId << "with" << stars << "stars";
+  qCDebug(lcCourses).noquote() << "course page: rating course" << courseId << "with" << stars << "stars";
   if (isSubmittingRating.peek()) co_return false;
   if (stars < 1 || stars > 5) {
     alert(QStringLiteral("اختر عدد النجوم من 1 إلى 5."));
@@ -128,7 +129,7 @@ framework::ControllerTask<bool> CourseDetailsScreenController::submitRating(int 
     try {
       co_await refreshRatings();
     } catch (const std::exception& error) {
-      qWarning().noquote() << "course page: the ratings could not be refreshed:"
+      qCWarning(lcCourses).noquote() << "course page: the ratings could not be refreshed:"
                            << ::errorText(error);
     }
   } else if (failure) {
@@ -141,7 +142,7 @@ framework::ControllerTask<bool> CourseDetailsScreenController::submitRating(int 
 void CourseDetailsScreenController::openLesson(const SyllabusLesson& lesson) {
   if (courseId <= 0 || lesson.name.isEmpty()) {
     alert(QStringLiteral("لا يمكن فتح الفيديو: courseId أو الاسم مفقود."));
-    qWarning().noquote() << "course page: no lesson opens without a course id";
+    qCWarning(lcCourses).noquote() << "course page: no lesson opens without a course id";
     return;
   }
   const std::optional<CourseDetails>& answer = details.peek();
@@ -149,7 +150,7 @@ void CourseDetailsScreenController::openLesson(const SyllabusLesson& lesson) {
       answer && answer->payload ? videoAt(*answer->payload, lesson.position) : std::nullopt;
   if (!video) {
     alert(QStringLiteral("تعذّر العثور على هذا الفيديو."));
-    qWarning().noquote() << "course page: no video at unit" << lesson.position.unit << "chapter"
+    qCWarning(lcCourses).noquote() << "course page: no video at unit" << lesson.position.unit << "chapter"
                          << lesson.position.chapter << "place" << lesson.position.video;
     return;
   }
@@ -172,11 +173,11 @@ void CourseDetailsScreenController::openVideoFrom(const CourseVideos& video) {
   const QVariant examVideoId = video.videoId ? QVariant(*video.videoId) : QVariant();
   if (courseId < 1 || !guid) {
     alert(QStringLiteral("لا يمكن فتح الفيديو: بيانات ناقصة."));
-    qWarning().noquote() << "course page: lesson without data: course" << courseId << "guid"
+    qCWarning(lcCourses).noquote() << "course page: lesson without data: course" << courseId << "guid"
                          << guid.value_or(QString()) << "exam video id" << examVideoId.toString();
     return;
   }
-  qDebug().noquote() << "course page: opening lesson: course" << courseId << "guid" << *guid
+  qCDebug(lcCourses).noquote() << "course page: opening lesson: course" << courseId << "guid" << *guid
                      << "exam video id" << examVideoId.toString() << "type" << type;
   QVariantMap arguments{{QStringLiteral("courseId"), courseId},
                         {QStringLiteral("videoGuid"), *guid},
@@ -196,7 +197,7 @@ void CourseDetailsScreenController::openTeacherChat() {
     return;
   }
   const QString studentName = SessionService::chatStudentName();
-  qDebug().noquote() << "course page: opening the teacher chat as" << studentName;
+  qCDebug(lcCourses).noquote() << "course page: opening the teacher chat as" << studentName;
   framework::Router::instance().open(Routes::chatWithTeacher,
                                      QVariantMap{{QStringLiteral("userId"), *studentId},
                                                  {QStringLiteral("courseId"), courseId},

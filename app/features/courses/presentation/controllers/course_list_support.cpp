@@ -72,6 +72,21 @@ void showBar(News news, const QString& title, const QString& message) {
   framework::showNotificationBar(title, shownText(message), options);
 }
 
+QString CourseList::setQuery(const QString& value) {
+  query.set(value);
+  return value;
+}
+
+void CourseList::clearQuery() {
+  query.set(QString());
+  mark(std::nullopt, std::nullopt);
+}
+
+void CourseList::mark(std::optional<int> row, std::optional<qint64> courseId) {
+  markedCourse_ = row ? courseId : std::nullopt;
+  highlightedIndex.set(row);
+}
+
 void showNoMatch() {
   showBar(News::NotFound, QStringLiteral("بحث"), QStringLiteral("لا توجد دورة مطابقة للبحث"));
 }

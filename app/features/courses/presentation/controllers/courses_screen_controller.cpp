@@ -1,5 +1,7 @@
 #include "courses_screen_controller.h"
 
+#include "core/utils/logging.h"
+
 #include "config/routes.h"
 
 #include "course_list_support.h"
@@ -15,7 +17,6 @@
 #include <framework/task.h>
 
 #include <QCoro/QCoroTimer>
-#include <QDebug>
 
 #include <chrono>
 
@@ -40,11 +41,33 @@ CourseItemVM CourseItemVM::fromPayload(const StudentCoursesModel::Payload& entry
   return item;
 }
 
-CoursesScreenController::CoursesScreenController()
-    : scrollController(new framework::ScrollController(this)) {
-  searchIn(courses, scrollController, [](const CourseItemVM& c) {
-    return QStringList{c.name, c.subject, c.teacher, c.track, QString::number(c.id)};
-  });
+CoursesScreenController::CoursesScreenController() {
+  scrollController = new framework::ScrollController(this);
+  listRows(courses);
+}
+
+QStringList CoursesScreenController::textsOf(const CourseItemVM& item) const {
+  return QStringList{item.name, item.subject, item.teacher, item.track, QString::number(item.id)};
+}
+
+CourseCardData CoursesScreenController::cardOf(const CourseItemVM& item) const {
+  CourseCardData card = courseCardOf(item.name, item.teacher, item.subject, item.track);
+  card.isFavourite = favouriteIds.peek().contains(item.id);
+  card.isBusy = favouriteBusyIds.peek().contains(item.id);
+  return card;
+}
+
+void CoursesScreenController::clickRow(int row, bool onHeart) {
+  const CourseItemVM item = courses.peek().at(std::size_t(row));
+  if (onHeart) {
+    framework::spawn(toggleFavourite(item), QStringLiteral("a favourite course"));
+  } else {
+    openCourse(item);
+  }
+}
+
+void CoursesScreenController::reload() {
+  framework::spawn(fetchCourses(), QStringLiteral("loading the courses"));
 }
 
 void CoursesScreenController::onInit() {
@@ -57,7 +80,7 @@ void CoursesScreenController::onInit() {
   for (auto it = arguments.cbegin(); it != arguments.cend(); ++it) {
     shown << it.key() + QStringLiteral(": ") + it.value().toString();
   }
-  qDebug().noquote() << QStringLiteral("✅ CoursesScreenController.onInit args={") +
+  qCDebug(lcCourses).noquote() << QStringLiteral("✅ CoursesScreenController.onInit args={") +
                             shown.join(QStringLiteral(", ")) + u'}';
 }
 
@@ -77,7 +100,7 @@ framework::ControllerTask<> CoursesScreenController::fetchCourses() {
       items.reserve(std::size_t(entries.size()));
       for (const auto& entry : entries) items.push_back(CourseItemVM::fromPayload(entry));
       courses.reset(std::move(items));  // the whole content, in one change
-      qDebug().noquote() << QStringLiteral("items.length = ") +
+      qCDebug(lcCourses).noquote() << QStringLiteral("items.length = ") +
                                 QString::number(courses.peek().size());
       co_await maybeShowCompleteProfilePopup();
     }
@@ -100,7 +123,7 @@ framework::ControllerTask<> CoursesScreenController::fetchFavouriteIds() {
       if (id > 0) ids.insert(id);
     }
   } catch (const std::exception& error) {
-    qDebug().noquote() << QStringLiteral("favourite ids not refreshed: ") + ::errorText(error);
+    qCDebug(lcCourses).noquote() << QStringLiteral("favourite ids not refreshed: ") + ::errorText(error);
     co_return;
   }
   favouriteIds.set(std::move(ids));

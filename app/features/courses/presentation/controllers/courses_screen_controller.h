@@ -35,17 +35,16 @@ struct CourseItemVM {
   bool operator==(const CourseItemVM&) const = default;
 };
 
+// isLoading, errorText, query, scrollController, highlightedIndex and the search are the course
+// list's (course_list::CourseList).
 class CoursesScreenController : public framework::Controller,
-                                public course_list::ListSearch<CourseItemVM> {
+                                public course_list::CourseListOf<CourseItemVM> {
   Q_OBJECT
 
  public:
   CoursesScreenController();
 
-  framework::Observable<bool> isLoading{true};
-  framework::Observable<std::optional<QString>> errorText;
   framework::ObservableList<CourseItemVM> courses;
-  framework::ScrollController* scrollController;
   framework::Observable<bool> profilePromptShown{false};
   framework::Observable<QSet<qint64>> favouriteIds;
   framework::Observable<QSet<qint64>> favouriteBusyIds;
@@ -71,6 +70,16 @@ class CoursesScreenController : public framework::Controller,
   QCoro::Task<> removeCourseFavourite(qint64 courseId);
   void openCourse(const CourseItemVM& item);
 
+  // The page: a click on a card toggles its heart or opens the course; retry loads again.
+  bool anyBusy() const override { return !favouriteBusyIds().isEmpty(); }
+  void watchCards() const override { favouriteIds(); }
+  void clickRow(int row, bool onHeart) override;
+  void reload() override;
+
+ protected:
+  qint64 idOf(const CourseItemVM& item) const override { return item.id; }
+  QStringList textsOf(const CourseItemVM& item) const override;
+  CourseCardData cardOf(const CourseItemVM& item) const override;
 
  private:
   void showForceProfileDialog();

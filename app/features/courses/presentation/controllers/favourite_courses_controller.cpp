@@ -19,11 +19,34 @@ FavCourseVM FavCourseVM::fromPayload(const GetFavouriteCourseModel::Payload& ent
   return row;
 }
 
-FavouriteCoursesController::FavouriteCoursesController()
-    : scrollController(new framework::ScrollController(this)) {
-  searchIn(favourites, scrollController, [](const FavCourseVM& f) {
-    return QStringList{f.courseName, f.subjectName, f.teacherName, QString::number(f.courseId)};
-  });
+FavouriteCoursesController::FavouriteCoursesController() {
+  scrollController = new framework::ScrollController(this);
+  listRows(favourites);
+}
+
+QStringList FavouriteCoursesController::textsOf(const FavCourseVM& item) const {
+  return QStringList{item.courseName, item.subjectName, item.teacherName,
+                     QString::number(item.courseId)};
+}
+
+CourseCardData FavouriteCoursesController::cardOf(const FavCourseVM& item) const {
+  CourseCardData card = courseCardOf(item.courseName, item.teacherName, item.subjectName);
+  card.isFavourite = true;
+  card.isBusy = busyIds.peek().contains(item.courseId);
+  return card;
+}
+
+void FavouriteCoursesController::clickRow(int row, bool onHeart) {
+  const FavCourseVM item = favourites.peek().at(std::size_t(row));
+  if (onHeart) {
+    framework::spawn(removeFromFavourite(item), QStringLiteral("removing a favourite course"));
+  } else {
+    openCourse(item);
+  }
+}
+
+void FavouriteCoursesController::reload() {
+  framework::spawn(fetchFavouriteCourses(), QStringLiteral("loading the favourite courses"));
 }
 
 void FavouriteCoursesController::onInit() {

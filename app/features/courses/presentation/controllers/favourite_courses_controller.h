@@ -31,17 +31,16 @@ struct FavCourseVM {
   bool operator==(const FavCourseVM&) const = default;
 };
 
+// isLoading, errorText, query, scrollController, highlightedIndex and the search are the course
+// list's (course_list::CourseList).
 class FavouriteCoursesController : public framework::Controller,
-                                   public course_list::ListSearch<FavCourseVM> {
+                                   public course_list::CourseListOf<FavCourseVM> {
   Q_OBJECT
 
  public:
   FavouriteCoursesController();
 
-  framework::Observable<bool> isLoading{true};
-  framework::Observable<std::optional<QString>> errorText;
   framework::ObservableList<FavCourseVM> favourites;
-  framework::ScrollController* scrollController;
   framework::Observable<QSet<qint64>> busyIds;
 
   void onInit() override;
@@ -55,6 +54,16 @@ class FavouriteCoursesController : public framework::Controller,
   bool isFavLoading(qint64 courseId) const;
   void openCourse(const FavCourseVM& item);
 
+  // The page: a click on a card's heart removes the course, elsewhere opens it; retry loads
+  // again.
+  bool anyBusy() const override { return !busyIds().isEmpty(); }
+  void clickRow(int row, bool onHeart) override;
+  void reload() override;
+
+ protected:
+  qint64 idOf(const FavCourseVM& item) const override { return item.courseId; }
+  QStringList textsOf(const FavCourseVM& item) const override;
+  CourseCardData cardOf(const FavCourseVM& item) const override;
 
  private:
   void restoreRows(const std::vector<FavCourseVM>& before, qint64 id);

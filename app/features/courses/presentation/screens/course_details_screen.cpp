@@ -201,7 +201,7 @@ QWidget* contentView(CourseDetailsScreenController* c) {
   auto* items = new QVBoxLayout(column);
   items->setContentsMargins(0, 0, 0, 0);
 
-  auto* name = plainLabel(QStringLiteral("courseName"), AppStyles::title().labelStyle(), Qt::AlignCenter);
+  auto* name = plainLabel(QStringLiteral("courseName"), AppStyles::title(), Qt::AlignCenter);
   name->setWordWrap(true);
   auto* subject = plainLabel(QStringLiteral("courseSubject"), st::subject, Qt::AlignCenter);
   subject->setWordWrap(true);

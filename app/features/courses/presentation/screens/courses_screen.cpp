@@ -13,65 +13,18 @@
 #include <framework/task.h>
 #include <framework/translations.h>
 
-#include <QPointer>
-
-namespace {
-
-CourseCardData cardOf(const CoursesScreenController* c, const CourseItemVM& item) {
-  const int row = int(&item - c->courses.peek().data());
-  CourseCardData card;
-  card.title = item.name.trimmed();
-  if (card.title.isEmpty()) card.title = item.subject.trimmed();
-  if (card.title.isEmpty()) card.title = QStringLiteral("—");
-  card.teacher = item.teacher.trimmed();
-  card.subject = item.subject.trimmed();
-  card.track = item.track.trimmed();
-  card.isFavourite = c->favouriteIds.peek().contains(item.id);
-  card.isBusy = c->favouriteBusyIds.peek().contains(item.id);
-  card.isHighlighted = c->highlightedIndex.peek() == row;
-  return card;
-}
-
-}  // namespace
-
 CoursesScreen::CoursesScreen(QWidget* parent) : QWidget(parent) {
   setLayoutDirection(isArabic() ? Qt::RightToLeft : Qt::LeftToRight);
-  auto* c = framework::Registry::find<CoursesScreenController>();
-
-  CourseListPageSpec spec;
-  spec.objectName = QStringLiteral("coursesScreen");
-  spec.title = [] { return framework::tr(QStringLiteral("my_courses")); };
+  CourseListLook look;
+  look.objectName = QStringLiteral("coursesScreen");
+  look.title = [] { return framework::tr(QStringLiteral("my_courses")); };
   // Back to a fresh dashboard, also when this page is itself a dashboard tab.
-  spec.back = [] { framework::Router::instance().clearAndOpen(Routes::dashboardScreen); };
-  spec.maxBodyWidth = 420;
-  spec.cardKind = CourseCardKind::MyCourses;
-  spec.isLoading = [c] { return c->isLoading(); };
-  spec.errorText = [c] { return c->errorText(); };
-  spec.query = [c] { return c->query(); };
-  spec.emptyText = [] { return framework::tr(QStringLiteral("there_are_no_courses_currently")); };
-  spec.retryText = [] { return framework::tr(QStringLiteral("try_again")); };
-  spec.list = framework::listView(
-      c->courses, new CourseCardDelegate<CourseItemVM>(
-                      [c](const CourseItemVM& item) { return cardOf(c, item); },
-                      CourseCardKind::MyCourses));
-  spec.rowCount = [c] { return c->courses.size(); };
-  spec.cardState = [c] { c->favouriteIds(); };
-  spec.highlighted = [c] { return c->highlightedIndex(); };
-  spec.anyBusy = [c] { return !c->favouriteBusyIds().isEmpty(); };
-  spec.setQuery = [c](const QString& text) { c->setQuery(text); };
-  spec.clearQuery = [c] { c->clearQuery(); };
-  spec.findAndScroll = [c] { c->findAndScroll(); };
-  spec.retry = [c] { framework::spawn(c->fetchCourses(), QStringLiteral("loading the courses")); };
-  spec.click = [c](int row, bool onHeart) {
-    const CourseItemVM item = c->courses.peek().at(std::size_t(row));
-    if (onHeart) {
-      framework::spawn(c->toggleFavourite(item), QStringLiteral("a favourite course"));
-    } else {
-      c->openCourse(item);
-    }
-  };
-  spec.scroll = c->scrollController;
-  buildCourseListPage(this, std::move(spec));
+  look.back = [] { framework::Router::instance().clearAndOpen(Routes::dashboardScreen); };
+  look.maxBodyWidth = 420;
+  look.cardKind = CourseCardKind::MyCourses;
+  look.emptyText = [] { return framework::tr(QStringLiteral("there_are_no_courses_currently")); };
+  look.retryText = [] { return framework::tr(QStringLiteral("try_again")); };
+  buildCourseListPage(this, framework::Registry::find<CoursesScreenController>(), std::move(look));
 }
 
 void CoursesScreen::showEvent(QShowEvent* event) {

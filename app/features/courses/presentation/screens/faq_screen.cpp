@@ -64,8 +64,7 @@ class FaqTile : public framework::CardButton {
     sign_ = new framework::IconWidget(QIcon(), courses_style::faqSignSize);
     sign_->setObjectName(QStringLiteral("faqSign"));
     header->addWidget(sign_, 0, Qt::AlignTop);
-    auto* question = new TextWidget({item.question,
-                                     framework::LabelStyle{16, QFont::ExtraBold, AppColors::teal},
+    auto* question = new TextWidget({item.question, courses_style::faqQuestion,
                                      Qt::AlignRight | Qt::AlignVCenter, 2, {}});
     question->setObjectName(QStringLiteral("faqQuestion"));
     header->addWidget(question, 1);
@@ -75,6 +74,7 @@ class FaqTile : public framework::CardButton {
     answer_->setObjectName(QStringLiteral("faqAnswer"));
     answer_->setWordWrap(true);
     answer_->setTextFormat(Qt::PlainText);
+    framework::applyStyle(answer_, courses_style::faqAnswer);
     opacity_ = new QGraphicsOpacityEffect(answer_);
     answer_->setGraphicsEffect(opacity_);
     column->addWidget(answer_);
@@ -85,21 +85,16 @@ class FaqTile : public framework::CardButton {
     connect(animation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { applyOpening(value.toDouble()); });
 
-    framework::bind(this, [this, column, header, question, item] {
+    framework::bind(this, [this, column, header] {
       const int pad = qRound(ScreenScaler::scaledWidth(14));
       column->setContentsMargins(pad, qRound(ScreenScaler::scaledHeight(12)), pad,
                                  qRound(ScreenScaler::scaledHeight(12)));
       column->setSpacing(0);
       header->setSpacing(qRound(ScreenScaler::scaledWidth(10)));
       const int icon = qRound(ScreenScaler::scaledRadius(courses_style::faqSignSize));
-      answer_->setFont(TextStyle{AppColors::darkTeal, QStringLiteral("GE_SS_Two"), 14.5, 600}.font());
-      QPalette palette = answer_->palette();
-      palette.setColor(QPalette::WindowText, AppColors::darkTeal);
-      answer_->setPalette(palette);
       // The answer starts under the question, past the sign.
       answer_->setContentsMargins(icon + header->spacing(), qRound(ScreenScaler::scaledHeight(8)),
                                   0, 0);
-      question->setFont(TextStyle{AppColors::teal, QStringLiteral("GE_SS_Two"), 16, 800}.font());
     });
     framework::bind(this, [this] {
       const bool open = controller_->expandedIndexes().contains(index_);
@@ -158,11 +153,7 @@ FaqScreen::FaqScreen(QWidget* parent) : QWidget(parent) {
   auto* title = new QLabel(QStringLiteral("الأسئلة الشائعة"));
   title->setObjectName(QStringLiteral("faqTitle"));
   title->setAlignment(Qt::AlignCenter);
-  auto* titleShadow = new QGraphicsDropShadowEffect(title);
-  titleShadow->setColor(QColor(0, 0, 0, 60));
-  titleShadow->setBlurRadius(6);
-  titleShadow->setOffset(0, 1);
-  title->setGraphicsEffect(titleShadow);
+  framework::applyStyle(title, courses_style::faqTitle);
   auto* back = new TinyBackButton;
   auto* bar = new QHBoxLayout;
   bar->addWidget(back);
@@ -183,11 +174,6 @@ FaqScreen::FaqScreen(QWidget* parent) : QWidget(parent) {
   auto* scroll = transparentScroll(content, QStringLiteral("faqScroll"));
 
   framework::bind(this, [=] {
-    TextStyle style{Qt::white, QStringLiteral("GE_SS_Two"), 20, 900};
-    title->setFont(style.font());
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    title->setPalette(palette);
     balance->setFixedWidth(back->width());
     const int side = qRound(ScreenScaler::scaledWidth(16));
     bar->setContentsMargins(side, qRound(ScreenScaler::scaledHeight(12)), side,

@@ -16,6 +16,18 @@
 
 using framework::ScreenScaler;
 
+CourseCardData courseCardOf(const QString& name, const QString& teacher, const QString& subject,
+                            const QString& track) {
+  CourseCardData card;
+  card.teacher = teacher.trimmed();
+  card.subject = subject.trimmed();
+  card.track = track.trimmed();
+  card.title = name.trimmed();
+  if (card.title.isEmpty()) card.title = card.subject;
+  if (card.title.isEmpty()) card.title = QStringLiteral("—");
+  return card;
+}
+
 namespace course_card {
 namespace {
 

@@ -21,6 +21,11 @@ struct CourseCardData {
   bool isHighlighted = false;  // the last search's match
 };
 
+// The card of a course row, the one mapping of both lists: the texts trimmed; the title is the
+// course's name, else its subject, else "—".
+CourseCardData courseCardOf(const QString& name, const QString& teacher, const QString& subject,
+                            const QString& track = {});
+
 // The two pages draw their cards slightly differently.
 enum class CourseCardKind {
   MyCourses,   // heart filled or outlined

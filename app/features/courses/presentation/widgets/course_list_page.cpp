@@ -37,12 +37,13 @@ namespace {
 // busy ring while a request runs.
 class CardClicks : public QObject {
  public:
-  CardClicks(const CourseListPageSpec& spec, QObject* parent) : QObject(parent), spec_(spec) {
+  CardClicks(course_list::CourseList* list, framework::ListView* view, CourseCardKind kind)
+      : QObject(view), list_(list), view_(view), kind_(kind) {
     spinner_.setInterval(16);
     QObject::connect(&spinner_, &QTimer::timeout, this, [this] {
       spin_ = (spin_ + 8) % 360;
-      spec_.list->setProperty(kSpinProperty, spin_);
-      spec_.list->viewport()->update();
+      view_->setProperty(kSpinProperty, spin_);
+      view_->viewport()->update();
     });
   }
   void setBusy(bool busy) {
@@ -54,29 +55,31 @@ class CardClicks : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::MouseButtonRelease) {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      const QModelIndex index = spec_.list->indexAt(mouse->position().toPoint());
+      const QModelIndex index = view_->indexAt(mouse->position().toPoint());
       if (mouse->button() == Qt::LeftButton && index.isValid()) {
-        const QRectF row = spec_.list->visualRect(index);
+        const QRectF row = view_->visualRect(index);
         const QPointF at = mouse->position();
-        if (course_card::heartRect(row, spec_.cardKind, spec_.list->layoutDirection()).contains(at)) {
-          spec_.click(index.row(), true);
+        if (course_card::heartRect(row, kind_, view_->layoutDirection()).contains(at)) {
+          list_->clickRow(index.row(), true);
         } else if (course_card::cardRect(row).contains(at)) {
-          spec_.click(index.row(), false);
+          list_->clickRow(index.row(), false);
         }
         return true;
       }
     }
     if (event->type() == QEvent::MouseMove) {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      spec_.list->viewport()->setCursor(spec_.list->indexAt(mouse->position().toPoint()).isValid()
-                                            ? Qt::PointingHandCursor
-                                            : Qt::ArrowCursor);
+      view_->viewport()->setCursor(view_->indexAt(mouse->position().toPoint()).isValid()
+                                       ? Qt::PointingHandCursor
+                                       : Qt::ArrowCursor);
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  const CourseListPageSpec& spec_;
+  course_list::CourseList* list_;
+  framework::ListView* view_;
+  CourseCardKind kind_;
   QTimer spinner_;
   int spin_ = 0;
 };
@@ -145,41 +148,36 @@ class BackDiscButton : public framework::AbstractButton {
   }
 };
 
-// White text of a size in logical pixels.
-void whiteText(QLabel* label, double pixels, int weight) {
-  QFont font;
-  font.setPixelSize(std::max(1, qRound(pixels)));
-  font.setWeight(static_cast<QFont::Weight>(weight));
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Qt::white);
-  label->setPalette(palette);
-}
-
-QWidget* header(const CourseListPageSpec& spec) {
+QWidget* header(const CourseListLook& look) {
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("courseListHeader"));
   auto* row = new QHBoxLayout(bar);
   auto* back = new BackDiscButton;
-  QObject::connect(back, &QAbstractButton::clicked, bar, spec.back);
+  QObject::connect(back, &QAbstractButton::clicked, bar, look.back);
   auto* title = new QLabel;
   title->setObjectName(QStringLiteral("courseListTitle"));
   title->setAlignment(Qt::AlignCenter);
+  QPalette palette = title->palette();
+  palette.setColor(QPalette::WindowText, courses_style::listTitle.color);
+  title->setPalette(palette);
+  const framework::Shadow& glow = courses_style::listTitleShadow;
   auto* shadow = new QGraphicsDropShadowEffect(title);
-  shadow->setColor(QColor(0, 0, 0, 90));
-  shadow->setBlurRadius(8);
-  shadow->setOffset(0, 2);
+  shadow->setColor(glow.color);
+  shadow->setBlurRadius(glow.blur);
+  shadow->setOffset(glow.offset);
   title->setGraphicsEffect(shadow);
   auto* balance = new QWidget;
   row->addWidget(back);
   row->addWidget(title, 1);
   row->addWidget(balance);
-  framework::bind(bar, [spec, title, back, balance, row] {
-    title->setText(spec.title());
-    const double size = spec.cardKind == CourseCardKind::Favourites
-                            ? std::clamp(ScreenScaler::scaledFont(22), 18.0, 24.0)
-                            : ScreenScaler::scaledFont(22);
-    whiteText(title, size, 900);
+  framework::bind(bar, [&look, title, back, balance, row] {
+    title->setText(look.title());
+    QFont font = courses_style::listTitle.font();
+    if (look.cardKind == CourseCardKind::Favourites) {
+      font.setPixelSize(qRound(
+          std::clamp(ScreenScaler::scaledFont(courses_style::listTitle.size), 18.0, 24.0)));
+    }
+    title->setFont(font);
     balance->setFixedWidth(back->width());
     const int side = qRound(ScreenScaler::scaledWidth(16));
     row->setContentsMargins(side, qRound(ScreenScaler::scaledHeight(12)), side,
@@ -192,7 +190,7 @@ QWidget* header(const CourseListPageSpec& spec) {
 
 // The search box: a rounded, almost white box holding the search icon, the field, the clear button
 // (while there is a query) and the search button.
-QWidget* searchBox(const CourseListPageSpec& spec) {
+QWidget* searchBox(course_list::CourseList* list) {
   auto* box = new framework::Card(courses_style::searchBox);
   box->setObjectName(QStringLiteral("courseSearch"));
   auto* row = new QHBoxLayout(box);
@@ -218,16 +216,16 @@ QWidget* searchBox(const CourseListPageSpec& spec) {
   row->addWidget(go);
 
   QObject::connect(field, &QLineEdit::textChanged, box,
-                   [spec](const QString& text) { spec.setQuery(text); });
-  QObject::connect(field, &QLineEdit::returnPressed, box, [spec] { spec.findAndScroll(); });
-  QObject::connect(go, &QAbstractButton::clicked, box, [spec] { spec.findAndScroll(); });
-  QObject::connect(clear, &QAbstractButton::clicked, box, [spec, field] {
-    spec.clearQuery();
+                   [list](const QString& text) { list->setQuery(text); });
+  QObject::connect(field, &QLineEdit::returnPressed, box, [list] { list->findAndScroll(); });
+  QObject::connect(go, &QAbstractButton::clicked, box, [list] { list->findAndScroll(); });
+  QObject::connect(clear, &QAbstractButton::clicked, box, [list, field] {
+    list->clearQuery();
     // The field is emptied too: what it shows is what the search would look for.
     const QSignalBlocker quiet(field);
     field->clear();
   });
-  framework::bind(clear, [spec, clear] { clear->setVisible(!spec.query().trimmed().isEmpty()); });
+  framework::bind(clear, [list, clear] { clear->setVisible(!list->query().trimmed().isEmpty()); });
   framework::bind(box, [row, field] {
     const int pad = qRound(ScreenScaler::scaledWidth(10));
     row->setContentsMargins(pad, qRound(ScreenScaler::scaledHeight(6)), qRound(ScreenScaler::scaledWidth(6)),
@@ -240,14 +238,15 @@ QWidget* searchBox(const CourseListPageSpec& spec) {
 
 }  // namespace
 
-void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
-  page->setObjectName(spec.objectName);
-  // The page description lives as long as the page: every binding below refers to it.
-  auto* owned = new CourseListPageSpec(std::move(spec));
+void buildCourseListPage(QWidget* page, course_list::CourseList* c, framework::ListView* list,
+                         CourseListLook look) {
+  page->setObjectName(look.objectName);
+  // The page's parameters live as long as the page: the bindings below refer to them.
+  auto* owned = new CourseListLook(std::move(look));
   QObject::connect(page, &QObject::destroyed, [owned] { delete owned; });
-  const CourseListPageSpec& s = *owned;
+  const CourseListLook& s = *owned;
 
-  auto* search = searchBox(s);
+  auto* search = searchBox(c);
 
   auto* body = new QStackedWidget;
   body->setObjectName(QStringLiteral("courseListBody"));
@@ -260,15 +259,15 @@ void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
   errorText->setTextFormat(Qt::PlainText);
   errorText->setAlignment(Qt::AlignCenter);
   errorText->setWordWrap(true);
+  framework::applyStyle(errorText, courses_style::listError);
   auto* retryButton = new Button(QString(), courses_style::retryButton);
   retryButton->setObjectName(QStringLiteral("courseListRetry"));
-  QObject::connect(retryButton, &QAbstractButton::clicked, error, [&s] { s.retry(); });
+  QObject::connect(retryButton, &QAbstractButton::clicked, error, [c] { c->reload(); });
   framework::bind(retryButton, [&s, retryButton] { retryButton->setText(s.retryText()); });
   errorColumn->addStretch(1);
   errorColumn->addWidget(errorText);
   errorColumn->addWidget(retryButton, 0, Qt::AlignHCenter);
   errorColumn->addStretch(1);
-  framework::ListView* list = s.list;
   list->setObjectName(QStringLiteral("courseList"));
   list->setSelectionMode(QAbstractItemView::NoSelection);
   list->setFocusPolicy(Qt::NoFocus);
@@ -278,42 +277,41 @@ void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
   list->setAttribute(Qt::WA_TranslucentBackground);
   list->setStyleSheet(QStringLiteral("background: transparent;"));
   framework::OverlayScrollBar::attach(list, QColor(255, 255, 255, 150));
-  if (s.scroll) s.scroll->attach(list);
-  auto* clicks = new CardClicks(s, list);
+  if (c->scrollController) c->scrollController->attach(list);
+  auto* clicks = new CardClicks(c, list, s.cardKind);
   list->viewport()->installEventFilter(clicks);
   auto* empty = new QLabel;
   empty->setObjectName(QStringLiteral("courseListEmpty"));
   empty->setAlignment(Qt::AlignCenter);
+  framework::applyStyle(empty, courses_style::listEmpty);
   body->addWidget(skeletons);
   body->addWidget(error);
   body->addWidget(list);
   body->addWidget(empty);
 
-  framework::bind(body, [&s, body, skeletons, error, list, empty, errorText] {
-    if (s.isLoading()) {
+  framework::bind(body, [&s, c, body, skeletons, error, list, empty, errorText] {
+    if (c->isLoading()) {
       body->setCurrentWidget(skeletons);
-    } else if (const auto text = s.errorText()) {
+    } else if (const auto text = c->errorText()) {
       errorText->setText(*text);
       body->setCurrentWidget(error);
-    } else if (s.rowCount() > 0) {
+    } else if (c->rowCount() > 0) {
       body->setCurrentWidget(list);
     } else {
       empty->setText(s.emptyText());
       body->setCurrentWidget(empty);
     }
-    whiteText(errorText, ScreenScaler::scaledFont(15), 600);
-    whiteText(empty, ScreenScaler::scaledFont(16), 700);
   });
   // The rows follow the controller's list row by row (the list view's own model); a heart, a
   // busy ring or the search's match only repaints the cards on screen.
-  framework::bind(list, [&s, list, clicks] {
-    s.cardState();
-    clicks->setBusy(s.anyBusy());
+  framework::bind(list, [c, list, clicks] {
+    c->watchCards();
+    clicks->setBusy(c->anyBusy());
     list->viewport()->update();
   });
   // A search repaints only the card it unmarks and the one it marks.
-  framework::bind(list, [&s, list, marked = std::optional<int>()]() mutable {
-    const std::optional<int> now = s.highlighted();
+  framework::bind(list, [c, list, marked = std::optional<int>()]() mutable {
+    const std::optional<int> now = c->highlightedIndex();
     for (const std::optional<int>& row : {marked, now}) {
       if (row && *row >= 0 && *row < list->model()->rowCount())
         list->update(list->model()->index(*row, 0));
@@ -328,8 +326,8 @@ void buildCourseListPage(QWidget* page, CourseListPageSpec spec) {
   columnLayout->addWidget(body, 1);
   // Shown or hidden only once it is inside the page: shown on its own, a widget without a parent
   // would open as a window of its own (and take the keyboard from the program's window).
-  framework::bind(search, [&s, search] {
-    search->setVisible(s.rowCount() > 0 && !s.isLoading());
+  framework::bind(search, [c, search] {
+    search->setVisible(c->rowCount() > 0 && !c->isLoading());
   });
 
   auto* background = new BackgroundView;

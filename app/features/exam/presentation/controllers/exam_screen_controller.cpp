@@ -1,5 +1,7 @@
 #include "exam_screen_controller.h"
 
+#include "core/utils/logging.h"
+
 #include "core/errors/app_error.h"
 #include "features/courses/data/repo/student_courses.h"
 #include "features/exam/presentation/screens/exam_dialogs.h"
@@ -7,7 +9,6 @@
 #include <framework/overlays.h>
 #include <framework/task.h>
 
-#include <QDebug>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
@@ -72,7 +73,7 @@ void ExamScreenController::onInit() {
   courseId_ = resolveIntArg(QStringLiteral("courseId"));
   examName_ = route_.argumentText(QStringLiteral("examName"));
   examTitle.set(examName_.value_or(kDefaultTitle));
-  qDebug().noquote() << "[ExamScreenController] examId=" + QString::number(examId_) +
+  qCDebug(lcExam).noquote() << "[ExamScreenController] examId=" + QString::number(examId_) +
                             ", courseId=" + QString::number(courseId_) +
                             ", examName=" + examName_.value_or(QStringLiteral("null"));
 }
@@ -105,7 +106,7 @@ framework::ControllerTask<> ExamScreenController::load() {
   } catch (const std::exception& error) {
     if (load == loads_) {
       errorText.set(::errorText(error));
-      qDebug().noquote() << "[getQuestionExam][error] " + ::errorText(error);
+      qCDebug(lcExam).noquote() << "[getQuestionExam][error] " + ::errorText(error);
     }
   }
   if (load == loads_) isLoading.set(false);
@@ -253,7 +254,7 @@ framework::ControllerTask<> ExamScreenController::submitAnswers() {
     if (correct) {
       ++mark;
     } else {
-      qDebug().noquote() << "[grade] i=" + QString::number(i) + " picked=" + picked.value(i) +
+      qCDebug(lcExam).noquote() << "[grade] i=" + QString::number(i) + " picked=" + picked.value(i) +
                                 " correct=" + key.value_or(QStringLiteral("null")) +
                                 " correctText=" + optionText(all[i], key) +
                                 " raw=" + all[i].questionANswerCorrect.value_or(QString());

@@ -1,5 +1,7 @@
 #include "video_screen_controller.h"
 
+#include "core/utils/logging.h"
+
 #include "config/routes.h"
 #include "core/errors/app_error.h"
 #include "core/services/local/session_service.h"
@@ -10,7 +12,6 @@
 #include <framework/router.h>
 #include <framework/task.h>
 
-#include <QDebug>
 
 namespace {
 
@@ -67,7 +68,7 @@ void VideoScreenController::onInit() {
   videoGuid_ = route_.text(QStringLiteral("videoGuid"));
   videoType_ = route_.text(QStringLiteral("videoType"), QStringLiteral("x"));
   examVideoId_ = route_.positiveInt(QStringLiteral("examVideoId"));
-  qDebug().noquote() << "[VideoScreenController] init => courseId=" + QString::number(courseId_) +
+  qCDebug(lcLesson).noquote() << "[VideoScreenController] init => courseId=" + QString::number(courseId_) +
                             ", videoGuid=" + videoGuid_ +
                             ", examVideoId=" + QString::number(examVideoId_) +
                             ", videoType=" + videoType_;
@@ -104,7 +105,7 @@ framework::ControllerTask<> VideoScreenController::markAttendance(QString studen
   if (attendanceMarked_) co_return;
   // An attendance without its course or its video would be recorded against nothing.
   if (courseId_ < 1 || videoName.trimmed().isEmpty()) {
-    qDebug().noquote() << "[ATTENDANCE] not sent: courseId=" + QString::number(courseId_) +
+    qCDebug(lcLesson).noquote() << "[ATTENDANCE] not sent: courseId=" + QString::number(courseId_) +
                               ", video=" + quoted(videoName);
     co_return;
   }
@@ -114,14 +115,14 @@ framework::ControllerTask<> VideoScreenController::markAttendance(QString studen
     const QString message =
         co_await StudentCourses::attendance(courseId_, courseName, studentName, videoName);
     attendanceMarked_ = true;
-    qDebug().noquote() << "[ATTENDANCE] ✅ sent | student=" + quoted(studentName) +
+    qCDebug(lcLesson).noquote() << "[ATTENDANCE] ✅ sent | student=" + quoted(studentName) +
                               " | video=" + quoted(videoName) +
                               " | courseId=" + QString::number(courseId_) +
                               " | msg=" + quoted(message);
     notifyAttendance(QStringLiteral("تم تسجيل الحضور"),
                      message.isEmpty() ? QStringLiteral("تم تسجيل حضورك بنجاح") : message);
   } catch (const std::exception& error) {
-    qDebug().noquote() << "[ATTENDANCE] ❌ failed: " + ::errorText(error);
+    qCDebug(lcLesson).noquote() << "[ATTENDANCE] ❌ failed: " + ::errorText(error);
     notifyAttendance(QStringLiteral("فشل تسجيل الحضور"), ::errorText(error));
   }
 }
@@ -142,7 +143,7 @@ void VideoScreenController::onVideoTap() {
     return;
   }
   const QString normalized = videoType_.trimmed().toLower();
-  qDebug().noquote() << "[VideoScreenController] onVideoTap => videoType=" + videoType_ +
+  qCDebug(lcLesson).noquote() << "[VideoScreenController] onVideoTap => videoType=" + videoType_ +
                             " (normalized=" + normalized + "), videoGuid=" + videoGuid_;
   if (isYouTube(videoType_)) {
     openOver(QString::fromLatin1(Routes::youtubePlayerScreen),
@@ -163,7 +164,7 @@ void VideoScreenController::onExamTap(const GetExam::Payload& exam) {
   // One press opens one exam page: once a page is over the lesson page, a press waiting in the
   // queue does nothing.
   if (!isOnTop()) return;
-  qDebug().noquote() << "ExamId from payload = " +
+  qCDebug(lcLesson).noquote() << "ExamId from payload = " +
                             (exam.examId ? QString::number(*exam.examId) : QStringLiteral("null"));
   framework::Router::instance().open(
       QString::fromLatin1(Routes::examScreen),
@@ -211,7 +212,7 @@ bool VideoScreenController::isOnTop() const {
 void VideoScreenController::openOver(const QString& route, const QVariantMap& arguments) {
   if (!routeExists(route)) {
     const QString note = QStringLiteral("لا يمكن تشغيل هذا الدرس في هذا الإصدار بعد.");
-    qWarning().noquote() << "[VideoScreenController] no page for" << route;
+    qCWarning(lcLesson).noquote() << "[VideoScreenController] no page for" << route;
     playerNote.set(note);
     notify(kNotice, note);
     return;

@@ -1,10 +1,11 @@
 #include "hls_player_repo.h"
 
+#include "core/utils/logging.h"
+
 #include "core/errors/app_error.h"
 #include "core/utils/json_cast.h"
 #include "core/utils/shown_text.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -52,13 +53,13 @@ QString headersText(const ApiResponse& response) {
 }
 
 void logAnswer(const ApiAnswer& answer, const QString& body) {
-  qDebug().noquote() << QStringLiteral("📡 Response Status: ") + QString::number(answer.statusCode());
-  qDebug().noquote() << QStringLiteral("📦 Response Headers: ") + headersText(answer.response());
-  qDebug().noquote() << QStringLiteral("📄 Response Body Length: ") + QString::number(body.size());
+  qCDebug(lcPlayer).noquote() << QStringLiteral("📡 Response Status: ") + QString::number(answer.statusCode());
+  qCDebug(lcPlayer).noquote() << QStringLiteral("📦 Response Headers: ") + headersText(answer.response());
+  qCDebug(lcPlayer).noquote() << QStringLiteral("📄 Response Body Length: ") + QString::number(body.size());
   if (body.isEmpty()) return;
   const QString preview =
       body.size() > kPreviewLength ? body.left(kPreviewLength) + QStringLiteral("...") : body;
-  qDebug().noquote() << QStringLiteral("📄 Response Preview: ") + withoutSecrets(preview);
+  qCDebug(lcPlayer).noquote() << QStringLiteral("📄 Response Preview: ") + withoutSecrets(preview);
 }
 
 void writePlaylist(const QString& path, const QByteArray& bytes) {
@@ -100,18 +101,18 @@ QString failedStatusText(const ApiAnswer& answer, const QString& body) {
       } else {
         detail += QStringLiteral(": ") + shownText(body);
       }
-      qDebug().noquote() << QStringLiteral("❌ ") + detail;
+      qCDebug(lcPlayer).noquote() << QStringLiteral("❌ ") + detail;
       return QStringLiteral("تعذّر تحميل الفيديو.\n") + detail +
              QStringLiteral("\n\nالرجاء التواصل مع الدعم الفني.");
     }
     case 404:
-      qDebug().noquote() << QStringLiteral("❌ الفيديو غير موجود (404)");
+      qCDebug(lcPlayer).noquote() << QStringLiteral("❌ الفيديو غير موجود (404)");
       return QStringLiteral("الفيديو غير موجود أو تم حذفه.");
     case 403:
-      qDebug().noquote() << QStringLiteral("❌ غير مصرح بالوصول (403)");
+      qCDebug(lcPlayer).noquote() << QStringLiteral("❌ غير مصرح بالوصول (403)");
       return QStringLiteral("ليس لديك صلاحية لمشاهدة هذا الفيديو.");
     default:
-      qDebug().noquote() << QStringLiteral("❌ خطأ غير متوقع: ") + QString::number(statusCode);
+      qCDebug(lcPlayer).noquote() << QStringLiteral("❌ خطأ غير متوقع: ") + QString::number(statusCode);
       return QStringLiteral("تعذّر تحميل الفيديو (code: ") + QString::number(statusCode) +
              QStringLiteral(").\nالرجاء المحاولة مرة أخرى.");
   }
@@ -149,19 +150,19 @@ QCoro::Task<PlaylistLoad> HlsPlayerRepo::loadPlaylist(QString videoId) {
     if (!answer.isSuccess()) {
       load.errorText = failedStatusText(answer, body);
     } else if (!body.contains(QStringLiteral("#EXTM3U"))) {
-      qDebug().noquote() << QStringLiteral("⚠️ الـ response لا يحتوي على playlist m3u8 صالح");
+      qCDebug(lcPlayer).noquote() << QStringLiteral("⚠️ الـ response لا يحتوي على playlist m3u8 صالح");
       load.errorText = QStringLiteral("الفيديو غير متوفر أو تالف. يرجى المحاولة لاحقاً.");
     } else {
       const QString path = playlistPath();
       writePlaylist(path, answer.bytes());
-      qDebug().noquote() << QStringLiteral("✅ تم حفظ الملف في: ") + path;
-      qDebug().noquote() << QStringLiteral("📁 حجم الملف: ") +
+      qCDebug(lcPlayer).noquote() << QStringLiteral("✅ تم حفظ الملف في: ") + path;
+      qCDebug(lcPlayer).noquote() << QStringLiteral("📁 حجم الملف: ") +
                                 QString::number(QFileInfo(path).size()) + QStringLiteral(" bytes");
       load.file = path;
     }
   } catch (const std::exception& error) {
     // C++ keeps no stack trace: the error's own text says where it came from.
-    qDebug().noquote() << QStringLiteral("💥 getVideo error: ") + errorText(error);
+    qCDebug(lcPlayer).noquote() << QStringLiteral("💥 getVideo error: ") + errorText(error);
     load.errorText = failureText(error);
   }
   co_return load;

@@ -1,5 +1,7 @@
 #include "hls_player_controller.h"
 
+#include "core/utils/logging.h"
+
 #include "core/errors/app_error.h"
 #include "features/player/data/repo/hls_player_repo.h"
 #include "features/player/presentation/screens/hls_fullscreen_page.h"
@@ -11,7 +13,6 @@
 #include <media_libs/media_libs.h>
 #include <plugins/registrations.h>
 
-#include <QDebug>
 #include <QUrl>
 
 HlsPlayerController::HlsPlayerController(const QVariantMap& arguments)
@@ -40,28 +41,28 @@ void HlsPlayerController::onInit() {
     // 3. The playlist load runs on its own.
     framework::spawn(getVideo(), QStringLiteral("getVideo"));
     // 4.
-    qDebug().noquote() << QStringLiteral("🎬 videoId: ") + videoId;
+    qCDebug(lcPlayer).noquote() << QStringLiteral("🎬 videoId: ") + videoId;
     // 5. The video output the page and the full-screen page draw.
     videoController = video->createVideoController(player);
   } catch (const std::exception& error) {
     // Without a player nothing can play: the page says why.
-    qDebug().noquote() << QStringLiteral("💥 the player cannot start: ") + ::errorText(error);
+    qCDebug(lcPlayer).noquote() << QStringLiteral("💥 the player cannot start: ") + ::errorText(error);
     errorText.set(playerFailureText(::errorText(error)));
     return;
   }
   // 6. One debug line per event; the player sends none after it was disposed.
   using video_player::Player;
   connect(player.get(), &Player::errorOccurred, this, [](const QString& error) {
-    qDebug().noquote() << QStringLiteral("PLAYER ERROR => ") + error;
+    qCDebug(lcPlayer).noquote() << QStringLiteral("PLAYER ERROR => ") + error;
   });
   connect(player.get(), &Player::logged, this, [](const video_player::LogEntry& entry) {
-    qDebug().noquote() << QStringLiteral("PLAYER LOG => ") + entry.toString();
+    qCDebug(lcPlayer).noquote() << QStringLiteral("PLAYER LOG => ") + entry.toString();
   });
   connect(player.get(), &Player::bufferingChanged, this, [](bool buffering) {
-    qDebug().noquote() << QStringLiteral("BUFFERING => ") + (buffering ? "true" : "false");
+    qCDebug(lcPlayer).noquote() << QStringLiteral("BUFFERING => ") + (buffering ? "true" : "false");
   });
   connect(player.get(), &Player::playingChanged, this, [](bool playing) {
-    qDebug().noquote() << QStringLiteral("PLAYING => ") + (playing ? "true" : "false");
+    qCDebug(lcPlayer).noquote() << QStringLiteral("PLAYING => ") + (playing ? "true" : "false");
   });
   // A lesson the player cannot open (or play on) says why on the page, as a failed load does.
   connect(player.get(), &Player::failed, this,
@@ -78,7 +79,7 @@ framework::ControllerTask<> HlsPlayerController::getVideo() {
   const PlaylistLoad load = co_await HlsPlayerRepo::loadPlaylist(videoId);
   if (load.file && player) {
     player->open(QUrl::fromLocalFile(*load.file), true, video_player::MediaFormat::Hls);
-    qDebug().noquote() << QStringLiteral("▶️ تم فتح الفيديو في المشغل");
+    qCDebug(lcPlayer).noquote() << QStringLiteral("▶️ تم فتح الفيديو في المشغل");
   } else {
     errorText.set(load.errorText);
   }

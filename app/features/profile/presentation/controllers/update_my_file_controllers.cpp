@@ -1,5 +1,7 @@
 #include "update_my_file_controllers.h"
 
+#include "core/utils/logging.h"
+
 #include "config/routes.h"
 #include "core/errors/app_error.h"
 #include "core/localization/app_translation.h"
@@ -12,7 +14,6 @@
 #include <framework/task.h>
 #include <framework/translations.h>
 
-#include <QDebug>
 
 #include <vector>
 
@@ -117,7 +118,7 @@ framework::ControllerTask<> UpdateMyFileControllers::fill(
     if (current()) {
       notifyBottom(QStringLiteral("خطأ"), errorText(error));
     } else {
-      qDebug().noquote() << "a look-up for an earlier choice failed:" << errorText(error);
+      qCDebug(lcProfile).noquote() << "a look-up for an earlier choice failed:" << errorText(error);
     }
   }
   if (current()) loadingOf(lookup).set(false);

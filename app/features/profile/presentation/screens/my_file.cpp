@@ -55,12 +55,12 @@ QWidget* headerRow(QWidget* title) {
   return row;
 }
 
-QLabel* whiteLabel(const QString& name, double size, int weight) {
+QLabel* whiteLabel(const QString& name, double size, QFont::Weight weight) {
   auto* label = new QLabel;
   label->setObjectName(name);
   label->setAlignment(kStartAligned);
   label->setTextFormat(Qt::PlainText);
-  TextStyle{Qt::white, QStringLiteral("GE_SS_Two"), size, weight, 1.2, {}}.applyTo(label);
+  framework::applyStyle(label, profile_style::whiteText.withSize(size).withWeight(weight));
   return label;
 }
 
@@ -98,7 +98,7 @@ QWidget* errorState(MyFileController* c) {
   text->setAlignment(Qt::AlignCenter);
   text->setWordWrap(true);
   text->setTextFormat(Qt::PlainText);
-  TextStyle{ProfileColors::error, QStringLiteral("GE_SS_Two"), 18, 700, 1.3, {}}.applyTo(text);
+  framework::applyStyle(text, profile_style::errorText);
   bind(text, [c, text] { text->setText(c->error().value_or(QString())); });
   column->addWidget(text);  // the whole width, so a wrapped text gets the height it needs
 
@@ -120,7 +120,7 @@ QWidget* errorState(MyFileController* c) {
 QWidget* servicesCard(MyFileController* c) {
   auto* card = new GlassCard;
   card->setObjectName(QStringLiteral("servicesCard"));
-  auto* heading = whiteLabel(QStringLiteral("servicesTitle"), 18, 800);
+  auto* heading = whiteLabel(QStringLiteral("servicesTitle"), 18, QFont::ExtraBold);
   bind(heading, [heading] { heading->setText(framework::tr(QStringLiteral("myfile.services_title"))); });
   card->column()->addWidget(heading);
 
@@ -143,7 +143,7 @@ QWidget* servicesCard(MyFileController* c) {
     card->column()->addWidget(view);
   }
 
-  auto* none = whiteLabel(QStringLiteral("noServices"), 15, 600);
+  auto* none = whiteLabel(QStringLiteral("noServices"), 15, QFont::DemiBold);
   none->setAlignment(Qt::AlignCenter);
   card->column()->addWidget(none);
   // Shown or hidden once it is in the card: shown on its own it would open a window of its own.
@@ -158,7 +158,7 @@ QWidget* personalCard(MyFileController* c) {
   auto* card = new GlassCard;
   card->setObjectName(QStringLiteral("personalCard"));
   auto* heading = new QHBoxLayout;
-  auto* title = whiteLabel(QStringLiteral("personalTitle"), 18, 800);
+  auto* title = whiteLabel(QStringLiteral("personalTitle"), 18, QFont::ExtraBold);
   bind(title, [title] { title->setText(framework::tr(QStringLiteral("myfile.personal_info"))); });
   heading->addWidget(title, 1);
 
@@ -197,7 +197,7 @@ QWidget* personalCard(MyFileController* c) {
 QWidget* loadedState(MyFileController* c) {
   QVBoxLayout* column = nullptr;
   QScrollArea* scroll = scrollingColumn(QStringLiteral("loadedState"), column);
-  auto* title = whiteLabel(QStringLiteral("pageTitle"), 26, 800);
+  auto* title = whiteLabel(QStringLiteral("pageTitle"), 26, QFont::ExtraBold);
   title->setText(QStringLiteral("ملفي"));
   column->addWidget(headerRow(title), 0, Qt::AlignHCenter);
   column->addWidget(servicesCard(c), 0, Qt::AlignHCenter);

@@ -1,5 +1,7 @@
 #include "upated_my_file.h"
 
+#include "core/utils/logging.h"
+
 #include "../controllers/update_my_file_controllers.h"
 #include "../profile_style.h"
 #include "../widgets/back_action.h"
@@ -17,7 +19,6 @@
 #include <framework/task.h>
 #include <framework/translations.h>
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -275,7 +276,7 @@ UpatedMyFile::UpatedMyFile(QWidget* parent) : QWidget(parent) {
 
 void UpatedMyFile::backRequested() {
   if (c_->isForced()) {
-    qDebug().noquote() << "the profile must be saved before leaving this page";
+    qCDebug(lcProfile).noquote() << "the profile must be saved before leaving this page";
     return;
   }
   framework::Router::instance().back();

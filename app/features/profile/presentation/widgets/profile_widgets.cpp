@@ -3,9 +3,9 @@
 #include "core/utils/assets.h"
 #include "core/utils/shown_text.h"
 #include "../profile_style.h"
-#include "core/widgets/decorated_box.h"
 #include "core/widgets/text_widgets.h"
 
+#include <framework/card.h>
 #include <framework/list_view.h>
 #include <framework/observable_list.h>
 #include <framework/overlay_scroll_bar.h>
@@ -34,25 +34,8 @@ namespace {
 int scaledWidth(double design) { return profileWidth(design); }
 int scaledHeight(double design) { return profileHeight(design); }
 
-const QString kFont = QStringLiteral("GE_SS_Two");
-
-TextStyle tileText(double size = 15, int weight = 600) {
-  return TextStyle{AppColors::darkTeal, kFont, size, weight, 1.2, {}};
-}
-
-TextStyle whiteText(double size, int weight) {
-  return TextStyle{Qt::white, kFont, size, weight, 1.2, {}};
-}
-
-// A white rounded tile, painted in logical pixels.
-void paintTile(QWidget* widget, double designRadius, const QColor& fill) {
-  QPainter painter(widget);
-  BoxDecoration tile;
-  tile.fill = fill;
-  tile.radius = designRadius;
-  tile.borderColor = QColor(0x2F, 0x98, 0xAC, 0x26);
-  tile.borderWidth = 1;
-  DecoratedBox::paint(painter, QRectF(widget->rect()), DecoratedBox::scaled(tile));
+framework::LabelStyle tileText(double size, QFont::Weight weight) {
+  return profile_style::tileText.withSize(size).withWeight(weight);
 }
 
 // The option rows of a sheet: the text right to left with a thin divider under it.
@@ -70,7 +53,7 @@ class OptionDelegate : public framework::ListDelegate<QString> {
     if (option.state & QStyle::State_MouseOver) {
       painter.fillRect(option.rect, QColor(0x2F, 0x98, 0xAC, 0x18));
     }
-    const QFont font = tileText(16, 500).font();
+    const QFont font = tileText(16, QFont::Medium).font();
     painter.setFont(font);
     painter.setPen(AppColors::darkTeal);
     const int inset = scaledWidth(20);
@@ -134,25 +117,16 @@ QScrollArea* pageScrollArea(const QString& name, QVBoxLayout*& column) {
   return scroll;
 }
 
-BoxDecoration glassCard() {
-  BoxDecoration card;
-  card.fill = QColor(255, 255, 255, 46);
-  card.borderColor = QColor(255, 255, 255, 77);
-  card.borderWidth = 1.2;
-  card.radius = 22;
-  card.shadows = {BoxShadow{QColor(0, 0, 0, 0x22), QPointF(0, 8), 20}};
-  return card;
-}
+framework::BoxStyle glassCard() { return profile_style::glassCard; }
 
 GlassCard::GlassCard(QWidget* parent) : QWidget(parent) {
-  auto* box = new DecoratedBox(glassCard());
+  auto* box = new framework::Card(glassCard());
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(box);
   column_ = new QVBoxLayout(box);
-  bind(this, [this, box] {
+  bind(this, [this] {
     setFixedWidth(qRound(cardWidth()));
-    box->setDecoration(DecoratedBox::scaled(glassCard()));
     const int inset = scaledWidth(18);
     column_->setContentsMargins(inset, scaledHeight(18), inset, scaledHeight(18));
     column_->setSpacing(scaledHeight(12));
@@ -185,7 +159,7 @@ ServiceTile::ServiceTile(TextOf title, const QString& imageAsset, std::function<
   title_->setObjectName(QStringLiteral("serviceTitle"));
   title_->setAlignment(kStartAligned);
   title_->setTextFormat(Qt::PlainText);
-  tileText(16, 700).applyTo(title_);
+  framework::applyStyle(title_, tileText(16, QFont::Bold));
   row->addWidget(image);
   row->addWidget(title_, 1);
   bind(this, [this, row, image] {
@@ -209,7 +183,7 @@ QString ServiceTile::title() const { return title_->toolTip(); }
 
 profile::InfoTile::InfoTile(TextOf value, QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
-  value_ = new TextWidget({QString(), tileText(16, 600).labelStyle(), kStartAligned, 1, {}});
+  value_ = new TextWidget({QString(), tileText(16, QFont::DemiBold), kStartAligned, 1, {}});
   value_->setObjectName(QStringLiteral("infoValue"));
   value_->setTextFormat(Qt::PlainText);
   row->addWidget(value_, 1);
@@ -222,7 +196,10 @@ profile::InfoTile::InfoTile(TextOf value, QWidget* parent) : QWidget(parent) {
 
 QString profile::InfoTile::value() const { return value_->fullText(); }
 
-void profile::InfoTile::paintEvent(QPaintEvent*) { paintTile(this, 14, ProfileColors::tileFill); }
+void profile::InfoTile::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  framework::paintBox(painter, QRectF(rect()), profile_style::tileBox.scaled());
+}
 
 EditPillButton::EditPillButton(TextOf label, std::function<void()> onTap, QWidget* parent)
     : framework::TextButton(QString(), profile_style::editPill, parent) {
@@ -246,17 +223,14 @@ SkeletonBox::SkeletonBox(double designWidth, double designHeight, QWidget* paren
 
 void SkeletonBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  BoxDecoration block;
-  block.fill = QColor(255, 255, 255, 89);
-  block.radius = 10;
-  DecoratedBox::paint(painter, QRectF(rect()), DecoratedBox::scaled(block));
+  framework::paintBox(painter, QRectF(rect()), profile_style::skeletonBlock.scaled());
 }
 
 QLabel* profileHeader(TextOf title) {
   auto* header = new QLabel;
   header->setObjectName(QStringLiteral("header"));
   header->setAlignment(kStartAligned);
-  whiteText(20, 800).applyTo(header);
+  framework::applyStyle(header, profile_style::whiteText.withSize(20).withWeight(QFont::ExtraBold));
   bind(header, [header, title] { header->setText(title()); });
   return header;
 }
@@ -267,29 +241,34 @@ TextTile::TextTile(TextOf label, framework::TextFieldModel* controller, QWidget*
   edit_ = new QLineEdit;
   edit_->setFrame(false);
   edit_->setAlignment(kStartAligned);
+  // Set once: the page's scroll area styles its content with a style sheet, so the field's
+  // transparent background has to be one too (a palette is not used under a style sheet).
   edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #08353C; }"));
   controller->attach(edit_);
   row->addWidget(edit_);
   bind(this, [this, row] {
     const int inset = scaledWidth(14);
     row->setContentsMargins(inset, scaledHeight(6), inset, scaledHeight(6));
-    edit_->setFont(tileText(16, 600).font());
+    edit_->setFont(tileText(16, QFont::DemiBold).font());
     edit_->setFixedHeight(std::max(24, scaledHeight(36)));
   });
   bind(edit_, [this, label] { edit_->setPlaceholderText(label()); });
 }
 
-void TextTile::paintEvent(QPaintEvent*) { paintTile(this, 14, ProfileColors::tileFill); }
+void TextTile::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  framework::paintBox(painter, QRectF(rect()), profile_style::tileBox.scaled());
+}
 
 PickerTile::PickerTile(TextOf label, QWidget* parent)
     : framework::CardButton(profile_style::pickerTile, parent) {
   auto* row = new QHBoxLayout(this);
-  value_ = new TextWidget({QString(), tileText(16, 600).labelStyle(), kStartAligned, 1, {}});
+  value_ = new TextWidget({QString(), tileText(16, QFont::DemiBold), kStartAligned, 1, {}});
   value_->setObjectName(QStringLiteral("pickerValue"));
   value_->setTextFormat(Qt::PlainText);
   label_ = new QLabel;
   label_->setObjectName(QStringLiteral("pickerLabel"));
-  TextStyle{QColor(0x08, 0x35, 0x3C, 0xA6), kFont, 13, 600, 1.2, {}}.applyTo(label_);
+  framework::applyStyle(label_, profile_style::pickerLabel);
   arrow_ = new framework::IconWidget(QIcon(), profile_style::iconSize);
   row->addWidget(value_, 1);
   row->addWidget(label_);
@@ -360,7 +339,7 @@ QCoro::Task<> showOptions(std::function<void(const QString&)> onSelected, QStrin
         heading->setObjectName(QStringLiteral("optionSheetTitle"));
         heading->setTextFormat(Qt::PlainText);
         heading->setAlignment(Qt::AlignCenter);
-        tileText(18, 800).applyTo(heading);
+        framework::applyStyle(heading, tileText(18, QFont::ExtraBold));
         column->addWidget(heading);
         auto* list = framework::listView(*rows, new OptionDelegate);
         list->setObjectName(QStringLiteral("optionList"));

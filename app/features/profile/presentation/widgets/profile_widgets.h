@@ -43,13 +43,8 @@ double cardWidth();
 // set to its content's column, whose widgets are centred.
 QScrollArea* pageScrollArea(const QString& name, QVBoxLayout*& column);
 
-namespace ProfileColors {
-inline const QColor tileFill = QColor(255, 255, 255, 235);
-inline const QColor error = QColor(0xE5, 0x39, 0x35);
-}  // namespace ProfileColors
-
 // The decoration of the pages' cards: translucent white glass with a light rim.
-BoxDecoration glassCard();
+framework::BoxStyle glassCard();
 
 // The card of both pages: centred, between 320 and 420 design pixels wide.
 class GlassCard : public QWidget {

@@ -1,5 +1,7 @@
 #include "settings_screen.h"
 
+#include "core/utils/logging.h"
+
 #include "config/routes.h"
 
 #include "../controllers/settings_controller.h"
@@ -8,12 +10,12 @@
 #include "core/utils/appstyles.h"
 #include "core/utils/assets.h"
 #include "core/widgets/background_view.h"
-#include "core/widgets/decorated_box.h"
 
 #include <engine/components.h>
 #include "features/courses/presentation/widgets/transparent_scroll.h"
 
 #include <framework/buttons.h>
+#include <framework/card.h>
 #include <framework/overlays.h>
 #include <framework/reactive_region.h>
 #include <framework/router.h>
@@ -24,7 +26,6 @@
 #include <tamrel/build_settings.h>
 #include <url_launcher/url_launcher.h>
 
-#include <QDebug>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -103,12 +104,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
        [] { framework::spawn(SettingsController::logout(), QStringLiteral("signing out")); }},
   };
 
-  BoxDecoration glass;
-  glass.fill = QColor(255, 255, 255, 51);
-  glass.borderColor = QColor(255, 255, 255, 56);
-  glass.borderWidth = 1.2;
-  glass.radius = 10;
-  auto* card = new DecoratedBox(glass);
+  auto* card = new framework::Card(settings_style::card);
   card->setObjectName(QStringLiteral("settingsCard"));
   auto* column = new QVBoxLayout(card);
   column->setSpacing(0);
@@ -148,7 +144,7 @@ QCoro::Task<> SettingsScreen::openDownloadLink() {
         plugins::kUrlLauncher);
     if (co_await launcher->canLaunch(url)) opened = co_await launcher->launch(url);
   } catch (const std::exception& error) {
-    qDebug().noquote() << QStringLiteral("download link: ") + QString::fromUtf8(error.what());
+    qCDebug(lcSettings).noquote() << QStringLiteral("download link: ") + QString::fromUtf8(error.what());
   }
   if (opened) co_return;
   framework::NotificationBarOptions options;

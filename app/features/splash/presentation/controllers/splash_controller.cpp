@@ -45,17 +45,18 @@ framework::ControllerTask<> SplashController::checkNetwork() {
   const connectivity::Kinds kinds = co_await connectivity_->checkConnectivity();
   if (!isConnected(kinds)) showOfflineNotification();
 
-  // One watch at a time: the new subscription replaces (and so cancels) the one held before.
-  const auto service = connectivity_;
-  const int id = service->listen(whileOpen([this](const connectivity::Kinds& changed) {
-    if (isConnected(changed)) {
-      if (framework::isDialogOpen()) framework::closeDialog();
-    } else {
-      showOfflineNotification();
-      showConnectionLostDialog();
-    }
-  }));
-  connectivitySubscription_ = framework::Subscription([service, id] { service->cancel(id); });
+  // One watch at a time: the new connection replaces (and so ends) the one held before.
+  const QMetaObject::Connection watch = connect(
+      connectivity_.get(), &connectivity::Connectivity::changed, this,
+      [this](const connectivity::Kinds& changed) {
+        if (isConnected(changed)) {
+          if (framework::isDialogOpen()) framework::closeDialog();
+        } else {
+          showOfflineNotification();
+          showConnectionLostDialog();
+        }
+      });
+  connectivitySubscription_ = framework::Subscription([watch] { QObject::disconnect(watch); });
 }
 
 void SplashController::showConnectionLostDialog() {

@@ -1,5 +1,7 @@
 #include "windows_youtube_stream_state.h"
 
+#include "core/utils/logging.h"
+
 #include "core/errors/app_error.h"
 #include "core/utils/shown_text.h"
 #include "features/youtube/data/youtube_video_id.h"
@@ -9,7 +11,6 @@
 #include <media_libs/media_libs.h>
 #include <plugins/registrations.h>
 
-#include <QDebug>
 
 using video_player::Milliseconds;
 
@@ -46,7 +47,7 @@ bool WindowsYoutubeStreamState::makePlayer() {
     videoController = video->createVideoController(made);
     player = std::move(made);
   } catch (const std::exception& failure) {
-    qDebug().noquote() << QStringLiteral("💥 the YouTube player cannot start: ") +
+    qCDebug(lcYoutube).noquote() << QStringLiteral("💥 the YouTube player cannot start: ") +
                               ::errorText(failure);
     error.set(shownError(QStringLiteral("Exception: ") + ::errorText(failure)));
     return false;
@@ -118,7 +119,7 @@ void WindowsYoutubeStreamState::playSelected() {
     if (!made) return;
   }
   opened_ = true;
-  qDebug().noquote() << QStringLiteral("▶️ YouTube stream: ") + labelFor(*stream);
+  qCDebug(lcYoutube).noquote() << QStringLiteral("▶️ YouTube stream: ") + labelFor(*stream);
   if (resumeAt <= Milliseconds(0)) {
     player->open(stream->url, true);
     return;
