@@ -65,6 +65,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <thread>
 
@@ -180,32 +181,55 @@ QByteArray spread(const std::vector<double>& values, int decimals) {
 }
 
 // The longest time the UI thread did not get to a timer due every 5 ms: how long input would have
-// waited.
+// waited. Beside it, the CPU time the UI thread spent within that gap: on a busy machine a gap can
+// be the system running other work, and the CPU time is the part that is this program's own.
 class StallMonitor {
  public:
+  struct Stall {
+    double wallMs = 0;
+    double cpuMs = 0;
+  };
+
   StallMonitor() {
     timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      const double gap = clock_.nsecsElapsed() / 1e6;
-      clock_.restart();
-      longest_ = std::max(longest_, gap - kIntervalMs);
-    });
+    QObject::connect(&timer_, &QTimer::timeout, [this] { note(); });
   }
   void start() {
-    longest_ = 0;
+    longest_ = {};
+    busiest_ = {};
     clock_.start();
+    cpuAtStart_ = threadCpuMs();
     timer_.start(kIntervalMs);
   }
-  double stop() {
+  // The longest gap (wall time), and its CPU time.
+  Stall stop() {
+    note();
     timer_.stop();
-    return std::max(longest_, clock_.nsecsElapsed() / 1e6 - kIntervalMs);
+    return longest_;
   }
+  // The gap in which the UI thread itself worked the longest.
+  Stall busiest() const { return busiest_; }
 
  private:
+  static double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+  }
+  void note() {
+    const Stall gap{clock_.nsecsElapsed() / 1e6 - kIntervalMs, threadCpuMs() - cpuAtStart_};
+    clock_.restart();
+    cpuAtStart_ = threadCpuMs();
+    if (gap.wallMs > longest_.wallMs) longest_ = gap;
+    if (gap.cpuMs > busiest_.cpuMs) busiest_ = gap;
+  }
+
   static constexpr int kIntervalMs = 5;
   QTimer timer_;
   QElapsedTimer clock_;
-  double longest_ = 0;
+  double cpuAtStart_ = 0;
+  Stall longest_;
+  Stall busiest_;
 };
 
 // The process's peak resident memory so far, in MB.
@@ -539,6 +563,7 @@ struct LongFigures {
   std::vector<double> arrival;   // the long message (us)
   std::vector<double> later;     // after it (us)
   std::vector<double> stalls;    // the longest stall while it arrived (ms)
+  std::vector<double> stallCpu;  // the UI thread's CPU time within it (ms)
 };
 
 // Pushes one message and waits for its row on screen; the time from its push to there (us).
@@ -557,7 +582,9 @@ void runLong(FakeFirestoreService& service, bool oneWord, int repeats, LongFigur
   for (int i = 0; i < repeats; ++i) figures.ordinary.push_back(pushAndShow(service, message(next++, studentFor(100))));
   stalls.start();
   figures.arrival.push_back(pushAndShow(service, longMessage(next++, oneWord)));
-  figures.stalls.push_back(stalls.stop());
+  const StallMonitor::Stall stall = stalls.stop();
+  figures.stalls.push_back(stall.wallMs);
+  figures.stallCpu.push_back(stall.cpuMs);
   for (int i = 0; i < repeats; ++i) figures.later.push_back(pushAndShow(service, message(next++, studentFor(100))));
   closeChat();
 }
@@ -571,6 +598,7 @@ void printLong(const char* title, const LongFigures& f) {
   std::printf("  %-52s%26s us  %.2fx those before it\n", "an ordinary message after it",
               spread(f.later, 0).constData(), median(f.later) / median(f.ordinary));
   std::printf("  %-52s%26s ms\n", "the longest UI stall while it arrived", spread(f.stalls, 1).constData());
+  std::printf("  %-52s%26s ms\n", "  of which the UI thread's own CPU time", spread(f.stallCpu, 1).constData());
 }
 
 // A fast stream as the emulator sends it, from a thread of its own so that it keeps its pace
@@ -596,12 +624,16 @@ void runBurst(FakeFirestoreService& service, int changes, int intervalMs) {
   waitPainted([changes] { return rows() == changes; }, nullptr, 3600000);
   const qint64 shownMs = clock.elapsed();
   pusher.join();
-  const double longest = stalls.stop();
+  const StallMonitor::Stall longest = stalls.stop();
+  const StallMonitor::Stall busiest = stalls.busiest();
   std::printf("\nA fast stream as the emulator sends it: %d messages %d ms apart, each change answered with "
               "the whole result (through Cloud Firestore, from the in-process service)\n", changes, intervalMs);
   std::printf("  %-52s%10.1f s\n", "the last message pushed", lastPushMs / 1000.0);
   std::printf("  %-52s%10.1f s\n", "the last message on screen", shownMs / 1000.0);
-  std::printf("  %-52s%10.1f ms\n", "the longest UI stall", longest);
+  std::printf("  %-52s%10.1f ms  (the UI thread's own CPU time in it: %.1f ms)\n", "the longest UI stall",
+              longest.wallMs, longest.cpuMs);
+  std::printf("  %-52s%10.1f ms  (in a stall of %.1f ms)\n", "the UI thread's longest own work between two timers",
+              busiest.cpuMs, busiest.wallMs);
   std::printf("  %-52s%10.0f MB  (%.0f MB before it)\n", "peak memory of the process", peakMemoryMb(), before);
   closeChat();
 }

@@ -1,11 +1,14 @@
-// The course page's benchmarks, in one process: `bench_course_details [RUNS]` prints
+// The course page's benchmarks, in one process: `bench_course_details [RUNS] [decode|paint]`
+// (both halves without the second argument) prints
 //   decode: models <median> ms (<min>-<max>), bare QJsonDocument <median> ms (<min>-<max>), ratio
 //   first paint: 2000 lessons <median> ms (<min>-<max>), 20 lessons <median> ms (<min>-<max>), ratio
 // Decode: the same 5 MB "GetCourseDetails" answer, parsed by QJsonDocument alone, and parsed and
-// read into CourseDetails (every unit, chapter and lesson model), the two alternating.
-// First paint: the course page opened on its route in a 1280 x 720 window against a local server
-// that answers "GetCourseDetails" with the course, timed from the route's opening until the
-// syllabus has painted the loaded course; courses of 2,000 and of 20 lessons alternate. Run under
+// read into CourseDetails (every unit, chapter and lesson model), the two alternating after one
+// warm-up round of each.
+// First paint: the course page opened on its route in a 1280 x 720 window against the local fake
+// Student API answering "GetCourseDetails" with the course, timed from the route's opening until
+// the syllabus list has painted with the course loaded (a paint the event loop makes of its own
+// accord, counted on the list's viewport); courses of 2,000 and of 20 lessons alternate. Run under
 // a display.
 
 #include "config/routes.h"
@@ -22,6 +25,10 @@
 #include <framework/screen_scaler.h>
 #include <framework/translations.h>
 
+#include "fake_student_api.h"
+
+#include "../support/paints.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,8 +36,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStackedWidget>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -99,66 +104,59 @@ void decode(int runs) {
   // About 5 MB: 25 units of 10 chapters of 96 lessons.
   const QByteArray bytes = courseAnswer(25, 10, 96);
   std::vector<double> models, bare;
-  for (int r = 0; r < runs; ++r) {
+  // The first round of each side pays for the allocator's first growth; it is not counted.
+  for (int r = -1; r < runs; ++r) {
     QElapsedTimer timer;
     timer.start();
     const QJsonDocument parsed = QJsonDocument::fromJson(bytes);
-    bare.push_back(timer.nsecsElapsed() / 1e6);
+    const double bareMs = timer.nsecsElapsed() / 1e6;
     if (!parsed.isObject()) std::abort();
 
     timer.restart();
     const CourseDetails model = CourseDetails::fromJson(QJsonDocument::fromJson(bytes).object());
-    models.push_back(timer.nsecsElapsed() / 1e6);
+    const double modelsMs = timer.nsecsElapsed() / 1e6;
     if (!model.payload || model.payload->courseContent->size() != 25) std::abort();
+    if (r < 0) continue;
+    bare.push_back(bareMs);
+    models.push_back(modelsMs);
   }
   const Figures m = figures(models), b = figures(bare);
   std::printf("decode %.1f MB: models %.1f ms (%.1f-%.1f), bare QJsonDocument %.1f ms (%.1f-%.1f), "
               "ratio %.2f\n",
               bytes.size() / 1e6, m.median, m.min, m.max, b.median, b.min, b.max, m.median / b.median);
+  std::fflush(stdout);
 }
 
-// Answers every request with the body of the course being opened.
-class CourseServer : public QTcpServer {
+// Counts the paints of a page's syllabus list made while its controller is not loading: the
+// paints of the loaded course.
+class LoadedPaints : public bench::PaintCounter {
  public:
-  QByteArray body;
-
- protected:
-  void incomingConnection(qintptr handle) override {
-    auto* socket = new QTcpSocket(this);
-    socket->setSocketDescriptor(handle);
-    auto* received = new QByteArray;
-    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
-      received->append(socket->readAll());
-      if (!received->contains("\r\n\r\n")) return;
-      received->clear();
-      socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                    QByteArray::number(body.size()) + "\r\n\r\n" + body);
-    });
-    connect(socket, &QTcpSocket::disconnected, socket, [socket, received] {
-      delete received;
-      socket->deleteLater();
-    });
-  }
-};
-
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
+  explicit LoadedPaints(const CourseDetailsScreenController* controller) : controller_(controller) {}
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
+    if (event->type() == QEvent::Paint && !controller_->isLoading.peek()) ++paints;
     return false;
   }
+
+ private:
+  const CourseDetailsScreenController* controller_;
 };
 
 void firstPaint(int runs) {
-  CourseServer server;
-  if (!server.listen(QHostAddress::LocalHost)) {
-    std::fprintf(stderr, "no local port for the course server\n");
+  FakeStudentApi api;
+  if (!api.start()) {
+    std::fprintf(stderr, "no local port for the fake Student API\n");
     std::abort();
   }
-  qputenv("TAMREL_API_BASE_URL", ("http://127.0.0.1:" + QString::number(server.serverPort())).toUtf8());
+  qputenv("TAMREL_API_BASE_URL", api.baseUrl().toUtf8());
   const QByteArray large = courseAnswer(10, 10, 20);  // 2,000 lessons
   const QByteArray small = courseAnswer(2, 2, 5);     // 20 lessons
+  const QByteArray* body = &large;
+  api.addOperation("GET", FakeStudentApi::Family::Student, QStringLiteral("GetCourseDetails"),
+                   [&body](const RecordedRequest&) {
+                     CannedResponse response;
+                     response.body = *body;
+                     return response;
+                   });
 
   QWidget window;
   window.resize(1280, 720);
@@ -168,41 +166,46 @@ void firstPaint(int runs) {
   framework::Translations::setLocale(framework::LocaleId{"ar", {}});
   framework::Translations::addTables(AppTranslations::keys());
   layout->addWidget(new framework::AppRoot(framework::AppConfig{"Tamrel", "GE_SS_Two"}));
-  framework::Router::instance().setPages(
+  framework::Router& router = framework::Router::instance();
+  router.setPages(
       {framework::route<QWidget>(QStringLiteral("/testHost")),
        framework::route<CourseDetailsScreen, CourseDetailsBinding>(Routes::courseDetailsScreen)});
   window.show();
-  framework::Router::instance().open(QStringLiteral("/testHost"));
+  router.open(QStringLiteral("/testHost"));
   settle(300);
 
   std::vector<double> times[2];
-  for (int r = 0; r < 2 * runs; ++r) {
+  // One warm-up round of each course (fonts, icons, the connection), then the counted rounds.
+  for (int r = -2; r < 2 * runs; ++r) {
     const bool isLarge = r % 2 == 0;
-    server.body = isLarge ? large : small;
+    body = isLarge ? &large : &small;
     QElapsedTimer timer;
     timer.start();
-    framework::Router::instance().open(Routes::courseDetailsScreen, {{"courseId", 101}});
+    if (!router.open(Routes::courseDetailsScreen, {{"courseId", 101}})) std::abort();
     auto* c = framework::Registry::find<CourseDetailsScreenController>();
-    auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("syllabusList"));
-    PaintCounter paints;
+    // The list of the page just opened: the pages closed before it are gone (see below).
+    auto* list = router.currentPage()->findChild<QAbstractItemView*>(QStringLiteral("syllabusList"));
+    if (!c || !list) std::abort();
+    LoadedPaints paints(c);
     list->viewport()->installEventFilter(&paints);
-    // The loaded course's first paint: the syllabus list paints once its rows are in.
-    while (c->isLoading.peek() || paints.paints == 0) {
-      QApplication::processEvents(QEventLoop::AllEvents, 1);
-      if (timer.elapsed() > 60000) {
-        std::fprintf(stderr, "the course page did not paint its course within 60 s\n");
-        std::abort();
-      }
+    bench::waitForPaint(paints, 0, 60000);
+    if (paints.paints == 0) {
+      std::fprintf(stderr, "the course page did not paint its course within 60 s\n");
+      std::abort();
     }
-    times[isLarge ? 0 : 1].push_back(timer.nsecsElapsed() / 1e6);
+    if (r >= 0) times[isLarge ? 0 : 1].push_back(timer.nsecsElapsed() / 1e6);
     list->viewport()->removeEventFilter(&paints);
-    framework::Router::instance().back();
+    router.back();
+    // A page removed from the router is deleted later; without an event loop of its own (exec)
+    // that never happens here, so it is done now, and the next round finds only its own page.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settle(100);
   }
   const Figures l = figures(times[0]), s = figures(times[1]);
-  std::printf("first paint: 2000 lessons %.1f ms (%.1f-%.1f), 20 lessons %.1f ms (%.1f-%.1f), "
-              "ratio %.2f\n",
+  std::printf("first paint (fake Student API on 127.0.0.1, 1280 x 720): 2000 lessons %.1f ms "
+              "(%.1f-%.1f), 20 lessons %.1f ms (%.1f-%.1f), ratio %.2f\n",
               l.median, l.min, l.max, s.median, s.min, s.max, l.median / s.median);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -211,7 +214,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
   setAssetsRoot(QStringLiteral(TAMREL_SOURCE_DIR));
-  decode(runs);
-  firstPaint(runs);
+  const QByteArray half = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+  if (half.isEmpty() || half == "decode") decode(runs);
+  if (half.isEmpty() || half == "paint") firstPaint(runs);
   return 0;
 }

@@ -1,9 +1,10 @@
 // The exam page with an exam of 200 questions, beside a bare QLabel, in one run:
 //   bench_exam [RUNS]
-// ours: the exam page ("/ExamScreen" with its controller) in a 1280 x 720 window; "first paint"
-// is the time from opening the page with the exam's answer in hand to the question list's first
-// paint; "tick" is one second of the countdown (the controller's tick on its clock) until the
-// timer chip has painted, and it counts what else painted meanwhile.
+// ours: the exam page ("/ExamScreen" with its controller) in a 1280 x 720 window, its questions
+// served by the local fake Student API ("GetQuestionExam" on 127.0.0.1); "first paint" is the time
+// from opening the page to the question list's first paint with the exam loaded (a paint the event
+// loop makes of its own accord); "tick" is one second of the countdown (the controller's tick on
+// its clock) until the timer chip has painted, and it counts what else painted meanwhile.
 // reference: a bare QLabel showing the time in a window of the same size; "first paint" from
 // showing the window to the label's first paint, "tick" from setText to the label's paint.
 // The two sides alternate RUNS times; medians are printed with their min and max. Run it under a
@@ -16,6 +17,8 @@
 #include "features/exam/presentation/controllers/exam_screen_controller.h"
 #include "features/exam/presentation/screens/exam_screen.h"
 
+#include "fake_student_api.h"
+
 #include <framework/app_root.h>
 #include <framework/list_view.h>
 #include <framework/registry.h>
@@ -24,11 +27,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -38,18 +46,27 @@ qint64 g_now = 0;
 
 class PaintCounter : public QObject {
  public:
-  explicit PaintCounter(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+  // Counts the widget's paints; with `counts`, only those it says yes to.
+  explicit PaintCounter(QWidget* widget, std::function<bool()> counts = {})
+      : widget_(widget), counts_(std::move(counts)) {
+    widget->installEventFilter(this);
+  }
   ~PaintCounter() override {
     if (widget_) widget_->removeEventFilter(this);
   }
   int paints = 0;
+  QRegion painted;  // what the counted paints covered, in the widget's coordinates
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
+    if (event->type() == QEvent::Paint && (!counts_ || counts_())) {
+      ++paints;
+      painted += static_cast<QPaintEvent*>(event)->region();
+    }
     return false;
   }
 
  private:
   QPointer<QWidget> widget_;
+  std::function<bool()> counts_;
 };
 
 void settle(int ms) {
@@ -58,12 +75,18 @@ void settle(int ms) {
   while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Runs the event loop until the counter has seen a paint more than `before` (at most 2 s).
-void waitForPaint(const PaintCounter& counter, int before) {
+// Runs the event loop until the counter has seen a paint more than `before`; a paint that does
+// not come within 10 s ends the run (a figure of the time limit would mean nothing).
+void waitForPaint(const PaintCounter& counter, int before, const char* what) {
   QElapsedTimer limit;
   limit.start();
-  while (counter.paints == before && limit.elapsed() < 2000)
+  while (counter.paints == before) {
     QApplication::processEvents(QEventLoop::AllEvents, 1);
+    if (limit.elapsed() > 10000) {
+      std::fprintf(stderr, "%s did not paint within 10 s\n", what);
+      std::exit(1);
+    }
+  }
 }
 
 GetQuestionExamModel examOf200() {
@@ -92,36 +115,47 @@ GetQuestionExamModel examOf200() {
 struct Sample {
   double firstPaint = 0;
   double tick = 0;
-  int otherPaints = 0;
+  int listPaints = 0;      // paints of the question list during the tick
+  int pagePaints = 0;      // paints of the page itself (behind the chip, which is not opaque)
+  double pageArea = 0;     // the page's painted area over the chip's area
 };
 
-Sample ours(QWidget& window, const GetQuestionExamModel& model) {
+Sample ours() {
   auto& router = framework::Router::instance();
   Sample sample;
   QElapsedTimer timer;
   timer.start();
-  router.open(Routes::examScreen, {{QStringLiteral("examId"), 1}});
+  if (!router.open(Routes::examScreen, {{QStringLiteral("examId"), 1}})) std::exit(1);
   auto* c = framework::Registry::find<ExamScreenController>();
-  c->applyExam(model);
-  auto* list = window.findChild<framework::ListView*>(QStringLiteral("questionList"));
-  PaintCounter listPaints(list->viewport());
-  waitForPaint(listPaints, 0);
+  QWidget* page = router.currentPage();
+  auto* list = page->findChild<framework::ListView*>(QStringLiteral("questionList"));
+  // The list's paints once the exam is in: its rows on screen.
+  PaintCounter listPaints(list->viewport(), [c] { return c->questionRows.peek().size() == kQuestions; });
+  waitForPaint(listPaints, 0, "the question list");
   sample.firstPaint = timer.nsecsElapsed() / 1e6;
   settle(300);
 
-  QWidget* chip = window.findChild<QWidget*>(QStringLiteral("chipTimer"));
+  QWidget* chip = page->findChild<QWidget*>(QStringLiteral("chipTimer"));
   PaintCounter chipPaints(chip);
-  PaintCounter pagePaints(router.currentPage());
+  PaintCounter pagePaints(page);
   const int listBefore = listPaints.paints;
-  const int pageBefore = pagePaints.paints;
   g_now += 1000;
   timer.restart();
   c->tick();
-  waitForPaint(chipPaints, 0);
+  waitForPaint(chipPaints, 0, "the timer chip");
   sample.tick = timer.nsecsElapsed() / 1e6;
   settle(50);
-  sample.otherPaints = (listPaints.paints - listBefore) + (pagePaints.paints - pageBefore);
+  sample.listPaints = listPaints.paints - listBefore;
+  sample.pagePaints = pagePaints.paints;
+  auto area = [](const QRegion& region) {
+    double sum = 0;
+    for (const QRect& r : region) sum += double(r.width()) * r.height();
+    return sum;
+  };
+  sample.pageArea = area(pagePaints.painted) / std::max(1.0, area(QRegion(chip->rect())));
   router.back();
+  // A removed page is deleted later, which a loop without exec never reaches: do it now.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   settle(100);
   return sample;
 }
@@ -138,13 +172,13 @@ Sample reference() {
   QElapsedTimer timer;
   timer.start();
   window.show();
-  waitForPaint(paints, 0);
+  waitForPaint(paints, 0, "the reference label");
   sample.firstPaint = timer.nsecsElapsed() / 1e6;
   settle(300);
   const int before = paints.paints;
   timer.restart();
   label->setText(QStringLiteral("89:59"));
-  waitForPaint(paints, before);
+  waitForPaint(paints, before, "the reference label");
   sample.tick = timer.nsecsElapsed() / 1e6;
   return sample;
 }
@@ -171,8 +205,16 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("TAMREL_ASSETS_ROOT")) setAssetsRoot(QStringLiteral(TAMREL_SOURCE_DIR));
   loadBundledFonts();
   ExamScreenController::setClock([] { return g_now; });
-  // No service: the page's own load fails at once; the exam is handed to it as it came.
-  qputenv("TAMREL_API_BASE_URL", "http://127.0.0.1:1");
+  FakeStudentApi api;
+  if (!api.start()) {
+    std::fprintf(stderr, "no local port for the fake Student API\n");
+    return 1;
+  }
+  const QByteArray exam = QJsonDocument(examOf200().toJson()).toJson(QJsonDocument::Compact);
+  api.setResponse("GET", FakeStudentApi::pathOf(FakeStudentApi::Family::Student,
+                                                QStringLiteral("GetQuestionExam")),
+                  CannedResponse{200, exam});
+  qputenv("TAMREL_API_BASE_URL", api.baseUrl().toUtf8());
 
   QWidget window;
   window.resize(1280, 720);
@@ -189,24 +231,30 @@ int main(int argc, char* argv[]) {
   window.show();
   settle(500);
 
-  const GetQuestionExamModel model = examOf200();
   std::vector<double> ourFirst, ourTick, refFirst, refTick;
-  int others = 0;
-  ours(window, model);  // warm-up: fonts, icons, caches
+  int listPaints = 0, pagePaints = 0;
+  double pageArea = 0;
+  ours();  // warm-up: fonts, icons, caches, the connection
   reference();
   for (int r = 0; r < runs; ++r) {
-    const Sample a = ours(window, model);
+    const Sample a = ours();
     ourFirst.push_back(a.firstPaint);
     ourTick.push_back(a.tick);
-    others += a.otherPaints;
+    listPaints += a.listPaints;
+    pagePaints += a.pagePaints;
+    pageArea = std::max(pageArea, a.pageArea);
     const Sample b = reference();
     refFirst.push_back(b.firstPaint);
     refTick.push_back(b.tick);
   }
-  std::printf("exam page, %d questions, %d runs (median, min - max)\n", kQuestions, runs);
+  std::printf("exam page, %d questions served by the fake Student API on 127.0.0.1, %d runs "
+              "(median, min - max)\n",
+              kQuestions, runs);
   print("ours: first paint", ourFirst);
   print("ours: one countdown tick", ourTick);
-  std::printf("  %-26s %9d\n", "ours: other paints per tick", runs ? others / runs : 0);
+  std::printf("  %-26s %9.2f\n", "ours: list paints per tick", double(listPaints) / runs);
+  std::printf("  %-26s %9.2f  (largest area: %.2f x the chip's)\n", "ours: page paints per tick",
+              double(pagePaints) / runs, pageArea);
   std::printf("reference: a bare QLabel in a window of the same size, updated once a second\n");
   print("reference: first paint", refFirst);
   print("reference: one tick", refTick);

@@ -44,10 +44,12 @@ std::optional<QList<T>> listAt(const QJsonObject& json, const QString& key) {
   if (!array) return std::nullopt;
   QList<T> items;
   items.reserve(array->size());
-  for (qsizetype i = 0; i < array->size(); ++i) {
-    const QJsonValue element = array->at(i);
-    if (!element.isObject()) elementTypeError(key, i, element);
+  qsizetype index = 0;
+  // Elements are read in place (no copy of each element's value on the way).
+  for (const QJsonValueConstRef element : *array) {
+    if (!element.isObject()) elementTypeError(key, index, element);
     items.append(T::fromJson(element.toObject()));
+    ++index;
   }
   return items;
 }

@@ -27,8 +27,10 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 
 using namespace chat_testing;
 using firestore::DocumentSnapshot;
@@ -392,6 +394,36 @@ class ChatScreenTest : public QObject {
     // Thousands of characters on lines of a few hundred: many lines.
     const int line = QFontMetrics(framework::scaledFont(14, QFont::Bold)).lineSpacing();
     QVERIFY2(bubble.height() > 8 * line, qPrintable(QString("%1 high").arg(bubble.height())));
+  }
+
+  // A bubble taller than the view paints its text wherever it is scrolled to (only the lines in
+  // view are drawn), and its time under the last line.
+  void aLongBubbleShowsItsTextWhereverItIsScrolled() {
+    openChat();
+    auto* list = window_->find<ChatListView>("messageList");
+    firestore_->deliver({messageDocument("long", "12", QString("كلمة ").repeated(2000), 1700000100, "45")});
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    const int view = list->viewport()->height();
+    QVERIFY2(row.height() > 2 * view, qPrintable(QString("%1 in %2").arg(row.height()).arg(view)));
+    const ChatMessage& message = list->messagesModel()->rowAt(0);
+    const QRectF bubble = MessageBubble(message, ChatController::Sender::Student).bubbleRect(row);
+    // The white of the text within the teal bubble, across the view.
+    const auto textPixels = [&] {
+      const QImage shot = list->viewport()->grab().toImage();
+      const QRectF inView = bubble.translated(0, list->visualRect(list->model()->index(0, 0)).top() - row.top())
+                                .adjusted(12, 12, -12, -12)
+                                .intersected(QRectF(shot.rect()));
+      int white = 0;
+      for (int y = qCeil(inView.top()); y < qFloor(inView.bottom()); y += 2)
+        for (int x = qCeil(inView.left()); x < qFloor(inView.right()); x += 2)
+          if (shot.pixelColor(x, y).lightness() > 200) ++white;
+      return white;
+    };
+    for (const double at : {0.0, 0.5, 1.0}) {
+      list->verticalScrollBar()->setValue(qRound(at * list->verticalScrollBar()->maximum()));
+      QVERIFY2(textPixels() > 500, qPrintable(QString("at %1: %2 text pixels").arg(at).arg(textPixels())));
+    }
   }
 
   // The header's back button and the send button are buttons: named for a screen reader, reached

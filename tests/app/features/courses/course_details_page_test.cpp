@@ -497,6 +497,8 @@ class CourseDetailsPageTest : public QObject {
     QCOMPARE(arguments.value("examVideoId").isValid(), examVideoId.isValid());
     if (examVideoId.isValid()) QCOMPARE(arguments.value("examVideoId").toLongLong(), examVideoId.toLongLong());
     QCOMPARE(arguments.value("videoType").toString(), type);
+    // The lesson page records attendance under the course's own name.
+    QCOMPARE(arguments.value("courseName").toString(), QString("الرياضيات – الفصل الأول"));
   }
 
   // A name holding the separator opens its own lesson; without a course id nothing opens.

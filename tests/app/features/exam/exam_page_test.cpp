@@ -25,7 +25,9 @@
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QtTest>
@@ -250,6 +252,26 @@ class ExamPageTest : public QObject {
     QCOMPARE(c->remainingSeconds.peek(), 120);
     QVERIFY(!c->isCountingDown.peek());
     QVERIFY(!static_cast<QObject*>(host_->find<QWidget>("chipTimer"))->property("dummy").isValid());
+  }
+
+  // A card is painted reading in its row's direction: a painter reads left to right unless told,
+  // which puts the colon that ends "... هو:" at the right-hand end of an Arabic heading.
+  void cardsReadInTheirDirection() {
+    Router::instance().open(Routes::examScreen, {{"examId", 5}});
+    auto* c = Registry::find<ExamScreenController>();
+    QTRY_VERIFY(c->exam.peek().has_value());
+    auto* list = host_->find<framework::ListView>("questionList");
+    const auto* delegate = static_cast<QuestionCardDelegate*>(list->itemDelegate());
+    QImage image(list->viewport()->width(), 400, QImage::Format_ARGB32_Premultiplied);
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+      QPainter painter(&image);
+      painter.setLayoutDirection(direction == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
+      QStyleOptionViewItem option;
+      option.rect = image.rect();
+      option.direction = direction;
+      delegate->paintRow(painter, c->questionRows.peek()[0], option);
+      QCOMPARE(painter.layoutDirection(), direction);
+    }
   }
 
   // A student answers by clicking options, submits, reads the result and reviews the answers.

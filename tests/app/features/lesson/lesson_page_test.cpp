@@ -13,15 +13,18 @@
 #include "features/lesson/presentation/bindings/video_screen_binding.h"
 #include "features/lesson/presentation/controllers/video_screen_controller.h"
 #include "features/lesson/presentation/screens/video_screen.h"
+#include "features/lesson/presentation/widgets/lesson_views.h"
 
 #include <framework/registry.h>
 #include <framework/router.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QtTest>
@@ -202,6 +205,24 @@ class LessonPageTest : public QObject {
     QCOMPARE(barTexts().value(1), QStringLiteral("تنبيه|لا يوجد رابط فيديو."));
   }
 
+  // The play card is a 16:9 area with the play button on screen in its middle, over the page's
+  // own background (the scroll area does not paint over it), at two window widths.
+  void playCardOnScreen() {
+    Router::instance().open(Routes::videoScreen, lesson());
+    auto* area = host_->find<QWidget>("playArea");
+    auto* play = host_->find<QAbstractButton>("playButton");
+    const auto button = [area, play] { return QRect(play->mapTo(area, QPoint(0, 0)), play->size()); };
+    for (const int width : {1280, 800}) {
+      host_->window()->resize(width, 720);
+      QTRY_VERIFY(area->width() > width / 2 && area->width() < width);
+      QTRY_VERIFY(qAbs(area->height() - area->width() * 9 / 16) <= 1);
+      QTRY_VERIFY(qAbs(button().center().y() - area->rect().center().y()) <= 2);
+      QVERIFY(area->rect().contains(button()));
+      QVERIFY(!play->visibleRegion().isEmpty());
+    }
+    QVERIFY(!host_->find<QWidget>("videoScreenContent")->autoFillBackground());
+  }
+
   // Two quick presses on play: one attendance, then one player page, over the lesson page.
   void startTwiceQuickly() {
     Router::instance().open(Routes::videoScreen, lesson());
@@ -314,6 +335,16 @@ class LessonPageTest : public QObject {
     auto* list = host_->find<QAbstractItemView>("examList");
     QCOMPARE(list->model()->rowCount(), 2);
     QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("امتحان"));
+    {
+      // A row's name reads in the row's direction, whatever the painter was given.
+      QImage image(400, 80, QImage::Format_ARGB32_Premultiplied);
+      QPainter painter(&image);
+      QStyleOptionViewItem option;
+      option.rect = image.rect();
+      option.direction = Qt::RightToLeft;
+      static_cast<ExamRowDelegate*>(list->itemDelegate())->paintRow(painter, c->exams.peek()[0], option);
+      QCOMPARE(painter.layoutDirection(), Qt::RightToLeft);
+    }
     QCOMPARE(c->exams.peek()[0].examDuration, std::optional<QString>("2"));
     // A double click on a row opens one exam page, with the exam's id and name.
     const QRect row = list->visualRect(list->model()->index(0, 0));

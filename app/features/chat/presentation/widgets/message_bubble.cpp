@@ -10,10 +10,13 @@
 
 #include <QCache>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
@@ -57,22 +60,87 @@ Colors colorsOf(ChatController::Sender sender) {
           QColor::fromRgba(0xFF3C5560), QColor::fromRgba(0x993C5560)};
 }
 
-// The clock before a message's time, in the time's colour: one icon per colour for the run.
-const QIcon& clockIcon(const QColor& color) {
-  static QHash<QRgb, QIcon> icons;
-  auto found = icons.find(color.rgba());
-  if (found == icons.end()) found = icons.insert(color.rgba(), assetIcon(QStringLiteral("clock"), color));
+// The clock before a message's time, in the time's colour and at its size: drawn from its SVG once
+// per colour, size and pixel ratio for the run.
+const QPixmap& clockPixmap(const QColor& color, int size, qreal pixelRatio) {
+  static QHash<std::pair<QRgb, std::pair<int, int>>, QPixmap> pixmaps;
+  const std::pair<QRgb, std::pair<int, int>> key(color.rgba(), {size, qRound(pixelRatio * 100)});
+  auto found = pixmaps.find(key);
+  if (found == pixmaps.end())
+    found = pixmaps.insert(key, assetIcon(QStringLiteral("clock"), color).pixmap(QSize(size, size), pixelRatio));
   return *found;
+}
+
+// A message's time as shown ("07:05") in the time's font, laid out once: keyed by the minute (in
+// UTC; the local time is worked out once per minute) and the font's size.
+struct ShownTime {
+  QStaticText text;
+  double width = 0;
+  double height = 0;
+};
+
+std::shared_ptr<const ShownTime> shownTime(const QDateTime& time, const QFont& font) {
+  static QCache<std::pair<qint64, int>, std::shared_ptr<const ShownTime>> times(4096);
+  const std::pair<qint64, int> key(time.toMSecsSinceEpoch() / 60000, font.pixelSize());
+  if (const auto* kept = times.object(key)) return *kept;
+  auto shown = std::make_shared<ShownTime>();
+  const QFontMetricsF metrics(font);
+  const QString text = MessageBubble::formatTime(time);
+  shown->text.setText(text);
+  shown->text.setTextFormat(Qt::PlainText);
+  shown->text.setPerformanceHint(QStaticText::AggressiveCaching);
+  shown->text.prepare(QTransform(), font);
+  shown->width = metrics.horizontalAdvance(text);
+  shown->height = metrics.height();
+  times.insert(key, new std::shared_ptr<const ShownTime>(shown));
+  return shown;
+}
+
+// The bubble's outline, rounded 12 except the bottom corner on its own side, at (0, 0): the same
+// for every bubble of a size and side.
+QPainterPath bubbleShape(const QSizeF& size, bool isMe, double r, double tail) {
+  using Key = std::pair<std::pair<qint64, qint64>, std::pair<bool, std::pair<qint64, qint64>>>;
+  static QCache<Key, QPainterPath> shapes(512);
+  const Key key({qRound64(size.width() * 64), qRound64(size.height() * 64)},
+                {isMe, {qRound64(r * 64), qRound64(tail * 64)}});
+  if (const QPainterPath* kept = shapes.object(key)) return *kept;
+  const QRectF box(QPointF(0, 0), size);
+  const double bottomLeft = isMe ? r : tail;
+  const double bottomRight = isMe ? tail : r;
+  auto* shape = new QPainterPath;
+  shape->moveTo(box.left() + r, box.top());
+  shape->lineTo(box.right() - r, box.top());
+  shape->arcTo(QRectF(box.right() - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
+  shape->lineTo(box.right(), box.bottom() - bottomRight);
+  shape->arcTo(QRectF(box.right() - 2 * bottomRight, box.bottom() - 2 * bottomRight, 2 * bottomRight,
+                      2 * bottomRight), 0, -90);
+  shape->lineTo(box.left() + bottomLeft, box.bottom());
+  shape->arcTo(QRectF(box.left(), box.bottom() - 2 * bottomLeft, 2 * bottomLeft, 2 * bottomLeft), 270,
+               -90);
+  shape->lineTo(box.left(), box.top() + r);
+  shape->arcTo(QRectF(box.left(), box.top(), 2 * r, 2 * r), 180, -90);
+  shape->closeSubpath();
+  const QPainterPath result = *shape;  // implicitly shared
+  shapes.insert(key, shape);
+  return result;
 }
 
 }  // namespace
 
 // A message's text laid out for a bubble. Made once per text, side, font and width and kept (a
 // row is measured and painted again and again as the list scrolls and grows).
+// Painting draws the lines' glyphs as they were placed here, and only the lines in view: a bubble
+// is painted at the cost of its glyphs on screen, whatever the length of its text.
 struct MessageBubble::TextBlock {
-  QTextLayout layout;
-  double width = 0;   // the widest line
-  double height = 0;  // all lines
+  struct Line {
+    double top = 0;
+    double bottom = 0;
+    QList<QGlyphRun> glyphs;
+  };
+  std::vector<Line> lines;
+  double laidOutWidth = 0;  // the width the lines were laid out across
+  double width = 0;         // the widest line
+  double height = 0;        // all lines
 };
 
 namespace {
@@ -100,9 +168,7 @@ QCache<TextKey, std::shared_ptr<const MessageBubble::TextBlock>>& textBlocks() {
 
 struct MessageBubble::Layout {
   std::shared_ptr<const TextBlock> text;
-  QString time;
-  double timeWidth = 0;
-  double timeHeight = 0;
+  std::shared_ptr<const ShownTime> time;
   double icon = 0;
   QSizeF bubble;
 };
@@ -138,25 +204,29 @@ std::shared_ptr<const MessageBubble::TextBlock> MessageBubble::textBlock(double 
   if (shown.size() != message_.message.size())
     qCInfo(lcChat).noquote() << "💬 a message of" << message_.message.size() << "characters is shown cut to"
                       << kMaxShownCharacters;
-  block->layout.setText(shown);
-  block->layout.setFont(font);
+  QTextLayout layout(shown, font);
   // The text wraps at word boundaries, and anywhere inside a word longer than a line.
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   option.setTextDirection(Qt::LayoutDirectionAuto);
   option.setAlignment((isMe() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
-  block->layout.setTextOption(option);
-  block->layout.setCacheEnabled(true);
-  block->layout.beginLayout();
+  layout.setTextOption(option);
+  layout.beginLayout();
   double y = 0;
-  for (QTextLine line = block->layout.createLine(); line.isValid(); line = block->layout.createLine()) {
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(key.width);
     line.setPosition(QPointF(0, y));
     y += line.height();
     block->width = std::max(block->width, line.naturalTextWidth());
   }
-  block->layout.endLayout();
+  layout.endLayout();
   block->height = y;
+  block->laidOutWidth = layout.lineCount() > 0 ? layout.lineAt(0).width() : 0;
+  block->lines.reserve(static_cast<std::size_t>(layout.lineCount()));
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QTextLine line = layout.lineAt(i);
+    block->lines.push_back({line.y(), line.y() + line.height(), line.glyphRuns()});
+  }
   // Weighed by what the layout holds: its characters, and a little for every bubble.
   const auto cost = static_cast<qsizetype>(shown.size()) + 64;
   cache.insert(std::move(key), new std::shared_ptr<const TextBlock>(block), cost);
@@ -171,16 +241,13 @@ MessageBubble::Layout MessageBubble::layOut(int width) const {
   const double maxText = std::max(20.0, maxBubble - 2 * paddingX);
   layout.text = textBlock(maxText);
 
-  const QFontMetricsF timeMetrics(timeFont());
-  layout.time = formatTime(message_.timestamp);
-  layout.timeWidth = timeMetrics.horizontalAdvance(layout.time);
-  layout.timeHeight = timeMetrics.height();
-  layout.icon = std::round(timeMetrics.height() * 0.85);
-  const double timeRow = layout.icon + ScreenScaler::scaledWidth(4) + layout.timeWidth;
+  layout.time = shownTime(message_.timestamp, timeFont());
+  layout.icon = std::round(layout.time->height * 0.85);
+  const double timeRow = layout.icon + ScreenScaler::scaledWidth(4) + layout.time->width;
 
   const double inner = std::min(maxText, std::max(std::ceil(layout.text->width), timeRow));
   layout.bubble = QSizeF(inner + 2 * paddingX,
-                         layout.text->height + ScreenScaler::scaledHeight(kTimeGap) + layout.timeHeight +
+                         layout.text->height + ScreenScaler::scaledHeight(kTimeGap) + layout.time->height +
                              2 * ScreenScaler::scaledHeight(kPaddingY));
   return layout;
 }
@@ -206,56 +273,47 @@ void MessageBubble::paint(QPainter& painter, const QRect& row) const {
   const double left = isMe() ? row.right() + 1 - marginX - layout.bubble.width() : row.left() + marginX;
   const QRectF box(QPointF(left, top), layout.bubble);
 
-  // Rounded 12, except the bottom corner on the bubble's own side.
-  const double r = ScreenScaler::scaledRadius(12);
-  const double tail = ScreenScaler::scaledRadius(3);
-  const double bottomLeft = isMe() ? r : tail;
-  const double bottomRight = isMe() ? tail : r;
-  QPainterPath shape;
-  shape.moveTo(box.left() + r, box.top());
-  shape.lineTo(box.right() - r, box.top());
-  shape.arcTo(QRectF(box.right() - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
-  shape.lineTo(box.right(), box.bottom() - bottomRight);
-  shape.arcTo(QRectF(box.right() - 2 * bottomRight, box.bottom() - 2 * bottomRight, 2 * bottomRight,
-                     2 * bottomRight), 0, -90);
-  shape.lineTo(box.left() + bottomLeft, box.bottom());
-  shape.arcTo(QRectF(box.left(), box.bottom() - 2 * bottomLeft, 2 * bottomLeft, 2 * bottomLeft), 270,
-              -90);
-  shape.lineTo(box.left(), box.top() + r);
-  shape.arcTo(QRectF(box.left(), box.top(), 2 * r, 2 * r), 180, -90);
-  shape.closeSubpath();
-
+  const QPainterPath shape = bubbleShape(layout.bubble, isMe(), ScreenScaler::scaledRadius(12),
+                                          ScreenScaler::scaledRadius(3));
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.translate(box.topLeft());
   painter.fillPath(shape, colors.fill);
   if (colors.border.alpha() > 0) {
     painter.setPen(QPen(colors.border, 1));
     painter.drawPath(shape);
   }
+  painter.translate(-box.topLeft());
 
   const double paddingX = ScreenScaler::scaledWidth(kPaddingX);
   const double paddingY = ScreenScaler::scaledHeight(kPaddingY);
   const double inner = layout.bubble.width() - 2 * paddingX;
   // The text's lines are laid out across the widest width; their own alignment puts them on the
   // bubble's side, so the block is shifted by what that width leaves over.
-  const QTextLayout& text = layout.text->layout;
-  const QTextLine first = text.lineCount() > 0 ? text.lineAt(0) : QTextLine();
-  const double laidOut = first.isValid() ? first.width() : inner;
-  const double shift = isMe() ? inner - laidOut : 0;
+  const TextBlock& text = *layout.text;
+  const double laidOut = text.lines.empty() ? inner : text.laidOutWidth;
+  const QPointF origin(box.left() + paddingX + (isMe() ? inner - laidOut : 0), box.top() + paddingY);
+  // Only the lines within what is being painted (a long message is taller than the screen).
+  QRectF visible = painter.worldTransform().inverted().mapRect(QRectF(painter.window()));
+  if (painter.hasClipping()) visible &= painter.clipBoundingRect();
+  const double firstY = visible.top() - origin.y();
+  const double lastY = visible.bottom() - origin.y();
+  const auto firstLine = std::lower_bound(text.lines.begin(), text.lines.end(), firstY,
+                                          [](const TextBlock::Line& line, double y) { return line.bottom < y; });
   painter.setPen(colors.text);
-  text.draw(&painter, QPointF(box.left() + paddingX + shift, box.top() + paddingY));
+  for (auto line = firstLine; line != text.lines.end() && line->top <= lastY; ++line)
+    for (const QGlyphRun& glyphs : line->glyphs) painter.drawGlyphRun(origin, glyphs);
 
   // The time row, on the bubble's own side: the clock leads in the reading direction.
-  const double timeTop = box.top() + paddingY + layout.text->height + ScreenScaler::scaledHeight(kTimeGap);
+  const ShownTime& time = *layout.time;
+  const double timeTop = box.top() + paddingY + text.height + ScreenScaler::scaledHeight(kTimeGap);
   const double gap = ScreenScaler::scaledWidth(4);
-  const double rowWidth = layout.icon + gap + layout.timeWidth;
+  const double rowWidth = layout.icon + gap + time.width;
   const double rowLeft = isMe() ? box.right() - paddingX - rowWidth : box.left() + paddingX;
   const bool iconFirst = direction_ == Qt::LeftToRight;
-  const double iconLeft = iconFirst ? rowLeft : rowLeft + layout.timeWidth + gap;
+  const double iconLeft = iconFirst ? rowLeft : rowLeft + time.width + gap;
   const double timeLeft = iconFirst ? rowLeft + layout.icon + gap : rowLeft;
-  clockIcon(colors.time).paint(&painter, QRectF(iconLeft, timeTop + (layout.timeHeight - layout.icon) / 2,
-                                                layout.icon, layout.icon).toRect());
-  painter.setFont(timeFont());
+  const QRect icon = QRectF(iconLeft, timeTop + (time.height - layout.icon) / 2, layout.icon, layout.icon).toRect();
+  painter.drawPixmap(icon, clockPixmap(colors.time, icon.width(), painter.device()->devicePixelRatioF()));
   painter.setPen(colors.time);
-  painter.drawText(QRectF(timeLeft, timeTop, layout.timeWidth + 1, layout.timeHeight),
-                   Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, layout.time);
+  painter.drawStaticText(QPointF(timeLeft, timeTop), time.text);
 }

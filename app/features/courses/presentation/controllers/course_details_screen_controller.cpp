@@ -179,11 +179,14 @@ void CourseDetailsScreenController::openVideoFrom(const CourseVideos& video) {
   }
   qCDebug(lcCourses).noquote() << "course page: opening lesson: course" << courseId << "guid" << *guid
                      << "exam video id" << examVideoId.toString() << "type" << type;
-  framework::Router::instance().open(Routes::videoScreen,
-                                     QVariantMap{{QStringLiteral("courseId"), courseId},
-                                                 {QStringLiteral("videoGuid"), *guid},
-                                                 {QStringLiteral("examVideoId"), examVideoId},
-                                                 {QStringLiteral("videoType"), type}});
+  QVariantMap arguments{{QStringLiteral("courseId"), courseId},
+                        {QStringLiteral("videoGuid"), *guid},
+                        {QStringLiteral("examVideoId"), examVideoId},
+                        {QStringLiteral("videoType"), type}};
+  // The lesson page records attendance under this name (without it, under "Course").
+  if (const QString name = courseName.peek().trimmed(); !name.isEmpty())
+    arguments.insert(QStringLiteral("courseName"), name);
+  framework::Router::instance().open(Routes::videoScreen, arguments);
 }
 
 void CourseDetailsScreenController::openTeacherChat() {

@@ -125,6 +125,9 @@ class Chip : public QWidget {
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
     painter.setFont(st::chipText.font());
     painter.setPen(highlighted_ ? Qt::white : st::chipText.color);
+    // A painter reads left to right whatever the widget's direction: "المدة: 2 دقيقة" must read
+    // from the right.
+    painter.setLayoutDirection(layoutDirection());
     painter.drawText(rect(), Qt::AlignCenter, text_);
   }
 

@@ -28,8 +28,12 @@ QString optionTextAt(const QuestionRow& row, int i) {
   return capped(row.question.options().value(i).value_or(QString()));
 }
 
+// Text starts at the reading side. The painter reads in the row's direction (so punctuation at either
+// end of an Arabic text stands where Arabic puts it), and the alignment is absolute: the painter
+// would otherwise mirror it a second time.
 int textFlags(Qt::LayoutDirection direction) {
-  return Qt::TextWordWrap | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+  return Qt::TextWordWrap | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+         Qt::AlignAbsolute | Qt::AlignTop;
 }
 
 // The height of wrapped text in a width.
@@ -152,6 +156,7 @@ void QuestionCardDelegate::paintRow(QPainter& painter, const QuestionRow& row,
   const Layout& layout = layoutOf(row, index, option.rect.width(), direction);
   painter.translate(option.rect.topLeft());
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.setLayoutDirection(direction);
 
   const bool correct = isCorrect(row);
   const QColor verdict = correct ? st::green : st::red;

@@ -3,6 +3,7 @@
 #include "core/utils/assets.h"
 #include "core/utils/is_arabic.h"
 #include "core/widgets/background_view.h"
+#include "features/courses/presentation/widgets/transparent_scroll.h"
 #include "features/lesson/presentation/controllers/video_screen_controller.h"
 #include "features/lesson/presentation/lesson_style.h"
 #include "features/lesson/presentation/widgets/lesson_views.h"
@@ -22,8 +23,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -38,15 +37,21 @@ int scaledW(double w) { return qRound(ScreenScaler::scaledWidth(w)); }
 int scaledH(double h) { return qRound(ScreenScaler::scaledHeight(h)); }
 int scaledR(double r) { return scaledLength(r); }
 
-// The 16:9 area of the play card: a light gradient with rounded corners.
+// The 16:9 area of the play card: a light gradient with rounded corners. What stands in it is laid
+// out on `content()`, a child that covers the area: a layout on the area itself would give the card
+// the layout's height (that of the play button alone) instead of the area's 16:9 height.
 class PlayArea : public QWidget {
  public:
-  PlayArea() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred); }
+  PlayArea() : content_(new QWidget(this)) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  }
+  QWidget* content() const { return content_; }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override { return width * 9 / 16; }
   QSize sizeHint() const override { return {640, 360}; }
 
  protected:
+  void resizeEvent(QResizeEvent*) override { content_->setGeometry(rect()); }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -58,6 +63,9 @@ class PlayArea : public QWidget {
     path.addRoundedRect(QRectF(rect()), r, r);
     painter.fillPath(path, gradient);
   }
+
+ private:
+  QWidget* content_;
 };
 
 // The chevron of the exams section: pointing down while closed, up while open.
@@ -154,16 +162,8 @@ VideoScreen::VideoScreen(QWidget* parent) : QWidget(parent) {
   column->addWidget(bottom);
   column->addStretch(1);
 
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("videoScreenScroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  scroll->viewport()->setAutoFillBackground(false);
-  content->setAutoFillBackground(false);
-  scroll->setWidget(content);
-  page->addWidget(scroll);
+  // The page's background shows through the scroll area (the glass back button is made for it).
+  page->addWidget(transparentScroll(content, QStringLiteral("videoScreenScroll")));
 }
 
 QWidget* VideoScreen::buildTopRow() {
@@ -216,7 +216,7 @@ QWidget* VideoScreen::buildPlayCard() {
   auto* area = new PlayArea;
   area->setObjectName(QStringLiteral("playArea"));
   column->addWidget(area);
-  auto* areaLayout = new QVBoxLayout(area);
+  auto* areaLayout = new QVBoxLayout(area->content());
   areaLayout->setAlignment(Qt::AlignCenter);
 
   auto* play = new framework::CircleButton(assetIcon(QStringLiteral("play"), Qt::white,

@@ -175,6 +175,8 @@ void ExamRowDelegate::paintRow(QPainter& painter, const GetExam::Payload& row,
                                const QStyleOptionViewItem& option) const {
   using namespace lesson_style;
   painter.setRenderHint(QPainter::Antialiasing);
+  // The names read in the row's direction; alignments below are absolute.
+  painter.setLayoutDirection(option.direction);
   const bool rtl = option.direction == Qt::RightToLeft;
   const QRectF box = QRectF(option.rect).adjusted(0, 0, 0, -ScreenScaler::scaledHeight(examRowGap));
   framework::BoxStyle look = examRow;
@@ -202,7 +204,7 @@ void ExamRowDelegate::paintRow(QPainter& painter, const GetExam::Payload& row,
   painter.setFont(nameFont);
   painter.setPen(examName.color);
   const QRectF nameRect(text.left(), text.top(), text.width(), nameMetrics.height());
-  painter.drawText(nameRect, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+  painter.drawText(nameRect, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter,
                    nameMetrics.elidedText(nameOf(row), Qt::ElideRight, text.width()));
 
   const QFont pillFont = pillText.font();
