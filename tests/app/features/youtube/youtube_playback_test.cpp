@@ -164,7 +164,7 @@ class YoutubePlaybackTest : public QObject {
     open(QStringLiteral("R6MlUcmOul8"));
     auto* text = app_->find<QLabel>("youtubeError");
     QTRY_VERIFY_WITH_TIMEOUT(text->isVisible(), 20000);
-    QVERIFY(text->text().endsWith(QStringLiteral("Exception: No muxed stream available for this video.")));
+    QVERIFY(text->text().endsWith(QStringLiteral("Exception: No muxed stream available for this video.\u2069")));
     Router::instance().back();
     QVERIFY(demo.stop());
   }
@@ -181,7 +181,7 @@ class YoutubePlaybackTest : public QObject {
     open();
     auto* text = app_->find<QLabel>("youtubeError");
     QTRY_VERIFY_WITH_TIMEOUT(text->isVisible(), 20000);
-    QVERIFY2(text->text().startsWith(QStringLiteral("تعذر تشغيل فيديو اليوتيوب على Windows.\n\ncannot play ")),
+    QVERIFY2(text->text().startsWith(QStringLiteral("\u2068تعذر تشغيل فيديو اليوتيوب على Windows.\u2069\n\n\u2068cannot play ")),
              qPrintable(text->text()));
     QVERIFY(saveScreen(QStringLiteral("youtube_error.png")));
   }

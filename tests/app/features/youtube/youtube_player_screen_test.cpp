@@ -31,7 +31,14 @@ namespace {
 const QString kUrl = QStringLiteral("https://youtu.be/aqz-KE-bpKQ");
 const QString k360 = QStringLiteral("https://r1.googlevideo.com/videoplayback?itag=18");
 const QString k720 = QStringLiteral("https://r1.googlevideo.com/videoplayback?itag=22");
-const QString kBody = QStringLiteral("تعذر تشغيل فيديو اليوتيوب على Windows.\n\n");
+// What the failure's label shows: the page's line and the reason, each set apart in the
+// direction of its own first letter (an English reason keeps its full stop at its end in the
+// Arabic page).
+QString shownFailure(const QString& reason) {
+  const auto isolated = [](const QString& line) { return QChar(0x2068) + line + QChar(0x2069); };
+  return isolated(QStringLiteral("تعذر تشغيل فيديو اليوتيوب على Windows.")) + "\n\n" +
+         isolated(reason);
+}
 
 const QByteArray kTwoStreams = "{\"id\": \"aqz-KE-bpKQ\", \"formats\": [\n"
         "  {\"url\": \"https://r1.googlevideo.com/videoplayback?itag=18\", \"vcodec\": \"avc1.42001E\", \"acodec\": \"mp4a.40.2\", \"protocol\": \"https\", \"height\": 360, \"fps\": 30, \"tbr\": 654.321},\n"
@@ -131,7 +138,7 @@ class YoutubePlayerScreenTest : public QObject {
     open(url.isValid() ? QVariantMap{{"youtubeUrl", url}} : QVariantMap{});
     auto* text = app_->find<QLabel>("youtubeError");
     QTRY_VERIFY(text->isVisible());
-    QCOMPARE(text->text(), kBody + error);
+    QCOMPARE(text->text(), shownFailure(error));
     QVERIFY(!app_->find<QWidget>("youtubeQuality")->isVisible());
     QCOMPARE(QFile::exists(folder_->filePath("args")), resolverRan);
     QVERIFY(player(0).calls.isEmpty());
@@ -145,7 +152,7 @@ class YoutubePlayerScreenTest : public QObject {
     player(0).fail(QStringLiteral("cannot play https://r1.googlevideo.com/videoplayback: loading failed"));
     auto* text = app_->find<QLabel>("youtubeError");
     QTRY_VERIFY(text->isVisible());
-    QCOMPARE(text->text(), kBody + "cannot play https://r1.googlevideo.com/videoplayback: loading failed");
+    QCOMPARE(text->text(), shownFailure("cannot play https://r1.googlevideo.com/videoplayback: loading failed"));
     QVERIFY(app_->find<QWidget>("youtubeQuality")->isVisible());
 
     choose(1);
@@ -162,7 +169,7 @@ class YoutubePlayerScreenTest : public QObject {
     // A failure of the stream that plays now shows again.
     player(1).fail(QStringLiteral("broken"));
     QTRY_VERIFY(text->isVisible());
-    QCOMPARE(text->text(), kBody + "broken");
+    QCOMPARE(text->text(), shownFailure("broken"));
   }
 
   // Another quality goes on from where the video was: opened paused, sought once its length is

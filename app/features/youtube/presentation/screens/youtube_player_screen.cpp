@@ -26,6 +26,17 @@ namespace {
 
 int scaled(double length) { return qRound(ScreenScaler::scaledRadius(length)); }
 
+// The failure's text as its label lays it out: each line in the direction of its own first
+// letter, set apart from the others (U+2068 ... U+2069). A label lays out all its lines as one
+// paragraph in the page's direction, so an English line of the text (yt-dlp's or the player's
+// reason) had its full stop put at its start in the Arabic page.
+QString linesInTheirOwnDirection(const QString& text) {
+  QStringList lines = text.split(u'\n');
+  for (QString& line : lines)
+    if (!line.isEmpty()) line = QChar(0x2068) + line + QChar(0x2069);
+  return lines.join(u'\n');
+}
+
 void fill(QWidget* widget, const QColor& color) {
   widget->setAutoFillBackground(true);
   QPalette palette = widget->palette();
@@ -164,7 +175,7 @@ QWidget* WindowsYoutubeStreamView::buildBody() {
     const int margin = scaled(youtube_style::errorMargin);
     failureColumn->setContentsMargins(margin, margin, margin, margin);
     const std::optional<QString>& error = state->error();
-    text->setText(error.value_or(QString()));
+    text->setText(linesInTheirOwnDirection(error.value_or(QString())));
     failure->setVisible(error.has_value());
   });
   stack->addWidget(failure);
