@@ -27,6 +27,7 @@
 
 #include "fake_student_api.h"
 
+#include "../support/app_window.h"
 #include "../support/paints.h"
 
 #include <QAbstractItemView>
@@ -159,13 +160,8 @@ void firstPaint(int runs) {
                    });
 
   QWidget window;
-  window.resize(1280, 720);
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
   loadBundledFonts();
-  framework::Translations::setLocale(framework::LocaleId{"ar", {}});
-  framework::Translations::addTables(AppTranslations::keys());
-  layout->addWidget(new framework::AppRoot(framework::AppConfig{"Tamrel", "GE_SS_Two"}));
+  bench::makeAppWindow(window);
   framework::Router& router = framework::Router::instance();
   router.setPages(
       {framework::route<QWidget>(QStringLiteral("/testHost")),

@@ -13,6 +13,7 @@
 #include "config/routes.h"
 #include "paints.h"
 #include "core/localization/app_translation.h"
+#include "../support/app_window.h"
 #include "core/utils/assets.h"
 #include "features/courses/presentation/bindings/courses_binding.h"
 #include "features/courses/presentation/controllers/courses_screen_controller.h"
@@ -91,12 +92,7 @@ QString queryOf(int repeat, int courses) {
 
 void ours(int courses, int repeats) {
   QWidget window;
-  window.resize(1280, 720);
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  framework::Translations::setLocale(framework::LocaleId{"ar", {}});
-  framework::Translations::addTables(AppTranslations::keys());
-  layout->addWidget(new framework::AppRoot(framework::AppConfig{"Tamrel", "GE_SS_Two"}));
+  bench::makeAppWindow(window);
   framework::Router::instance().setPages(
       {framework::route<CoursesScreen, CoursesBinding>(Routes::coursesScreen)});
   // No service: the page's own load fails at once, then the courses are put in place.

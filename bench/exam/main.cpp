@@ -12,6 +12,7 @@
 
 #include "config/routes.h"
 #include "core/localization/app_translation.h"
+#include "../support/app_window.h"
 #include "core/utils/assets.h"
 #include "features/exam/presentation/bindings/exam_screen_binding.h"
 #include "features/exam/presentation/controllers/exam_screen_controller.h"
@@ -217,12 +218,7 @@ int main(int argc, char* argv[]) {
   qputenv("TAMREL_API_BASE_URL", api.baseUrl().toUtf8());
 
   QWidget window;
-  window.resize(1280, 720);
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  framework::Translations::setLocale(framework::LocaleId{"ar", {}});
-  framework::Translations::addTables(AppTranslations::keys());
-  layout->addWidget(new framework::AppRoot(framework::AppConfig{"Tamrel", "GE_SS_Two"}));
+  bench::makeAppWindow(window);
   auto* base = new QWidget;
   framework::Router::instance().setPages(
       {framework::route<ExamScreen, ExamscreenBinding>(Routes::examScreen),
