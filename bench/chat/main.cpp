@@ -15,6 +15,8 @@
 //     floor: text laid out beforehand, only drawn).
 // The 100-message chat is the reference of the same run.
 //
+// `bench_chat service [runs]`: the second way alone (a small run for a profiler).
+//
 // `bench_chat long [runs]`: a message of 1,000,000 characters (one word; ordinary words) arriving
 // through the in-process service, against an ordinary message in the same run, and the ordinary
 // messages after it against those before it; the longest stall of the UI thread.
@@ -645,7 +647,8 @@ int main(int argc, char* argv[]) {
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   const bool isLong = mode == QLatin1String("long");
   const bool isBurst = mode == QLatin1String("burst");
-  const int first = isLong || isBurst ? 2 : 1;  // where the numbers start
+  const bool serviceOnly = mode == QLatin1String("service");
+  const int first = isLong || isBurst || serviceOnly ? 2 : 1;  // where the numbers start
   const int runs = argc > first ? std::max(1, atoi(argv[first])) : (isBurst ? 5000 : 9);
   const int repeats = 20;
   if (qEnvironmentVariableIsEmpty("TAMREL_ASSETS_ROOT")) setAssetsRoot(QStringLiteral(TAMREL_SOURCE_DIR));
@@ -713,13 +716,17 @@ int main(int argc, char* argv[]) {
     return finish();
   }
 
-  auto cached = std::make_shared<CachedFirestore>();
-  registry.publish(plugins::kFirestore, cached);
-  // A first round warms fonts and the window system up.
-  alternate(1, 5, [&](int count, int repeats, Figures& f) { runPage(*cached, count, repeats, f); });
-  const auto page = alternate(runs, repeats, [&](int count, int repeats, Figures& f) { runPage(*cached, count, repeats, f); });
-  print("1. the chat page alone, its messages at hand (a stand-in component)", page.first, page.second);
-  printRepaints(page.first, page.second);
+  if (!serviceOnly) {
+    auto cached = std::make_shared<CachedFirestore>();
+    registry.publish(plugins::kFirestore, cached);
+    // A first round warms fonts and the window system up.
+    alternate(1, 5, [&](int count, int repeats, Figures& f) { runPage(*cached, count, repeats, f); });
+    const auto page =
+        alternate(runs, repeats, [&](int count, int repeats, Figures& f) { runPage(*cached, count, repeats, f); });
+    print("1. the chat page alone, its messages at hand (a stand-in component)", page.first, page.second);
+    printRepaints(page.first, page.second);
+    registry.remove(plugins::kFirestore);
+  }
 
   {
     FakeFirestoreService service(QStringLiteral("bench"));
@@ -731,6 +738,7 @@ int main(int argc, char* argv[]) {
           whole.first, whole.second);
     registry.remove(plugins::kFirestore);
   }
+  if (serviceOnly) return finish();
 
   Emulators emulators;
   if (!emulators.unavailable().isEmpty()) {

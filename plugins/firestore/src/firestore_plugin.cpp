@@ -134,7 +134,8 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
     std::size_t bytes = 0;
   };
 
-  // `onReady` runs on the UI thread when items wait after the inbox was emptied.
+  // `onReady` runs on the UI thread when items wait after the inbox was emptied (documents in
+  // batches, see OnReadDone).
   static std::shared_ptr<ListenStream> start(v1::Firestore::Stub& stub,
                                              std::shared_ptr<Dispatcher> dispatcher,
                                              const std::function<void(grpc::ClientContext&)>& prepare,
@@ -190,18 +191,35 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
   void OnWriteDone(bool) override {}
 
   void OnReadDone(bool ok) override {
+    std::unique_ptr<v1::ListenResponse> response;
+    std::size_t bytes = 0;
+    if (ok) {
+      response = std::make_unique<v1::ListenResponse>();
+      response->Swap(&response_);
+      bytes = response->ByteSizeLong();
+    }
+    const auto now = std::chrono::steady_clock::now();
     std::unique_lock lock(mutex_);
     reading_ = false;
-    bool tell = false;
-    if (ok) {
-      auto response = std::make_unique<v1::ListenResponse>();
-      response->Swap(&response_);
-      const std::size_t bytes = response->ByteSizeLong();
+    // A document of a result that is still coming in is nothing the UI thread can show yet: the
+    // UI thread is told of documents a batch at a time (by count, size or age), and at once of
+    // anything else. Telling it of each document would cost a cross-thread event per document,
+    // which slows the reading of a long result down to half its pace.
+    bool routine = false;
+    if (response) {
+      routine = response->has_document_change() || response->has_document_delete() ||
+                response->has_document_remove();
       bytes_ += bytes;
       inbox_.push_back({std::move(response), std::nullopt, bytes});
-      tell = !std::exchange(told_, true);
     }
     const bool more = ok && !stopped_ && inbox_.size() < kMaxItems && bytes_ < kMaxBytes;
+    bool tell = false;
+    if (!inbox_.empty() && !told_ &&
+        (!routine || !more || inbox_.size() >= kBatchItems || bytes_ >= kBatchBytes || now - toldAt_ >= kBatchAge)) {
+      told_ = true;
+      toldAt_ = now;
+      tell = true;
+    }
     // No read follows a failed one or a cancelled stream; a full inbox resumes reading from take().
     const bool release = holding_ && (!ok || stopped_);
     if (release) holding_ = false;
@@ -227,6 +245,10 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
   // At most this much waits for the UI thread before reading stops.
   static constexpr std::size_t kMaxItems = 4096;
   static constexpr std::size_t kMaxBytes = 8 * 1024 * 1024;
+  // Documents wait for the UI thread in batches of at most this many, this size or this age.
+  static constexpr std::size_t kBatchItems = 256;
+  static constexpr std::size_t kBatchBytes = kMaxBytes / 4;
+  static constexpr std::chrono::milliseconds kBatchAge{20};
 
   ListenStream(std::shared_ptr<Dispatcher> dispatcher, v1::ListenRequest request,
                std::function<void()> onReady)
@@ -246,6 +268,7 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
   bool holding_ = true;   // the hold for reads started from the UI thread is in place
   bool stopped_ = false;  // cancelled
   bool told_ = false;     // onReady was posted and the inbox has not been emptied since
+  std::chrono::steady_clock::time_point toldAt_;  // when onReady was last posted
 };
 
 struct ChannelKey {

@@ -123,7 +123,7 @@ class ShownResult {
   explicit ShownResult(Query query) : query_(std::move(query)) {}
 
   // The server's data of the document, or a local write of it, may have changed.
-  void markChanged(const QString& path) { marked_.insert(path); }
+  void markChanged(const QString& path);
   bool isShown() const { return shown_; }
 
   // Brings the result up to date with the server's documents and the local writes. The changes,
@@ -137,11 +137,15 @@ class ShownResult {
   std::vector<DocumentSnapshot>& documents() { return documents_; }
 
  private:
+  // Past this many marked documents the whole result is computed anew.
+  qsizetype many() const;
+
   Query query_;
   std::vector<DocumentSnapshot> documents_;
   QSet<QString> paths_;
   QSet<QString> marked_;
   bool shown_ = false;
+  bool whole_ = false;  // too many were marked: the next update computes the whole result
 };
 
 }  // namespace firestore::live
