@@ -8,7 +8,8 @@
 //          conversation (as a local cache would) and hands over each new message as one change;
 //       2. through Cloud Firestore, against an in-process stand-in of the service (the real
 //          component over gRPC; each new message one incremental change, as the real service
-//          sends it): the client's own cost;
+//          sends it): the client's own cost; beside its first paint, the transport alone (a bare
+//          gRPC client reading the same first result, see bare_listen.h);
 //       3. through Cloud Firestore, against the Cloud Firestore emulator (when it is installed;
 //          it answers every change with the whole result again, which the real service does not);
 //   - the repaint of the bubbles on screen, beside the same texts drawn as QStaticText (the
@@ -28,6 +29,7 @@
 //
 // Run under a display (scripts/bench uses Xvfb).
 
+#include "bare_listen.h"
 #include "fake_firestore_service.h"
 
 #include "config/routes.h"
@@ -336,6 +338,7 @@ struct Figures {
   std::vector<double> newMessages;  // us
   std::vector<double> repaints;     // us, the bubbles on screen
   std::vector<double> floors;       // us, their texts as QStaticText
+  std::vector<double> transport;    // ms, the first result read by a bare gRPC client
 };
 
 // The texts of the bubbles on screen drawn as QStaticText where the bubbles draw them: laid out
@@ -437,6 +440,7 @@ void runPage(CachedFirestore& store, int count, int repeats, Figures& figures) {
 // The same through the real component and the in-process service.
 void runService(FakeFirestoreService& service, int count, int repeats, Figures& figures) {
   service.setDocuments(conversation(count));
+  figures.transport.push_back(bareListenMs(service.address()));
   figures.firstPaints.push_back(openAndPaint(count));
   waitUntil([&service] { return service.liveStreams() > 0; });
   for (int i = 0; i < repeats; ++i) {
@@ -536,6 +540,9 @@ void print(const char* title, const Figures& small, const Figures& large) {
   std::printf("  %-44s%26s%26s%10s\n", "messages", "100", "10,000", "10k/100");
   std::printf("  %-44s%26s%26s%9.2fx\n", "first paint of the chat page (ms)", spread(small.firstPaints, 1).constData(),
               spread(large.firstPaints, 1).constData(), median(large.firstPaints) / median(small.firstPaints));
+  if (!small.transport.empty())
+    std::printf("  %-44s%26s%26s%9.2fx\n", "  beside it: the transport alone (ms)", spread(small.transport, 1).constData(),
+                spread(large.transport, 1).constData(), median(large.transport) / median(small.transport));
   std::printf("  %-44s%26s%26s%9.2fx\n", "one new message, to its row on screen (us)",
               spread(small.newMessages, 0).constData(), spread(large.newMessages, 0).constData(),
               median(large.newMessages) / median(small.newMessages));

@@ -130,6 +130,9 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
   // One thing the stream read, in order; the last one says how it ended.
   struct Item {
     std::unique_ptr<v1::ListenResponse> response;
+    // The document of a document change, decoded on gRPC's thread: the UI thread takes it in
+    // without decoding (a long first result is then decoded while it is still being read).
+    std::optional<live::DecodedDocument> document;
     std::optional<grpc::Status> end;
     std::size_t bytes = 0;
   };
@@ -192,11 +195,18 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
 
   void OnReadDone(bool ok) override {
     std::unique_ptr<v1::ListenResponse> response;
+    std::optional<live::DecodedDocument> document;
     std::size_t bytes = 0;
     if (ok) {
       response = std::make_unique<v1::ListenResponse>();
       response->Swap(&response_);
       bytes = response->ByteSizeLong();
+      if (response->has_document_change()) {
+        v1::Document* sent = response->mutable_document_change()->mutable_document();
+        document.emplace(
+            live::DecodedDocument{QString::fromStdString(sent->name()), wire::fieldsFromProto(sent->fields())});
+        sent->clear_fields();
+      }
     }
     const auto now = std::chrono::steady_clock::now();
     std::unique_lock lock(mutex_);
@@ -210,7 +220,7 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
       routine = response->has_document_change() || response->has_document_delete() ||
                 response->has_document_remove();
       bytes_ += bytes;
-      inbox_.push_back({std::move(response), std::nullopt, bytes});
+      inbox_.push_back({std::move(response), std::move(document), std::nullopt, bytes});
     }
     const bool more = ok && !stopped_ && inbox_.size() < kMaxItems && bytes_ < kMaxBytes;
     bool tell = false;
@@ -234,7 +244,7 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
     bool tell = false;
     {
       std::lock_guard lock(mutex_);
-      inbox_.push_back({nullptr, status, 0});
+      inbox_.push_back({nullptr, std::nullopt, status, 0});
       tell = !std::exchange(told_, true);
     }
     if (tell) dispatcher_->post(onReady_);
@@ -637,7 +647,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
         onDone(id, generation, *item->end);
         return;
       }
-      onResponse(id, generation, *item->response);
+      onResponse(id, generation, *item->response, item->document ? &*item->document : nullptr);
       listener = find(id);
       // Stopped, failed or listening again meanwhile: what this stream read no longer counts.
       if (!listener || listener->generation != generation) return;
@@ -659,10 +669,11 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     if (auto stream = std::exchange(listener.stream, nullptr)) stream->cancel();
   }
 
-  void onResponse(int id, quint64 generation, const v1::ListenResponse& response) {
+  void onResponse(int id, quint64 generation, const v1::ListenResponse& response,
+                  live::DecodedDocument* document) {
     Listener* listener = find(id);
     if (!listener || listener->generation != generation) return;
-    const live::WatchTarget::Event event = listener->target->apply(response);
+    const live::WatchTarget::Event event = listener->target->apply(response, document);
     if (listener->target->isCurrent())
       listener->stall.stop();
     else

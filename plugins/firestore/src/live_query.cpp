@@ -19,8 +19,8 @@ bool WatchTarget::concerns(const google::protobuf::RepeatedField<int32_t>& ids) 
   return ids.empty() || contains(ids, targetId_);
 }
 
-void WatchTarget::change(const std::string& name, const v1::Document* document) {
-  const QString path = wire::pathOfName(database_, QString::fromStdString(name));
+void WatchTarget::change(const QString& name, const v1::Document* document, DecodedDocument* decoded) {
+  const QString path = wire::pathOfName(database_, name);
   if (path.isEmpty()) return;
   Received received;
   if (document) {
@@ -31,13 +31,15 @@ void WatchTarget::change(const std::string& name, const v1::Document* document) 
     if (received.updateTime && known != updateTimes_.cend() && *known == *received.updateTime &&
         documents_.count(path))
       received.same = true;
+    else if (decoded)
+      received.data = std::move(decoded->fields);
     else
       received.data = wire::fieldsFromProto(document->fields());
   }
   pending_[path] = std::move(received);
 }
 
-WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response) {
+WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response, DecodedDocument* decoded) {
   switch (response.response_type_case()) {
     case v1::ListenResponse::kTargetChange: {
       const v1::TargetChange& change = response.target_change();
@@ -94,19 +96,20 @@ WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response) {
     }
     case v1::ListenResponse::kDocumentChange: {
       const v1::DocumentChange& change = response.document_change();
+      const QString name = decoded ? decoded->name : QString::fromStdString(change.document().name());
       if (contains(change.target_ids(), targetId_))
-        this->change(change.document().name(), &change.document());
+        this->change(name, &change.document(), decoded);
       else if (contains(change.removed_target_ids(), targetId_))
-        this->change(change.document().name(), nullptr);
+        this->change(name, nullptr);
       return Event::None;
     }
     case v1::ListenResponse::kDocumentDelete:
       if (concerns(response.document_delete().removed_target_ids()))
-        change(response.document_delete().document(), nullptr);
+        change(QString::fromStdString(response.document_delete().document()), nullptr);
       return Event::None;
     case v1::ListenResponse::kDocumentRemove:
       if (concerns(response.document_remove().removed_target_ids()))
-        change(response.document_remove().document(), nullptr);
+        change(QString::fromStdString(response.document_remove().document()), nullptr);
       return Event::None;
     case v1::ListenResponse::kFilter: {
       if (response.filter().target_id() != targetId_) return Event::None;
