@@ -3,17 +3,27 @@
 #include <google/firestore/v1/firestore.grpc.pb.h>
 #include <grpcpp/grpcpp.h>
 
-#include <QElapsedTimer>
-
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace v1 = google::firestore::v1;
 
 namespace {
 
-class Reader final : public grpc::ClientBidiReactor<v1::ListenRequest, v1::ListenResponse> {
+// One channel per address, kept: a call runs on a connection that is already up, as the
+// component's do.
+v1::Firestore::Stub& stubFor(const QString& address) {
+  static std::map<QString, std::unique_ptr<v1::Firestore::Stub>> stubs;
+  auto& stub = stubs[address];
+  if (!stub) stub = v1::Firestore::NewStub(grpc::CreateChannel(address.toStdString(), grpc::InsecureChannelCredentials()));
+  return *stub;
+}
+
+}  // namespace
+
+class BareListener::Reader final : public grpc::ClientBidiReactor<v1::ListenRequest, v1::ListenResponse> {
  public:
   explicit Reader(v1::Firestore::Stub& stub) {
     v1::Target* target = request_.mutable_add_target();
@@ -27,11 +37,24 @@ class Reader final : public grpc::ClientBidiReactor<v1::ListenRequest, v1::Liste
     StartCall();
   }
 
-  // Waits for the consistent point, then ends the call and waits for its end.
-  void waitConsistent() {
+  Clock::time_point waitConsistent() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return consistent_ || done_; });
+    changed_.wait(lock, [this] { return consistentAt_ || done_; });
+    return consistentAt_.value_or(Clock::now());
   }
+
+  void expectAnswerOf(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    large_.reset();
+    largeBytes_ = bytes;
+  }
+
+  Clock::time_point waitExpected() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return large_ || done_; });
+    return large_.value_or(Clock::now());
+  }
+
   void finish() {
     context_.TryCancel();
     std::unique_lock lock(mutex_);
@@ -40,14 +63,16 @@ class Reader final : public grpc::ClientBidiReactor<v1::ListenRequest, v1::Liste
 
   void OnReadDone(bool ok) override {
     if (!ok) return;
+    const auto at = Clock::now();
     const bool consistent = response_.has_target_change() &&
                             response_.target_change().target_change_type() == v1::TargetChange::NO_CHANGE &&
                             response_.target_change().has_read_time();
-    if (consistent) {
+    const std::size_t bytes = response_.ByteSizeLong();
+    {
       std::lock_guard lock(mutex_);
-      consistent_ = true;
+      if (consistent && !consistentAt_) consistentAt_ = at;
+      if (largeBytes_ > 0 && bytes >= largeBytes_ && !large_) large_ = at;
       changed_.notify_all();
-      return;
     }
     StartRead(&response_);
   }
@@ -63,26 +88,24 @@ class Reader final : public grpc::ClientBidiReactor<v1::ListenRequest, v1::Liste
   v1::ListenResponse response_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool consistent_ = false;
+  std::optional<Clock::time_point> consistentAt_;
+  std::optional<Clock::time_point> large_;
+  std::size_t largeBytes_ = 0;
   bool done_ = false;
 };
 
-}  // namespace
+BareListener::BareListener(const QString& address) : reader_(std::make_unique<Reader>(stubFor(address))) {}
+
+BareListener::~BareListener() { reader_->finish(); }
+
+BareListener::Clock::time_point BareListener::waitConsistent() { return reader_->waitConsistent(); }
+
+void BareListener::expectAnswerOf(std::size_t bytes) { reader_->expectAnswerOf(bytes); }
+
+BareListener::Clock::time_point BareListener::waitExpected() { return reader_->waitExpected(); }
 
 double bareListenMs(const QString& address) {
-  // One channel per address, kept: the call runs on a connection that is already up, as the
-  // component's does.
-  static std::map<QString, std::shared_ptr<grpc::Channel>> channels;
-  auto& channel = channels[address];
-  if (!channel) channel = grpc::CreateChannel(address.toStdString(), grpc::InsecureChannelCredentials());
-  static std::map<QString, std::unique_ptr<v1::Firestore::Stub>> stubs;
-  auto& stub = stubs[address];
-  if (!stub) stub = v1::Firestore::NewStub(channel);
-  QElapsedTimer timer;
-  timer.start();
-  Reader reader(*stub);
-  reader.waitConsistent();
-  const double ms = timer.nsecsElapsed() / 1e6;
-  reader.finish();
-  return ms;
+  const auto start = BareListener::Clock::now();
+  BareListener listener(address);
+  return std::chrono::duration<double, std::milli>(listener.waitConsistent() - start).count();
 }

@@ -20,7 +20,8 @@
 //
 // `bench_chat long [runs]`: a message of 1,000,000 characters (one word; ordinary words) arriving
 // through the in-process service, against an ordinary message in the same run, and the ordinary
-// messages after it against those before it; the longest stall of the UI thread.
+// messages after it against those before it; the longest stall of the UI thread; beside it, the
+// same message read by a bare gRPC client (the transport alone, see bare_listen.h).
 //
 // `bench_chat burst [changes] [interval-ms]`: a fast stream as the emulator sends it (every change
 // answered with the whole result again), 5,000 messages 2 ms apart unless told, from the
@@ -573,6 +574,7 @@ struct LongFigures {
   std::vector<double> later;     // after it (us)
   std::vector<double> stalls;    // the longest stall while it arrived (ms)
   std::vector<double> stallCpu;  // the UI thread's CPU time within it (ms)
+  std::vector<double> transport; // the long message read by a bare gRPC client (us)
 };
 
 // Pushes one message and waits for its row on screen; the time from its push to there (us).
@@ -596,6 +598,13 @@ void runLong(FakeFirestoreService& service, bool oneWord, int repeats, LongFigur
   figures.stallCpu.push_back(stall.cpuMs);
   for (int i = 0; i < repeats; ++i) figures.later.push_back(pushAndShow(service, message(next++, studentFor(100))));
   closeChat();
+
+  // The transport alone: the same message read by a bare gRPC client, the chat closed.
+  BareListener bare(service.address());
+  bare.waitConsistent();
+  bare.expectAnswerOf(1000000);
+  const auto pushed = service.push(longMessage(next++, oneWord));
+  figures.transport.push_back(std::chrono::duration<double, std::micro>(bare.waitExpected() - pushed).count());
 }
 
 void printLong(const char* title, const LongFigures& f) {
@@ -604,6 +613,8 @@ void printLong(const char* title, const LongFigures& f) {
   std::printf("  %-52s%26s us\n", "an ordinary message, to its row on screen", spread(f.ordinary, 0).constData());
   std::printf("  %-52s%26s us  %.2fx the ordinary one\n", "the 1,000,000-character message",
               spread(f.arrival, 0).constData(), median(f.arrival) / median(f.ordinary));
+  std::printf("  %-52s%26s us  %.2fx the ordinary one\n", "  beside it: the transport alone",
+              spread(f.transport, 0).constData(), median(f.transport) / median(f.ordinary));
   std::printf("  %-52s%26s us  %.2fx those before it\n", "an ordinary message after it",
               spread(f.later, 0).constData(), median(f.later) / median(f.ordinary));
   std::printf("  %-52s%26s ms\n", "the longest UI stall while it arrived", spread(f.stalls, 1).constData());

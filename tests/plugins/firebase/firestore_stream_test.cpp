@@ -121,7 +121,9 @@ class FirestoreStreamTest : public QObject {
     QObject::connect(query.get(), &LiveQuery::snapshotReady,
                      [&](const QuerySnapshot& snapshot) { shown = snapshot.documents.size(); });
     QTRY_VERIFY_WITH_TIMEOUT(shown == 1 && service.liveStreams() == 1, 20000);
-    QTest::qWait(1500);  // a dozen pings or so
+    // gRPC sends a keepalive ping at most once a second; a service that takes them for abuse
+    // ends the connection at the fourth.
+    QTest::qWait(6000);
     QCOMPARE(service.listenCalls(), 1);
     service.push(message(1, "b"));
     QTRY_COMPARE_WITH_TIMEOUT(shown, std::size_t(2), 20000);
