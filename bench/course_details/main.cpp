@@ -152,8 +152,11 @@ void firstPaint(int runs) {
   const QByteArray large = courseAnswer(10, 10, 20);  // 2,000 lessons
   const QByteArray small = courseAnswer(2, 2, 5);     // 20 lessons
   const QByteArray* body = &large;
+  QElapsedTimer timer;
+  std::vector<double> asked;  // when each "GetCourseDetails" of the round reached the server
   api.addOperation("GET", FakeStudentApi::Family::Student, QStringLiteral("GetCourseDetails"),
-                   [&body](const RecordedRequest&) {
+                   [&body, &timer, &asked](const RecordedRequest&) {
+                     asked.push_back(timer.nsecsElapsed() / 1e6);
                      CannedResponse response;
                      response.body = *body;
                      return response;
@@ -175,7 +178,7 @@ void firstPaint(int runs) {
   for (int r = -2; r < 2 * runs; ++r) {
     const bool isLarge = r % 2 == 0;
     body = isLarge ? &large : &small;
-    QElapsedTimer timer;
+    asked.clear();
     timer.start();
     if (!router.open(Routes::courseDetailsScreen, {{"courseId", 101}})) std::abort();
     auto* c = framework::Registry::find<CourseDetailsScreenController>();
@@ -184,12 +187,25 @@ void firstPaint(int runs) {
     if (!c || !list) std::abort();
     LoadedPaints paints(c);
     list->viewport()->installEventFilter(&paints);
+    double detailsAt = 0, loadedAt = 0;
+    const framework::Subscription onDetails =
+        c->details.listen([&](const auto&) { detailsAt = timer.nsecsElapsed() / 1e6; });
+    const framework::Subscription onLoaded = c->isLoading.listen([&](bool loading) {
+      if (!loading) loadedAt = timer.nsecsElapsed() / 1e6;
+    });
     bench::waitForPaint(paints, 0, 60000);
+    const double paintedAt = timer.nsecsElapsed() / 1e6;
     if (paints.paints == 0) {
       std::fprintf(stderr, "the course page did not paint its course within 60 s\n");
       std::abort();
     }
-    if (r >= 0) times[isLarge ? 0 : 1].push_back(timer.nsecsElapsed() / 1e6);
+    if (r >= 0) {
+      times[isLarge ? 0 : 1].push_back(paintedAt);
+      std::fprintf(stderr, "%s asked %s | details %.1f | loaded %.1f | painted %.1f\n",
+                   isLarge ? "2000" : "  20",
+                   [&] { QByteArray t; for (double a : asked) t += QByteArray::number(a, 'f', 1) + " "; return t; }().constData(),
+                   detailsAt, loadedAt, paintedAt);
+    }
     list->viewport()->removeEventFilter(&paints);
     router.back();
     // A page removed from the router is deleted later; without an event loop of its own (exec)
