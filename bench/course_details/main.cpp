@@ -1,5 +1,5 @@
-// The course page's benchmarks, in one process: `bench_course_details [RUNS] [decode|paint]`
-// (both halves without the second argument) prints
+// The course page's benchmarks, in one process: `bench_course_details [RUNS] [decode|paint
+// [rounds]]` (both halves without the second argument; "rounds" lists every round) prints
 //   decode: models <median> ms (<min>-<max>), bare QJsonDocument <median> ms (<min>-<max>), ratio
 //   first paint: 2000 lessons <median> ms (<min>-<max>), 20 lessons <median> ms (<min>-<max>), ratio
 // Decode: the same 5 MB "GetCourseDetails" answer, parsed by QJsonDocument alone, and parsed and
@@ -8,8 +8,9 @@
 // First paint: the course page opened on its route in a 1280 x 720 window against the local fake
 // Student API answering "GetCourseDetails" with the course, timed from the route's opening until
 // the syllabus list has painted with the course loaded (a paint the event loop makes of its own
-// accord, counted on the list's viewport); courses of 2,000 and of 20 lessons alternate. Run under
-// a display.
+// accord, counted on the list's viewport); courses of 2,000 and of 20 lessons alternate. The page
+// asks "GetCourseDetails" twice (the course, then its ratings) and leaves its placeholders once
+// both are read; the median moment of each step is printed under the figures. Run under a display.
 
 #include "config/routes.h"
 #include "core/localization/app_translation.h"
@@ -142,7 +143,7 @@ class LoadedPaints : public bench::PaintCounter {
   const CourseDetailsScreenController* controller_;
 };
 
-void firstPaint(int runs) {
+void firstPaint(int runs, bool showRounds) {
   FakeStudentApi api;
   if (!api.start()) {
     std::fprintf(stderr, "no local port for the fake Student API\n");
@@ -152,8 +153,11 @@ void firstPaint(int runs) {
   const QByteArray large = courseAnswer(10, 10, 20);  // 2,000 lessons
   const QByteArray small = courseAnswer(2, 2, 5);     // 20 lessons
   const QByteArray* body = &large;
+  QElapsedTimer timer;
+  std::vector<double> asked;  // when each "GetCourseDetails" of the round reached the server
   api.addOperation("GET", FakeStudentApi::Family::Student, QStringLiteral("GetCourseDetails"),
-                   [&body](const RecordedRequest&) {
+                   [&body, &timer, &asked](const RecordedRequest&) {
+                     asked.push_back(timer.nsecsElapsed() / 1e6);
                      CannedResponse response;
                      response.body = *body;
                      return response;
@@ -170,12 +174,20 @@ void firstPaint(int runs) {
   router.open(QStringLiteral("/testHost"));
   settle(300);
 
-  std::vector<double> times[2];
+  // The moments of each counted round, from the route's opening, per course size.
+  struct Round {
+    double detailsAsked = 0;   // the details request reached the server
+    double detailsRead = 0;    // the course is read and its syllabus built (`details` set)
+    double ratingsAsked = 0;   // the ratings refresh reached the server
+    double loaded = 0;         // the ratings are read: the page leaves its placeholders
+    double painted = 0;        // the syllabus list painted with the course: pixels on screen
+  };
+  std::vector<Round> rounds[2];
   // One warm-up round of each course (fonts, icons, the connection), then the counted rounds.
   for (int r = -2; r < 2 * runs; ++r) {
     const bool isLarge = r % 2 == 0;
     body = isLarge ? &large : &small;
-    QElapsedTimer timer;
+    asked.clear();
     timer.start();
     if (!router.open(Routes::courseDetailsScreen, {{"courseId", 101}})) std::abort();
     auto* c = framework::Registry::find<CourseDetailsScreenController>();
@@ -184,12 +196,28 @@ void firstPaint(int runs) {
     if (!c || !list) std::abort();
     LoadedPaints paints(c);
     list->viewport()->installEventFilter(&paints);
+    Round round;
+    const framework::Subscription onDetails =
+        c->details.listen([&](const auto&) { round.detailsRead = timer.nsecsElapsed() / 1e6; });
+    const framework::Subscription onLoaded = c->isLoading.listen([&](bool loading) {
+      if (!loading) round.loaded = timer.nsecsElapsed() / 1e6;
+    });
     bench::waitForPaint(paints, 0, 60000);
-    if (paints.paints == 0) {
+    round.painted = timer.nsecsElapsed() / 1e6;
+    if (paints.paints == 0 || asked.size() != 2) {
       std::fprintf(stderr, "the course page did not paint its course within 60 s\n");
       std::abort();
     }
-    if (r >= 0) times[isLarge ? 0 : 1].push_back(timer.nsecsElapsed() / 1e6);
+    round.detailsAsked = asked[0];
+    round.ratingsAsked = asked[1];
+    if (r >= 0) {
+      rounds[isLarge ? 0 : 1].push_back(round);
+      if (showRounds)
+        std::printf("  %4d lessons: asked %.1f, read %.1f, ratings asked %.1f, loaded %.1f, "
+                    "painted %.1f ms\n",
+                    isLarge ? 2000 : 20, round.detailsAsked, round.detailsRead, round.ratingsAsked,
+                    round.loaded, round.painted);
+    }
     list->viewport()->removeEventFilter(&paints);
     router.back();
     // A page removed from the router is deleted later; without an event loop of its own (exec)
@@ -197,10 +225,25 @@ void firstPaint(int runs) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settle(100);
   }
-  const Figures l = figures(times[0]), s = figures(times[1]);
+  const auto phase = [](const std::vector<Round>& of, double Round::*moment) {
+    std::vector<double> values;
+    for (const Round& round : of) values.push_back(round.*moment);
+    return figures(values);
+  };
+  const Figures l = phase(rounds[0], &Round::painted), s = phase(rounds[1], &Round::painted);
   std::printf("first paint (fake Student API on 127.0.0.1, 1280 x 720): 2000 lessons %.1f ms "
               "(%.1f-%.1f), 20 lessons %.1f ms (%.1f-%.1f), ratio %.2f\n",
               l.median, l.min, l.max, s.median, s.min, s.max, l.median / s.median);
+  // Where the time goes: the median moment of each step, from the route's opening.
+  for (int size = 0; size < 2; ++size) {
+    std::printf("  %4d lessons, medians: details asked %.1f, course read %.1f, ratings asked %.1f, "
+                "loaded %.1f, painted %.1f ms\n",
+                size == 0 ? 2000 : 20, phase(rounds[size], &Round::detailsAsked).median,
+                phase(rounds[size], &Round::detailsRead).median,
+                phase(rounds[size], &Round::ratingsAsked).median,
+                phase(rounds[size], &Round::loaded).median,
+                phase(rounds[size], &Round::painted).median);
+  }
   std::fflush(stdout);
 }
 
@@ -212,6 +255,6 @@ int main(int argc, char** argv) {
   setAssetsRoot(QStringLiteral(TAMREL_SOURCE_DIR));
   const QByteArray half = argc > 2 ? QByteArray(argv[2]) : QByteArray();
   if (half.isEmpty() || half == "decode") decode(runs);
-  if (half.isEmpty() || half == "paint") firstPaint(runs);
+  if (half.isEmpty() || half == "paint") firstPaint(runs, argc > 3 && QByteArray(argv[3]) == "rounds");
   return 0;
 }

@@ -196,12 +196,48 @@ class StudentApiTest : public QObject {
       return;
     }
     QCOMPARE(answer.objectOrEmpty(), QJsonObject());
-    try {
-      answer.object();
-      QFAIL("the strict reading accepted it");
-    } catch (const AppError& error) {
-      QCOMPARE(error.message(), strictError);
+    // Every strict reading fails alike, however often it is asked.
+    for (int reading = 0; reading < 2; ++reading) {
+      try {
+        answer.object();
+        QFAIL("the strict reading accepted it");
+      } catch (const AppError& error) {
+        QCOMPARE(error.message(), strictError);
+        QCOMPARE(error.statusCode(), strictError == "the answer is not valid text"
+                                         ? std::nullopt
+                                         : std::optional<int>(404));
+      }
     }
+  }
+
+  // The JSON of an answer is read in the answer's charset: bytes taken as UTF-8 only where the
+  // text is UTF-8.
+  void objectsInTheAnswersCharset_data() {
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("value");  // the object's "a"
+    QTest::newRow("json without charset is UTF-8")
+        << QByteArray("application/json") << QByteArray("{\"a\":\"\xc3\xa9\"}") << "é";
+    QTest::newRow("a UTF-8 byte order mark")
+        << QByteArray("application/json") << QByteArray("\xef\xbb\xbf{\"a\":\"x\"}") << "x";
+    QTest::newRow("named UTF-8") << QByteArray("text/plain; charset=\"UTF-8\"")
+                                 << QByteArray("{\"a\":\"\xc3\xa9\"}") << "é";
+    QTest::newRow("named ISO-8859-1") << QByteArray("application/json; charset=ISO-8859-1")
+                                      << QByteArray("{\"a\":\"caf\xe9\"}") << "café";
+    QTest::newRow("plain text without charset is ISO-8859-1")
+        << QByteArray("text/plain") << QByteArray("{\"a\":\"\xc3\xa9\"}") << "\u00c3\u00a9";
+    QTest::newRow("an unknown charset is ISO-8859-1")
+        << QByteArray("application/json; charset=x-none") << QByteArray("{\"a\":\"\xc3\xa9\"}")
+        << "\u00c3\u00a9";
+  }
+  void objectsInTheAnswersCharset() {
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, value);
+    api_.setResponse("GET", "/Tamrel/Student/Api/Read", answerOf(200, body, contentType));
+    const ApiAnswer answer =
+        testing::run(StudentApi::send(ApiOperation::get(ApiFamily::Student, "Read")));
+    QCOMPARE(answer.object().value("a").toString(), value);
   }
 
   // A playlist comes back as its raw bytes, with the answer's headers.

@@ -109,9 +109,12 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString url, Headers headers,
   deadline.setSingleShot(true);
   QObject::connect(&deadline, &QTimer::timeout, raw, [&abandon] { abandon(Limit::Deadline); });
   deadline.start(gDeadlineMs);
-  QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, &abandon] {
+  QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, &received, &abandon] {
     const std::optional<qint64> length = declaredLength(*raw);
     if (length && *length > gMaxAnswerBytes) abandon(Limit::Size);
+    // An answer of announced length is read into one buffer of that size, not into one that
+    // grows (and is copied) step by step.
+    else if (length && *length > received.capacity()) received.reserve(*length);
   });
   QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, &received, &exceeded, &abandon] {
     if (exceeded != Limit::None) return;
@@ -168,28 +171,48 @@ QByteArray ApiResponse::header(const QByteArray& name) const {
   return {};
 }
 
-QString ApiResponse::body() const {
-  const QByteArray contentType = header("Content-Type");
-  QByteArray mime = contentType.split(';').first().trimmed().toLower();
+namespace {
+
+// The media type (lower case) and the "charset" parameter of an answer's "Content-Type".
+struct ContentType {
+  QByteArray mime;
   QByteArray charset;
+};
+
+ContentType contentTypeOf(const ApiResponse& response) {
+  const QByteArray contentType = response.header("Content-Type");
+  ContentType type{contentType.split(';').first().trimmed().toLower(), {}};
   for (const QByteArray& parameter : contentType.split(';').mid(1)) {
     const QByteArray trimmed = parameter.trimmed();
     if (trimmed.toLower().startsWith("charset="))
-      charset = trimmed.mid(8).trimmed().replace("\"", "");
+      type.charset = trimmed.mid(8).trimmed().replace("\"", "");
   }
+  return type;
+}
+
+}  // namespace
+
+QString ApiResponse::body() const {
+  const ContentType type = contentTypeOf(*this);
   std::optional<QStringDecoder> decoder;
-  if (!charset.isEmpty()) {
-    QStringDecoder named(charset.constData());
+  if (!type.charset.isEmpty()) {
+    QStringDecoder named(type.charset.constData());
     if (named.isValid()) decoder.emplace(std::move(named));
   }
   if (!decoder) {
-    decoder.emplace(mime == "application/json" && charset.isEmpty()
+    decoder.emplace(type.mime == "application/json" && type.charset.isEmpty()
                         ? QStringDecoder::Utf8
                         : QStringDecoder::Latin1);
   }
   QString text = decoder->decode(rawBody);
   if (decoder->hasError()) throw AppError(QStringLiteral("the answer is not valid text"));
   return text;
+}
+
+bool ApiResponse::isUtf8Text() const {
+  const ContentType type = contentTypeOf(*this);
+  if (type.charset.isEmpty()) return type.mime == "application/json";
+  return QStringConverter::encodingForName(type.charset.constData()) == QStringConverter::Utf8;
 }
 
 Headers ApiService::defaultHeaders(bool withToken) {

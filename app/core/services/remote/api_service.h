@@ -32,6 +32,9 @@ struct ApiResponse {
   // charset when the content type names one Qt knows, and as ISO-8859-1 otherwise. Throws AppError
   // when the bytes are not valid in that encoding.
   QString body() const;
+  // True when body() reads the bytes as UTF-8: they are then the text's own UTF-8 form, and a
+  // JSON reader may take them as they are.
+  bool isUtf8Text() const;
   bool isSuccess() const { return statusCode >= 200 && statusCode <= 299; }
 };
 

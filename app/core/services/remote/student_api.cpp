@@ -121,8 +121,27 @@ Envelope Envelope::read(const QJsonObject& answer, EnvelopeKeys keys) {
 }
 
 QJsonObject ApiAnswer::object() const {
+  if (!parsed_ && !parseFailure_) {
+    try {
+      parsed_ = parseObject();
+    } catch (...) {
+      parseFailure_ = std::current_exception();
+    }
+  }
+  if (parseFailure_) std::rethrow_exception(parseFailure_);
+  return *parsed_;
+}
+
+QJsonObject ApiAnswer::parseObject() const {
   QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(text().toUtf8(), &error);
+  // A UTF-8 answer (nearly all of them) is parsed from its own bytes: the JSON reader checks the
+  // UTF-8 itself. Only when that fails, or the answer is in another charset, is it decoded into
+  // text first, so a failure reads the same either way (bytes that are not valid text fail as
+  // such, before any JSON error).
+  QJsonDocument document;
+  if (response_.isUtf8Text()) document = QJsonDocument::fromJson(response_.rawBody, &error);
+  if (!response_.isUtf8Text() || error.error != QJsonParseError::NoError)
+    document = QJsonDocument::fromJson(text().toUtf8(), &error);
   if (error.error != QJsonParseError::NoError) {
     throw AppError(QStringLiteral("The answer is not valid JSON: ") + error.errorString(),
                    statusCode());

@@ -25,6 +25,7 @@
 #include <QPair>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 // The three path families of the Student API.
@@ -126,6 +127,8 @@ class ApiAnswer {
   QString text() const { return response_.body(); }
 
   // Strict: the body must be a JSON object; otherwise throws AppError with the decoder's text.
+  // The body is parsed once, on first use; later readings (strict, lenient, the envelope) share
+  // the outcome.
   QJsonObject object() const;
   // Lenient: none when the body cannot be read, is not JSON, or is not a JSON object.
   std::optional<QJsonObject> lenientObject() const;
@@ -138,7 +141,12 @@ class ApiAnswer {
   [[noreturn]] void fail(const QString& message) const;
 
  private:
+  QJsonObject parseObject() const;
+
   ApiResponse response_;
+  // The outcome of the one parse of the body: the object, or the failure to throw again.
+  mutable std::optional<QJsonObject> parsed_;
+  mutable std::exception_ptr parseFailure_;
 };
 
 class StudentApi {
