@@ -6,6 +6,8 @@
 #include "core/utils/assets.h"
 #include "core/services/local/session_service.h"
 #include "core/utils/device_id.h"
+#include "core/utils/startup_progress.h"
+#include "features/splash/presentation/screens/splash_screen.h"
 #include "tamrel.h"
 
 #include <engine/components.h>
@@ -84,20 +86,17 @@ QCoro::Task<> loadMediaLibrary() {
 }  // namespace
 
 QCoro::Task<bool> appMain(QWidget* host) {
+  // The steps run in their fixed order, except that what nothing on the splash screen needs
+  // waits until the splash screen is on screen: the fonts (the splash screen has no text), the
+  // store with the session (read first by the routing, 600 ms later, which waits for it), the
+  // media library and the fingerprint. The network check of the splash screen waits for the
+  // fonts, so that its notification has the application's face.
+  StartupProgress::begin();
   try {
-    // 1. The framework: frames follow the engine's, assets and fonts come from its bundle.
+    // 1. The framework: frames follow the engine's; assets come from its bundle.
     framework::Frames::setScheduler(
         [](std::function<void()> callback) { return engine::qt::onNextFrame(callback); });
-    loadBundledFonts();
     logStep(1, "framework ready");
-
-    // 2. The key-value store.
-    co_await SharedPref::init();
-    logStep(2, "key-value store opened");
-
-    // 3. The session globals from the store.
-    SessionService::restore();
-    logStep(3, "session restored");
 
     // 5. and 6. Desktop window control and the main window's set-up.
     co_await component<window_control::WindowControl>(plugins::kWindowControl)
@@ -116,18 +115,30 @@ QCoro::Task<bool> appMain(QWidget* host) {
         ->initializeApp(options);
     logStep(8, "Firebase initialised");
 
-    // 9. The session token of the last sign-in wins over "token".
-    SessionService::adoptStoredAuthToken();
-    logStep(9, "session token taken");
-
     // 10. The root view.
     QWidget* root = createTamrel(host);
     if (host && host->layout()) host->layout()->addWidget(root);
     logStep(10, "root view running");
 
-    // What can wait waits until the splash screen is on screen, so that it never holds back the
-    // first picture.
     co_await contentShown();
+    qCDebug(lcStartup).noquote() << "🚀 start-up on screen: the splash screen";
+
+    // The bundled fonts: loading them reads the system's whole font configuration.
+    loadBundledFonts();
+    StartupProgress::markSplashShown();
+
+    // 2. The key-value store (the credential store behind it may take a while).
+    co_await SharedPref::init();
+    logStep(2, "key-value store opened");
+
+    // 3. The session globals from the store.
+    SessionService::restore();
+    logStep(3, "session restored");
+
+    // 9. The session token of the last sign-in wins over "token".
+    SessionService::adoptStoredAuthToken();
+    logStep(9, "session token taken");
+    StartupProgress::markSessionRestored();
 
     // 4. The video back end. Checking the media library (the player layer loads it in a process
     // of its own, with the many libraries it needs) takes longer than everything before the first
@@ -151,9 +162,9 @@ QCoro::Task<bool> appMain(QWidget* host) {
 void tamrel_main(int, const char* const*) {
   // The application reads none of its arguments.
   // The splash screen's images decode on worker threads while start-up runs: decoding them is
-  // most of the work of the first frame.
-  preloadAssetImages({QStringLiteral("assets/images/png/bg.png"),
-                      QStringLiteral("assets/images/png/tamrel.png")});
+  // most of the work of the first frame. The splash screen fills the view.
+  if (QWidget* view = engine::qt::view())
+    SplashScreen::preloadImages(view->size(), view->devicePixelRatioF());
   framework::spawn(
       []() -> QCoro::Task<> {
         if (!co_await appMain(engine::qt::view())) {

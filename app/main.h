@@ -4,10 +4,11 @@
 
 class QWidget;
 
-// The application's start-up, in its fixed order: the key-value store, the session globals, the
-// main window's set-up, Firebase, the stored session token, the root view inside `host`, and once
-// its first picture is on screen the video back end and the hardware fingerprint. Completes with
-// false when a step failed (the steps after it did not run and the error is in the log).
+// The application's start-up, in its fixed order: the main window's set-up, Firebase and the root
+// view inside `host` (the splash screen); once its first picture is on screen, the bundled fonts,
+// the key-value store with the session globals and the stored session token, the video back end
+// and the hardware fingerprint. Completes with false when a step failed (the steps after it did
+// not run and the error is in the log).
 QCoro::Task<bool> appMain(QWidget* host);
 
 // The application module's entry point, run by the engine.

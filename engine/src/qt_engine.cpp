@@ -217,14 +217,11 @@ class QtEngine final : public Engine {
     framePending_ = false;
     if (!view_ || !view_->hasContent()) return;
     view_->prepareContent();
+    // A window on screen is painted now. One that is not yet (the first frame, before the host
+    // shows its window) is painted once, when it is first exposed: painting it offscreen as well
+    // would draw the whole first picture twice, with a window-sized buffer of its own.
     QWidget* window = view_->window();
-    if (isOnScreen(window)) {
-      window->repaint();
-    } else {
-      // Rendered offscreen: the window is painted when it is on screen, with the images and
-      // layouts this frame has prepared.
-      (void)view_->grab();
-    }
+    if (isOnScreen(window)) window->repaint();
     const bool first = !renderedContent_;
     renderedContent_ = true;
     auto callbacks = std::move(frameCallbacks_);

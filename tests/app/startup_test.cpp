@@ -1,6 +1,6 @@
 // Start-up: the session globals it restores from the store, the order of its requests to the
-// window, where it stops when the media library is missing (after the root view, which does not
-// wait for it), and what it hands to Firebase.
+// window, where it stops when the store or the media library is missing (after the root view,
+// which waits for neither), and what it hands to Firebase.
 
 #include "test_support.h"
 
@@ -87,11 +87,18 @@ class StartupTest : public QObject {
     QCOMPARE(framework::Router::instance().currentRoute(), QString("/"));
   }
 
-  void aMissingStoreStopsStartUpAtOnce() {
+  void aMissingStoreStopsStartUpBeforeTheRouting() {
     engine::ComponentRegistry::instance().remove(plugins::kSharedPreferences);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("start-up stopped: .*shared_preferences"));
     QVERIFY(!testing::run(appMain(host())));
-    QVERIFY(windowControl()->calls.isEmpty());
+    // The store opens once the splash screen is on screen; without it the splash screen never
+    // routes on, and nothing after the store ran.
+    QCOMPARE(framework::Router::instance().currentRoute(), QString("/"));
+    QTest::qWait(700);
+    QCOMPARE(framework::Router::instance().currentRoute(), QString("/"));
+    QVERIFY(!std::dynamic_pointer_cast<testing::FakeMediaLibraries>(
+                 engine::ComponentRegistry::instance().find(plugins::kMediaLibs))
+                 ->loads);
   }
 
   void firebaseGetsTheBuildOptions() {

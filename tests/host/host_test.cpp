@@ -35,6 +35,8 @@ class HostTest : public QObject {
     QCOMPARE(lines.value(3), QString("title=tamrel"));
     QCOMPARE(lines.value(4), QString("size=1280x720"));
     QCOMPARE(lines.value(5), QString("visible-after-frame=1"));
+    // The first frame is painted once, on screen, not first offscreen as well.
+    QCOMPARE(lines.value(6), QString("first-paint-visible=1"));
   }
 
   void noArgumentsGiveAnEmptyList() {
@@ -69,12 +71,13 @@ class HostTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT((output += host.readAll(), output.contains("start-up 7/10")), 30000);
     host.kill();
     host.waitForFinished();
-    // The root view first; the media library and the fingerprint once its first picture is on
-    // screen.
+    // The root view (the splash screen) first; the store with the session, the media library
+    // and the fingerprint once its first picture is on screen.
     qsizetype at = 0;
-    for (int step : {1, 2, 3, 5, 6, 8, 9, 10, 4, 7}) {
-      const qsizetype next = output.indexOf(QStringLiteral("start-up %1/10").arg(step), at);
-      QVERIFY2(next >= at, qPrintable(output));
+    for (const QString& step : {"1/10", "5/10", "6/10", "8/10", "10/10", "on screen", "2/10",
+                                "3/10", "9/10", "4/10", "7/10"}) {
+      const qsizetype next = output.indexOf(QStringLiteral("start-up ") + step, at);
+      QVERIFY2(next >= at, qPrintable(step + " out of order in:\n" + output));
       at = next;
     }
     QVERIFY(output.indexOf("ID============== ") > output.indexOf("start-up 4/10"));

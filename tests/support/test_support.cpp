@@ -5,6 +5,7 @@
 #include "config/routes.h"
 #include "core/services/local/shared_pref.h"
 #include "core/utils/assets.h"
+#include "core/utils/startup_progress.h"
 #include "tamrel.h"
 #include "core/services/local/session_service.h"
 
@@ -232,6 +233,7 @@ void resetApplicationState() {
   framework::Router::instance().reset();
   framework::Registry::reset();
   SharedPref::resetForTesting();
+  StartupProgress::resetForTesting();
   currentToken.clear();
   currentStudentId.reset();
   currentStudentName.reset();

@@ -37,6 +37,21 @@ QHash<QString, QFuture<QImage>>& decodingImages() {
   static QHash<QString, QFuture<QImage>> images;
   return images;
 }
+
+// Images being scaled to fit a box, at most one box per asset.
+struct Fitting {
+  QSize box;
+  QFuture<QImage> image;
+};
+QHash<QString, Fitting>& fittingImages() {
+  static QHash<QString, Fitting> images;
+  return images;
+}
+
+QImage fitted(const QImage& image, QSize box) {
+  if (image.isNull() || box.isEmpty()) return QImage();
+  return image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
 }  // namespace
 
 void preloadAssetImages(const QStringList& keys) {
@@ -64,15 +79,25 @@ QPixmap assetImage(const QString& key) {
   return *it;
 }
 
-QImage assetImageOnce(const QString& key) {
+QImage assetImageFitting(const QString& key, QSize box) {
+  if (auto preloaded = fittingImages().find(key); preloaded != fittingImages().end()) {
+    const Fitting fitting = *preloaded;
+    fittingImages().erase(preloaded);
+    if (fitting.box == box) return fitting.image.result();
+  }
   if (auto decoded = decodedImages().constFind(key); decoded != decodedImages().cend())
-    return decoded->toImage();
+    return fitted(decoded->toImage(), box);
   if (auto decoding = decodingImages().find(key); decoding != decodingImages().end()) {
     const QImage image = decoding->result();
     decodingImages().erase(decoding);
-    return image;
+    return fitted(image, box);
   }
-  return QImage(assetPath(key));
+  return fitted(QImage(assetPath(key)), box);
+}
+
+void preloadAssetImageFitting(const QString& key, QSize box) {
+  fittingImages().insert(
+      key, {box, QtConcurrent::run([path = assetPath(key), box] { return fitted(QImage(path), box); })});
 }
 
 QIcon assetIcon(const QString& name, const QColor& color, framework::IconDirection direction) {

@@ -73,9 +73,40 @@ Kinds kindsOfInformation(const QNetworkInformation* information) {
   }
 }
 
+// Qt's network information backend (a plugin with the system's network libraries behind it) is
+// loaded at the first question or the first listener, never when the component is registered:
+// start-up registers every component before the first picture, and nothing asks before it.
 class SystemConnectivity final : public Connectivity {
  public:
   SystemConnectivity() {
+    // The interfaces are read every two seconds where the system has no backend, and only while
+    // someone listens.
+    timer_.setInterval(2000);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      if (!isSignalConnected(QMetaMethod::fromSignal(&Connectivity::changed))) {
+        timer_.stop();
+        return;
+      }
+      report(current());
+    });
+  }
+
+  QCoro::Task<Kinds> checkConnectivity() override {
+    ensureBackend();
+    co_return current();
+  }
+
+ protected:
+  void connectNotify(const QMetaMethod& signal) override {
+    if (signal != QMetaMethod::fromSignal(&Connectivity::changed)) return;
+    ensureBackend();
+    if (!information_ && !timer_.isActive()) timer_.start();
+  }
+
+ private:
+  void ensureBackend() {
+    if (backendChecked_) return;
+    backendChecked_ = true;
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
       information_ = QNetworkInformation::instance();
     if (information_) {
@@ -83,30 +114,10 @@ class SystemConnectivity final : public Connectivity {
               [this] { report(current()); });
       connect(information_, &QNetworkInformation::transportMediumChanged, this,
               [this] { report(current()); });
-    } else {
-      // The interfaces are read every two seconds, and only while someone listens.
-      timer_.setInterval(2000);
-      connect(&timer_, &QTimer::timeout, this, [this] {
-        if (!isSignalConnected(QMetaMethod::fromSignal(&Connectivity::changed))) {
-          timer_.stop();
-          return;
-        }
-        report(current());
-      });
     }
     last_ = current();
   }
 
-  QCoro::Task<Kinds> checkConnectivity() override { co_return current(); }
-
- protected:
-  void connectNotify(const QMetaMethod& signal) override {
-    if (signal == QMetaMethod::fromSignal(&Connectivity::changed) && !information_ &&
-        !timer_.isActive())
-      timer_.start();
-  }
-
- private:
   Kinds current() const {
     return information_ ? kindsOfInformation(information_)
                         : kindsOfInterfaces(InterfaceInfo::of(QNetworkInterface::allInterfaces()));
@@ -118,6 +129,7 @@ class SystemConnectivity final : public Connectivity {
     emit changed(kinds);
   }
 
+  bool backendChecked_ = false;
   QNetworkInformation* information_ = nullptr;
   QTimer timer_;
   Kinds last_;

@@ -1,10 +1,12 @@
-// The splash screen: routing by the stored session after 600 ms (and only once), what counts as
-// online, the notification and the connection-lost dialog while the splash screen is open.
+// The splash screen: routing by the stored session after 600 ms (and only once, and not before
+// start-up has restored the session), what counts as online, the notification and the
+// connection-lost dialog while the splash screen is open (asked once the splash is on screen).
 
 #include "test_support.h"
 
 #include "core/errors/app_errors.h"
 #include "core/services/local/shared_pref.h"
+#include "core/utils/startup_progress.h"
 #include "features/splash/presentation/controllers/splash_controller.h"
 
 #include <framework/overlays.h>
@@ -78,6 +80,30 @@ class SplashTest : public QObject {
     QVERIFY(!splash);  // disposed with its route
     QTest::qWait(700);
     QCOMPARE(routes, QStringList({route}));
+  }
+
+  void routingWaitsForTheRestoredSession() {
+    // Start-up opens the store while the splash screen is shown; here it takes longer than the
+    // splash screen's 600 ms.
+    testing::run(SharedPref::setString("auth_token", "t"));
+    StartupProgress::begin();
+    testing::AppWindow app;
+    QTest::qWait(700);
+    QCOMPARE(Router::instance().currentRoute(), QString("/"));
+    StartupProgress::markSessionRestored();
+    QCOMPARE(Router::instance().currentRoute(), QString("/dashboardScreen"));
+  }
+
+  void theNetworkCheckWaitsForTheSplashOnScreen() {
+    fakeConnectivity()->kinds = {ConnectionKind::None};
+    StartupProgress::begin();
+    testing::AppWindow app;
+    QTest::qWait(50);
+    QCOMPARE(testing::shownBars().size(), 0);
+    QCOMPARE(fakeConnectivity()->listeners(), 0);
+    StartupProgress::markSplashShown();
+    QTRY_COMPARE(testing::shownBars().size(), 1);
+    QCOMPARE(fakeConnectivity()->listeners(), 1);
   }
 
   void routingRunsOnce() {

@@ -6,6 +6,7 @@
 #include "core/errors/app_errors.h"
 #include "core/services/local/session_service.h"
 #include "core/utils/onboarding_stage.h"
+#include "core/utils/startup_progress.h"
 
 #include <engine/components.h>
 #include <framework/overlays.h>
@@ -38,6 +39,9 @@ void SplashController::showOfflineNotification() {
 }
 
 framework::ControllerTask<> SplashController::checkNetwork() {
+  // Asked once the splash screen is on screen: loading the system's network information is no
+  // part of its first picture.
+  co_await StartupProgress::splashShown();
   if (!connectivity_) {
     connectivity_ = engine::ComponentRegistry::instance().get<connectivity::Connectivity>(
         plugins::kConnectivity);
@@ -77,6 +81,8 @@ void SplashController::showConnectionLostDialog() {
 
 framework::ControllerTask<> SplashController::checkPermissionAndRoute() {
   co_await QCoro::sleepFor(std::chrono::milliseconds(600));
+  // Start-up opens the store while the splash screen is shown; it is open long before this.
+  co_await StartupProgress::sessionRestored();
   routeBySession();
 }
 

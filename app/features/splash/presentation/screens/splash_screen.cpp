@@ -15,31 +15,46 @@ SplashScreen::SplashScreen(QWidget* parent) : BackgroundView(parent) {
   Registry::find<SplashController>();
 }
 
+namespace {
+const QString kBackground = QStringLiteral("assets/images/png/bg.png");
+const QString kLogo = QStringLiteral("assets/images/png/tamrel.png");
+}  // namespace
+
+QRectF SplashScreen::logoArea(QSizeF size, double logoWidth) {
+  // `logoWidth` wide with 24 side insets, in a box of aspect ratio 1.3, scaled down when the
+  // window is smaller.
+  const double boxWidth = std::min(logoWidth + 48.0, size.width());
+  const double boxHeight = std::min(boxWidth / 1.3, size.height());
+  const QRectF box((size.width() - boxWidth) / 2, (size.height() - boxHeight) / 2, boxWidth,
+                   boxHeight);
+  return box.adjusted(24, 0, -24, 0);
+}
+
+void SplashScreen::preloadImages(QSize size, qreal ratio) {
+  preloadAssetImages({kBackground});
+  // 260 wide, scaled with the window's width.
+  const QRectF area = logoArea(size, 260 * size.width() / framework::ScreenScaler::kDesignWidth);
+  preloadAssetImageFitting(kLogo, (area.size() * ratio).toSize());
+}
+
 void SplashScreen::paintEvent(QPaintEvent* event) {
   BackgroundView::paintEvent(event);
-  // 260 wide (scaled with the window) with 24 side insets, in a box of aspect ratio 1.3, scaled
-  // down when the window is smaller.
-  const double boxWidth = std::min(framework::ScreenScaler::scaledWidth(260) + 48.0, double(width()));
-  const double boxHeight = std::min(boxWidth / 1.3, double(height()));
-  const QRectF box((width() - boxWidth) / 2, (height() - boxHeight) / 2, boxWidth, boxHeight);
-  const QRectF inner = box.adjusted(24, 0, -24, 0);
+  const QRectF area = logoArea(size(), framework::ScreenScaler::scaledWidth(260));
   const qreal ratio = devicePixelRatioF();
-  const QSize wanted = (inner.size() * ratio).toSize();
-  const QSize target =
-      logoSource_.isEmpty() ? QSize() : logoSource_.scaled(wanted, Qt::KeepAspectRatio);
-  if (logo_.isNull() || logo_.size() != target) {
+  const QSize box = (area.size() * ratio).toSize();
+  if (box.isEmpty()) return;
+  if (logo_.isNull() || logoBox_ != box) {
     // Scaled with high filter quality once, then drawn pixel for pixel.
-    const QImage image = assetImageOnce(QStringLiteral("assets/images/png/tamrel.png"));
-    if (image.isNull() || wanted.isEmpty()) return;
-    logoSource_ = image.size();
-    logo_ = QPixmap::fromImage(
-        image.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QImage image = assetImageFitting(kLogo, box);
+    if (image.isNull()) return;
+    logo_ = QPixmap::fromImage(image);
     logo_.setDevicePixelRatio(ratio);
+    logoBox_ = box;
   }
   const QSizeF fitted = QSizeF(logo_.size()) / ratio;
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.drawPixmap(QPointF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2)),
+  painter.drawPixmap(QPointF(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2)),
                      logo_);
 }
