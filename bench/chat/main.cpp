@@ -8,16 +8,20 @@
 //          conversation (as a local cache would) and hands over each new message as one change;
 //       2. through Cloud Firestore, against an in-process stand-in of the service (the real
 //          component over gRPC; each new message one incremental change, as the real service
-//          sends it): the client's own cost;
+//          sends it): the client's own cost; beside its first paint, the transport alone (a bare
+//          gRPC client reading the same first result, see bare_listen.h);
 //       3. through Cloud Firestore, against the Cloud Firestore emulator (when it is installed;
 //          it answers every change with the whole result again, which the real service does not);
 //   - the repaint of the bubbles on screen, beside the same texts drawn as QStaticText (the
 //     floor: text laid out beforehand, only drawn).
 // The 100-message chat is the reference of the same run.
 //
+// `bench_chat service [runs]`: the second way alone (a small run for a profiler).
+//
 // `bench_chat long [runs]`: a message of 1,000,000 characters (one word; ordinary words) arriving
 // through the in-process service, against an ordinary message in the same run, and the ordinary
-// messages after it against those before it; the longest stall of the UI thread.
+// messages after it against those before it; the longest stall of the UI thread; beside it, the
+// same message read by a bare gRPC client (the transport alone, see bare_listen.h).
 //
 // `bench_chat burst [changes] [interval-ms]`: a fast stream as the emulator sends it (every change
 // answered with the whole result again), 5,000 messages 2 ms apart unless told, from the
@@ -26,6 +30,7 @@
 //
 // Run under a display (scripts/bench uses Xvfb).
 
+#include "bare_listen.h"
 #include "fake_firestore_service.h"
 
 #include "config/routes.h"
@@ -334,6 +339,7 @@ struct Figures {
   std::vector<double> newMessages;  // us
   std::vector<double> repaints;     // us, the bubbles on screen
   std::vector<double> floors;       // us, their texts as QStaticText
+  std::vector<double> transport;    // ms, the first result read by a bare gRPC client
 };
 
 // The texts of the bubbles on screen drawn as QStaticText where the bubbles draw them: laid out
@@ -435,6 +441,7 @@ void runPage(CachedFirestore& store, int count, int repeats, Figures& figures) {
 // The same through the real component and the in-process service.
 void runService(FakeFirestoreService& service, int count, int repeats, Figures& figures) {
   service.setDocuments(conversation(count));
+  figures.transport.push_back(bareListenMs(service.address()));
   figures.firstPaints.push_back(openAndPaint(count));
   waitUntil([&service] { return service.liveStreams() > 0; });
   for (int i = 0; i < repeats; ++i) {
@@ -534,6 +541,9 @@ void print(const char* title, const Figures& small, const Figures& large) {
   std::printf("  %-44s%26s%26s%10s\n", "messages", "100", "10,000", "10k/100");
   std::printf("  %-44s%26s%26s%9.2fx\n", "first paint of the chat page (ms)", spread(small.firstPaints, 1).constData(),
               spread(large.firstPaints, 1).constData(), median(large.firstPaints) / median(small.firstPaints));
+  if (!small.transport.empty())
+    std::printf("  %-44s%26s%26s%9.2fx\n", "  beside it: the transport alone (ms)", spread(small.transport, 1).constData(),
+                spread(large.transport, 1).constData(), median(large.transport) / median(small.transport));
   std::printf("  %-44s%26s%26s%9.2fx\n", "one new message, to its row on screen (us)",
               spread(small.newMessages, 0).constData(), spread(large.newMessages, 0).constData(),
               median(large.newMessages) / median(small.newMessages));
@@ -564,6 +574,7 @@ struct LongFigures {
   std::vector<double> later;     // after it (us)
   std::vector<double> stalls;    // the longest stall while it arrived (ms)
   std::vector<double> stallCpu;  // the UI thread's CPU time within it (ms)
+  std::vector<double> transport; // the long message read by a bare gRPC client (us)
 };
 
 // Pushes one message and waits for its row on screen; the time from its push to there (us).
@@ -587,6 +598,13 @@ void runLong(FakeFirestoreService& service, bool oneWord, int repeats, LongFigur
   figures.stallCpu.push_back(stall.cpuMs);
   for (int i = 0; i < repeats; ++i) figures.later.push_back(pushAndShow(service, message(next++, studentFor(100))));
   closeChat();
+
+  // The transport alone: the same message read by a bare gRPC client, the chat closed.
+  BareListener bare(service.address());
+  bare.waitConsistent();
+  bare.expectAnswerOf(1000000);
+  const auto pushed = service.push(longMessage(next++, oneWord));
+  figures.transport.push_back(std::chrono::duration<double, std::micro>(bare.waitExpected() - pushed).count());
 }
 
 void printLong(const char* title, const LongFigures& f) {
@@ -595,6 +613,8 @@ void printLong(const char* title, const LongFigures& f) {
   std::printf("  %-52s%26s us\n", "an ordinary message, to its row on screen", spread(f.ordinary, 0).constData());
   std::printf("  %-52s%26s us  %.2fx the ordinary one\n", "the 1,000,000-character message",
               spread(f.arrival, 0).constData(), median(f.arrival) / median(f.ordinary));
+  std::printf("  %-52s%26s us  %.2fx the ordinary one\n", "  beside it: the transport alone",
+              spread(f.transport, 0).constData(), median(f.transport) / median(f.ordinary));
   std::printf("  %-52s%26s us  %.2fx those before it\n", "an ordinary message after it",
               spread(f.later, 0).constData(), median(f.later) / median(f.ordinary));
   std::printf("  %-52s%26s ms\n", "the longest UI stall while it arrived", spread(f.stalls, 1).constData());
@@ -645,7 +665,8 @@ int main(int argc, char* argv[]) {
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   const bool isLong = mode == QLatin1String("long");
   const bool isBurst = mode == QLatin1String("burst");
-  const int first = isLong || isBurst ? 2 : 1;  // where the numbers start
+  const bool serviceOnly = mode == QLatin1String("service");
+  const int first = isLong || isBurst || serviceOnly ? 2 : 1;  // where the numbers start
   const int runs = argc > first ? std::max(1, atoi(argv[first])) : (isBurst ? 5000 : 9);
   const int repeats = 20;
   if (qEnvironmentVariableIsEmpty("TAMREL_ASSETS_ROOT")) setAssetsRoot(QStringLiteral(TAMREL_SOURCE_DIR));
@@ -713,13 +734,17 @@ int main(int argc, char* argv[]) {
     return finish();
   }
 
-  auto cached = std::make_shared<CachedFirestore>();
-  registry.publish(plugins::kFirestore, cached);
-  // A first round warms fonts and the window system up.
-  alternate(1, 5, [&](int count, int repeats, Figures& f) { runPage(*cached, count, repeats, f); });
-  const auto page = alternate(runs, repeats, [&](int count, int repeats, Figures& f) { runPage(*cached, count, repeats, f); });
-  print("1. the chat page alone, its messages at hand (a stand-in component)", page.first, page.second);
-  printRepaints(page.first, page.second);
+  if (!serviceOnly) {
+    auto cached = std::make_shared<CachedFirestore>();
+    registry.publish(plugins::kFirestore, cached);
+    // A first round warms fonts and the window system up.
+    alternate(1, 5, [&](int count, int repeats, Figures& f) { runPage(*cached, count, repeats, f); });
+    const auto page =
+        alternate(runs, repeats, [&](int count, int repeats, Figures& f) { runPage(*cached, count, repeats, f); });
+    print("1. the chat page alone, its messages at hand (a stand-in component)", page.first, page.second);
+    printRepaints(page.first, page.second);
+    registry.remove(plugins::kFirestore);
+  }
 
   {
     FakeFirestoreService service(QStringLiteral("bench"));
@@ -731,6 +756,7 @@ int main(int argc, char* argv[]) {
           whole.first, whole.second);
     registry.remove(plugins::kFirestore);
   }
+  if (serviceOnly) return finish();
 
   Emulators emulators;
   if (!emulators.unavailable().isEmpty()) {

@@ -130,11 +130,15 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
   // One thing the stream read, in order; the last one says how it ended.
   struct Item {
     std::unique_ptr<v1::ListenResponse> response;
+    // The document of a document change, decoded on gRPC's thread: the UI thread takes it in
+    // without decoding (a long first result is then decoded while it is still being read).
+    std::optional<live::DecodedDocument> document;
     std::optional<grpc::Status> end;
     std::size_t bytes = 0;
   };
 
-  // `onReady` runs on the UI thread when items wait after the inbox was emptied.
+  // `onReady` runs on the UI thread when items wait after the inbox was emptied (documents in
+  // batches, see OnReadDone).
   static std::shared_ptr<ListenStream> start(v1::Firestore::Stub& stub,
                                              std::shared_ptr<Dispatcher> dispatcher,
                                              const std::function<void(grpc::ClientContext&)>& prepare,
@@ -190,18 +194,42 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
   void OnWriteDone(bool) override {}
 
   void OnReadDone(bool ok) override {
+    std::unique_ptr<v1::ListenResponse> response;
+    std::optional<live::DecodedDocument> document;
+    std::size_t bytes = 0;
+    if (ok) {
+      response = std::make_unique<v1::ListenResponse>();
+      response->Swap(&response_);
+      bytes = response->ByteSizeLong();
+      if (response->has_document_change()) {
+        v1::Document* sent = response->mutable_document_change()->mutable_document();
+        document.emplace(
+            live::DecodedDocument{QString::fromStdString(sent->name()), wire::fieldsFromProto(sent->fields())});
+        sent->clear_fields();
+      }
+    }
+    const auto now = std::chrono::steady_clock::now();
     std::unique_lock lock(mutex_);
     reading_ = false;
-    bool tell = false;
-    if (ok) {
-      auto response = std::make_unique<v1::ListenResponse>();
-      response->Swap(&response_);
-      const std::size_t bytes = response->ByteSizeLong();
+    // A document of a result that is still coming in is nothing the UI thread can show yet: the
+    // UI thread is told of documents a batch at a time (by count, size or age), and at once of
+    // anything else. Telling it of each document would cost a cross-thread event per document,
+    // which slows the reading of a long result down to half its pace.
+    bool routine = false;
+    if (response) {
+      routine = response->has_document_change() || response->has_document_delete() ||
+                response->has_document_remove();
       bytes_ += bytes;
-      inbox_.push_back({std::move(response), std::nullopt, bytes});
-      tell = !std::exchange(told_, true);
+      inbox_.push_back({std::move(response), std::move(document), std::nullopt, bytes});
     }
     const bool more = ok && !stopped_ && inbox_.size() < kMaxItems && bytes_ < kMaxBytes;
+    bool tell = false;
+    if (!inbox_.empty() && !told_ &&
+        (!routine || !more || inbox_.size() >= kBatchItems || bytes_ >= kBatchBytes || now - toldAt_ >= kBatchAge)) {
+      told_ = true;
+      toldAt_ = now;
+      tell = true;
+    }
     // No read follows a failed one or a cancelled stream; a full inbox resumes reading from take().
     const bool release = holding_ && (!ok || stopped_);
     if (release) holding_ = false;
@@ -216,7 +244,7 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
     bool tell = false;
     {
       std::lock_guard lock(mutex_);
-      inbox_.push_back({nullptr, status, 0});
+      inbox_.push_back({nullptr, std::nullopt, status, 0});
       tell = !std::exchange(told_, true);
     }
     if (tell) dispatcher_->post(onReady_);
@@ -227,6 +255,10 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
   // At most this much waits for the UI thread before reading stops.
   static constexpr std::size_t kMaxItems = 4096;
   static constexpr std::size_t kMaxBytes = 8 * 1024 * 1024;
+  // Documents wait for the UI thread in batches of at most this many, this size or this age.
+  static constexpr std::size_t kBatchItems = 256;
+  static constexpr std::size_t kBatchBytes = kMaxBytes / 4;
+  static constexpr std::chrono::milliseconds kBatchAge{20};
 
   ListenStream(std::shared_ptr<Dispatcher> dispatcher, v1::ListenRequest request,
                std::function<void()> onReady)
@@ -246,6 +278,7 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
   bool holding_ = true;   // the hold for reads started from the UI thread is in place
   bool stopped_ = false;  // cancelled
   bool told_ = false;     // onReady was posted and the inbox has not been emptied since
+  std::chrono::steady_clock::time_point toldAt_;  // when onReady was last posted
 };
 
 struct ChannelKey {
@@ -614,7 +647,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
         onDone(id, generation, *item->end);
         return;
       }
-      onResponse(id, generation, *item->response);
+      onResponse(id, generation, *item->response, item->document ? &*item->document : nullptr);
       listener = find(id);
       // Stopped, failed or listening again meanwhile: what this stream read no longer counts.
       if (!listener || listener->generation != generation) return;
@@ -636,10 +669,11 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     if (auto stream = std::exchange(listener.stream, nullptr)) stream->cancel();
   }
 
-  void onResponse(int id, quint64 generation, const v1::ListenResponse& response) {
+  void onResponse(int id, quint64 generation, const v1::ListenResponse& response,
+                  live::DecodedDocument* document) {
     Listener* listener = find(id);
     if (!listener || listener->generation != generation) return;
-    const live::WatchTarget::Event event = listener->target->apply(response);
+    const live::WatchTarget::Event event = listener->target->apply(response, document);
     if (listener->target->isCurrent())
       listener->stall.stop();
     else

@@ -19,8 +19,8 @@ bool WatchTarget::concerns(const google::protobuf::RepeatedField<int32_t>& ids) 
   return ids.empty() || contains(ids, targetId_);
 }
 
-void WatchTarget::change(const std::string& name, const v1::Document* document) {
-  const QString path = wire::pathOfName(database_, QString::fromStdString(name));
+void WatchTarget::change(const QString& name, const v1::Document* document, DecodedDocument* decoded) {
+  const QString path = wire::pathOfName(database_, name);
   if (path.isEmpty()) return;
   Received received;
   if (document) {
@@ -31,13 +31,15 @@ void WatchTarget::change(const std::string& name, const v1::Document* document) 
     if (received.updateTime && known != updateTimes_.cend() && *known == *received.updateTime &&
         documents_.count(path))
       received.same = true;
+    else if (decoded)
+      received.data = std::move(decoded->fields);
     else
       received.data = wire::fieldsFromProto(document->fields());
   }
   pending_[path] = std::move(received);
 }
 
-WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response) {
+WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response, DecodedDocument* decoded) {
   switch (response.response_type_case()) {
     case v1::ListenResponse::kTargetChange: {
       const v1::TargetChange& change = response.target_change();
@@ -94,19 +96,20 @@ WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response) {
     }
     case v1::ListenResponse::kDocumentChange: {
       const v1::DocumentChange& change = response.document_change();
+      const QString name = decoded ? decoded->name : QString::fromStdString(change.document().name());
       if (contains(change.target_ids(), targetId_))
-        this->change(change.document().name(), &change.document());
+        this->change(name, &change.document(), decoded);
       else if (contains(change.removed_target_ids(), targetId_))
-        this->change(change.document().name(), nullptr);
+        this->change(name, nullptr);
       return Event::None;
     }
     case v1::ListenResponse::kDocumentDelete:
       if (concerns(response.document_delete().removed_target_ids()))
-        change(response.document_delete().document(), nullptr);
+        change(QString::fromStdString(response.document_delete().document()), nullptr);
       return Event::None;
     case v1::ListenResponse::kDocumentRemove:
       if (concerns(response.document_remove().removed_target_ids()))
-        change(response.document_remove().document(), nullptr);
+        change(QString::fromStdString(response.document_remove().document()), nullptr);
       return Event::None;
     case v1::ListenResponse::kFilter: {
       if (response.filter().target_id() != targetId_) return Event::None;
@@ -238,6 +241,31 @@ bool comesBefore(const Query& query, const DocumentSnapshot& a, const DocumentSn
 
 namespace {
 
+// Sorts documents into the query's order. Each document's ordering values are looked up once,
+// not at each of the n log n comparisons of a long result.
+void sortInOrder(const Query& query, std::vector<DocumentSnapshot>& documents) {
+  const std::size_t fields = query.orderBy.size();
+  const std::size_t count = documents.size();
+  std::vector<const Value*> keys(count * fields);
+  for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t f = 0; f < fields; ++f) keys[i * fields + f] = wire::fieldValue(documents[i].data, query.orderBy[f].first);
+  const bool lastDescending = !query.orderBy.empty() && query.orderBy.back().second == Direction::Descending;
+  std::vector<std::size_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    for (std::size_t f = 0; f < fields; ++f) {
+      const int c = compareValues(*keys[a * fields + f], *keys[b * fields + f]);
+      if (c != 0) return query.orderBy[f].second == Direction::Ascending ? c < 0 : c > 0;
+    }
+    const int c = comparePaths(documents[a].path, documents[b].path);
+    return lastDescending ? c > 0 : c < 0;
+  });
+  std::vector<DocumentSnapshot> sorted;
+  sorted.reserve(count);
+  for (std::size_t i : order) sorted.push_back(std::move(documents[i]));
+  documents = std::move(sorted);
+}
+
 bool hasOrderingFields(const Query& query, const MapValue& data) {
   return std::all_of(query.orderBy.begin(), query.orderBy.end(), [&](const auto& order) {
     return wire::fieldValue(data, order.first) != nullptr;
@@ -266,14 +294,13 @@ std::optional<DocumentSnapshot> documentOf(const Query& query, const QString& pa
 
 std::vector<DocumentSnapshot> view(const Query& query, const std::map<QString, MapValue>& server,
                                    const std::list<PendingBatch>& batches) {
-  const auto less = [&query](const DocumentSnapshot& a, const DocumentSnapshot& b) { return comesBefore(query, a, b); };
   if (std::none_of(batches.begin(), batches.end(), [&query](const PendingBatch& b) { return touches(query, b); })) {
     // The server's documents alone, copied once.
     std::vector<DocumentSnapshot> result;
     result.reserve(server.size());
     for (const auto& [path, data] : server)
       if (matches(query, path) && hasOrderingFields(query, data)) result.push_back({path, true, data, false});
-    std::sort(result.begin(), result.end(), less);
+    sortInOrder(query, result);
     return result;
   }
   std::map<QString, std::pair<MapValue, bool>> documents;
@@ -295,7 +322,7 @@ std::vector<DocumentSnapshot> view(const Query& query, const std::map<QString, M
     if (!hasOrderingFields(query, entry.first)) continue;
     result.push_back({path, true, std::move(entry.first), entry.second});
   }
-  std::sort(result.begin(), result.end(), less);
+  sortInOrder(query, result);
   return result;
 }
 
@@ -345,11 +372,25 @@ std::vector<DocumentChange> changesBetween(const std::vector<DocumentSnapshot>& 
   return changes;
 }
 
+qsizetype ShownResult::many() const {
+  return static_cast<qsizetype>(std::max<std::size_t>(64, documents_.size() / 16));
+}
+
+void ShownResult::markChanged(const QString& path) {
+  // The whole result is computed anew next: which documents changed does not matter.
+  if (!shown_ || whole_) return;
+  marked_.insert(path);
+  if (marked_.size() > many()) {
+    whole_ = true;
+    marked_.clear();
+  }
+}
+
 std::vector<DocumentChange> ShownResult::update(const std::map<QString, MapValue>& server,
                                                 const std::list<PendingBatch>& batches) {
   // The first result, and a change of many documents at once, are computed whole.
-  const auto many = static_cast<qsizetype>(std::max<std::size_t>(64, documents_.size() / 16));
-  if (!shown_ || marked_.size() > many) {
+  if (!shown_ || whole_ || marked_.size() > many()) {
+    whole_ = false;
     std::vector<DocumentSnapshot> next = view(query_, server, batches);
     std::vector<DocumentChange> changes;
     if (documents_.empty()) {

@@ -19,6 +19,13 @@ namespace firestore::live {
 
 namespace v1 = google::firestore::v1;
 
+// A document of a listen answer, decoded where the answer was read (away from the UI thread): its
+// name and fields. The answer's own copy of the fields may then be dropped.
+struct DecodedDocument {
+  QString name;
+  MapValue fields;
+};
+
 // What the listen stream says about one target (one query). The stream sends documents and target
 // changes; only at a consistent point (the target is current and a global "no change" with a read
 // time arrives) does the result become the new server result.
@@ -33,7 +40,8 @@ class WatchTarget {
 
   WatchTarget(QString database, int targetId) : database_(std::move(database)), targetId_(targetId) {}
 
-  Event apply(const v1::ListenResponse& response);
+  // `decoded`, when given, is the answer's document already decoded; its fields are taken.
+  Event apply(const v1::ListenResponse& response, DecodedDocument* decoded = nullptr);
 
   int targetId() const { return targetId_; }
   // The last consistent result, by document path.
@@ -66,7 +74,7 @@ class WatchTarget {
   };
 
   bool concerns(const google::protobuf::RepeatedField<int32_t>& ids) const;
-  void change(const std::string& name, const v1::Document* document);
+  void change(const QString& name, const v1::Document* document, DecodedDocument* decoded = nullptr);
   void applyPending();
   void replaceDocuments();
 
@@ -123,7 +131,7 @@ class ShownResult {
   explicit ShownResult(Query query) : query_(std::move(query)) {}
 
   // The server's data of the document, or a local write of it, may have changed.
-  void markChanged(const QString& path) { marked_.insert(path); }
+  void markChanged(const QString& path);
   bool isShown() const { return shown_; }
 
   // Brings the result up to date with the server's documents and the local writes. The changes,
@@ -137,11 +145,15 @@ class ShownResult {
   std::vector<DocumentSnapshot>& documents() { return documents_; }
 
  private:
+  // Past this many marked documents the whole result is computed anew.
+  qsizetype many() const;
+
   Query query_;
   std::vector<DocumentSnapshot> documents_;
   QSet<QString> paths_;
   QSet<QString> marked_;
   bool shown_ = false;
+  bool whole_ = false;  // too many were marked: the next update computes the whole result
 };
 
 }  // namespace firestore::live

@@ -53,6 +53,7 @@ struct FakeFirestoreService::State : public v1::Firestore::Service {
   // One queue of new documents per open stream.
   std::vector<std::shared_ptr<std::deque<v1::Document>>> queues;
   int live = 0;
+  int listens = 0;
   bool stopping = false;
   std::atomic<qint64> written{0};
 
@@ -91,6 +92,7 @@ struct FakeFirestoreService::State : public v1::Firestore::Service {
       std::lock_guard lock(mutex);
       result = documents;
       queues.push_back(queue);
+      ++listens;
     }
     // Written as a stream of messages for the transport to pack together, as a server does.
     const auto buffered = grpc::WriteOptions().set_buffer_hint();
@@ -139,6 +141,12 @@ FakeFirestoreService::FakeFirestoreService(QString projectId, Changes changes)
   grpc::ServerBuilder builder;
   builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &state_->port);
   builder.RegisterService(state_.get());
+  // The client pings a quiet connection to find out whether it still works, also while no call
+  // runs; a server that takes that for abuse ends the connection ("too_many_pings") and with it
+  // the live queries. Pings are welcome here at any pace.
+  builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 1);
+  builder.AddChannelArgument(GRPC_ARG_HTTP2_MIN_RECV_PING_INTERVAL_WITHOUT_DATA_MS, 0);
+  builder.AddChannelArgument(GRPC_ARG_HTTP2_MAX_PING_STRIKES, 0);
   state_->server = builder.BuildAndStart();
 }
 
@@ -171,6 +179,11 @@ std::chrono::steady_clock::time_point FakeFirestoreService::push(const firestore
   }
   state_->changed.notify_all();
   return at;
+}
+
+int FakeFirestoreService::listenCalls() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->listens;
 }
 
 int FakeFirestoreService::liveStreams() const {

@@ -27,6 +27,8 @@ class FakeFirestoreService {
   // Adds one document and sends the change to every open listen stream; the time it was handed
   // to gRPC.
   std::chrono::steady_clock::time_point push(const firestore::DocumentSnapshot& document);
+  // Listen calls that asked for a query so far (a client that lost its stream calls again).
+  int listenCalls() const;
   // Open listen streams that have sent their first result.
   int liveStreams() const;
   // Listen answers written to the streams so far (a write waits while the client reads nothing).

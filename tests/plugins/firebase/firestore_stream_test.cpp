@@ -3,7 +3,7 @@
 // the component reads ahead only a bounded backlog, and the transport holds the service back;
 // once the UI thread is free again every change arrives, in order, each document once. A live
 // query its owner destroys from inside its own signal hears nothing more; one that cannot start
-// says so where its owner hears it.
+// says so where its owner hears it; a quiet one lives through the client's keepalive pings.
 
 #include "fake_firestore_service.h"
 #include "firebase_test_support.h"
@@ -103,6 +103,31 @@ class FirestoreStreamTest : public QObject {
     service.push(message(1, "b"));
     QTRY_COMPARE_WITH_TIMEOUT(otherShown, std::size_t(2), 20000);
     QCOMPARE(endedSnapshots, 1);
+  }
+
+  // The client pings a quiet connection often: the service bears it, and the live query keeps
+  // its one stream (a service that took the pings for abuse would end the connection, and the
+  // query would listen again).
+  void aQuietStreamOutlivesTheClientsPings() {
+    FakeFirestoreService service(QStringLiteral("demo-stream"));
+    service.setDocuments({message(0, "a")});
+    ClientSettings settings = settingsFor(service);
+    settings.keepaliveTimeMs = 100;
+    settings.keepaliveTimeoutMs = 10000;
+    auto client = makeFirestoreClient(settings);
+    std::unique_ptr<LiveQuery> query =
+        client->listen(Query{"chats/1_2/messages"}.orderedBy("timestamp", Direction::Descending));
+    std::size_t shown = 0;
+    QObject::connect(query.get(), &LiveQuery::snapshotReady,
+                     [&](const QuerySnapshot& snapshot) { shown = snapshot.documents.size(); });
+    QTRY_VERIFY_WITH_TIMEOUT(shown == 1 && service.liveStreams() == 1, 20000);
+    // gRPC sends a keepalive ping at most once a second; a service that takes them for abuse
+    // ends the connection at the fourth.
+    QTest::qWait(6000);
+    QCOMPARE(service.listenCalls(), 1);
+    service.push(message(1, "b"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown, std::size_t(2), 20000);
+    QCOMPARE(service.listenCalls(), 1);
   }
 
   // Without a project the query cannot start: its failure reaches a receiver connected after

@@ -18,9 +18,12 @@
 #include <QStaticText>
 #include <QTextLayout>
 #include <QTextOption>
+#include <qdrawutil.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 using framework::ScreenScaler;
 
@@ -123,6 +126,42 @@ QPainterPath bubbleShape(const QSizeF& size, bool isMe, double r, double tail) {
   const QPainterPath result = *shape;  // implicitly shared
   shapes.insert(key, shape);
   return result;
+}
+
+// The bubble's background (its fill and border) drawn once, for a side, colours, corner radii
+// and pixel ratio, into a small picture of its four corners around a short straight stretch of
+// every edge; a bubble of any size is painted from it as a nine-patch (qDrawBorderPixmap).
+// Blitting the picture costs far less than filling and stroking an antialiased outline at every
+// paint. `margin` is the corners' size, whole logical pixels.
+struct Background {
+  QPixmap picture;
+  int margin = 0;
+};
+
+const Background& bubbleBackground(bool isMe, const Colors& colors, double r, double tail, qreal pixelRatio) {
+  using Key = std::tuple<bool, QRgb, QRgb, qint64, qint64, qint64>;
+  static std::map<Key, Background> backgrounds;
+  const Key key(isMe, colors.fill.rgba(), colors.border.rgba(), qRound64(r * 64), qRound64(tail * 64),
+                qRound64(pixelRatio * 100));
+  auto found = backgrounds.find(key);
+  if (found != backgrounds.end()) return found->second;
+  Background background;
+  background.margin = static_cast<int>(std::ceil(std::max(r, tail)));
+  // Two pixels of straight edge between the corners: the part a nine-patch stretches.
+  const QSizeF size(2 * background.margin + 2, 2 * background.margin + 2);
+  background.picture = QPixmap((size * pixelRatio).toSize());
+  background.picture.setDevicePixelRatio(pixelRatio);
+  background.picture.fill(Qt::transparent);
+  QPainter painter(&background.picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QPainterPath shape = bubbleShape(size, isMe, r, tail);
+  painter.fillPath(shape, colors.fill);
+  if (colors.border.alpha() > 0) {
+    painter.setPen(QPen(colors.border, 1));
+    painter.drawPath(shape);
+  }
+  painter.end();
+  return backgrounds.emplace(key, std::move(background)).first->second;
 }
 
 }  // namespace
@@ -246,10 +285,18 @@ MessageBubble::Layout MessageBubble::layOut(int width) const {
   const double timeRow = layout.icon + ScreenScaler::scaledWidth(4) + layout.time->width;
 
   const double inner = std::min(maxText, std::max(std::ceil(layout.text->width), timeRow));
-  layout.bubble = QSizeF(inner + 2 * paddingX,
-                         layout.text->height + ScreenScaler::scaledHeight(kTimeGap) + layout.time->height +
-                             2 * ScreenScaler::scaledHeight(kPaddingY));
+  // Whole pixels: the background is painted from a picture (see bubbleBackground).
+  layout.bubble = QSizeF(std::ceil(inner + 2 * paddingX),
+                         std::ceil(layout.text->height + ScreenScaler::scaledHeight(kTimeGap) + layout.time->height +
+                                   2 * ScreenScaler::scaledHeight(kPaddingY)));
   return layout;
+}
+
+QRectF MessageBubble::place(const QSizeF& bubble, const QRect& row) const {
+  const double marginX = ScreenScaler::scaledWidth(kRowMarginX);
+  const double top = std::round(row.top() + ScreenScaler::scaledHeight(kRowMarginY));
+  const double left = std::round(isMe() ? row.right() + 1 - marginX - bubble.width() : row.left() + marginX);
+  return QRectF(QPointF(left, top), bubble);
 }
 
 int MessageBubble::rowHeight(int width) const {
@@ -257,32 +304,39 @@ int MessageBubble::rowHeight(int width) const {
                                     2 * ScreenScaler::scaledHeight(kRowMarginY)));
 }
 
-QRectF MessageBubble::bubbleRect(const QRect& row) const {
-  const QSizeF size = layOut(row.width()).bubble;
-  const double marginX = ScreenScaler::scaledWidth(kRowMarginX);
-  const double top = row.top() + ScreenScaler::scaledHeight(kRowMarginY);
-  const double left = isMe() ? row.right() + 1 - marginX - size.width() : row.left() + marginX;
-  return QRectF(QPointF(left, top), size);
-}
+QRectF MessageBubble::bubbleRect(const QRect& row) const { return place(layOut(row.width()).bubble, row); }
 
 void MessageBubble::paint(QPainter& painter, const QRect& row) const {
   const Layout layout = layOut(row.width());
   const Colors colors = colorsOf(sender_);
-  const double marginX = ScreenScaler::scaledWidth(kRowMarginX);
-  const double top = row.top() + ScreenScaler::scaledHeight(kRowMarginY);
-  const double left = isMe() ? row.right() + 1 - marginX - layout.bubble.width() : row.left() + marginX;
-  const QRectF box(QPointF(left, top), layout.bubble);
+  const QRectF box = place(layout.bubble, row);
 
-  const QPainterPath shape = bubbleShape(layout.bubble, isMe(), ScreenScaler::scaledRadius(12),
-                                          ScreenScaler::scaledRadius(3));
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.translate(box.topLeft());
-  painter.fillPath(shape, colors.fill);
-  if (colors.border.alpha() > 0) {
-    painter.setPen(QPen(colors.border, 1));
-    painter.drawPath(shape);
+  const double radius = ScreenScaler::scaledRadius(12);
+  const double tail = ScreenScaler::scaledRadius(3);
+  const qreal pixelRatio = painter.device()->devicePixelRatioF();
+  const Background& background = bubbleBackground(isMe(), colors, radius, tail, pixelRatio);
+  const QRect pixels = box.toRect();
+  // A nine-patch needs whole device pixels at its seams: at a fractional pixel ratio, or a bubble
+  // smaller than its corners, the outline is filled and stroked as it is.
+  if (pixelRatio == std::floor(pixelRatio) && pixels.width() > 2 * background.margin &&
+      pixels.height() > 2 * background.margin) {
+    const int margin = background.margin;
+    const int sourceMargin = static_cast<int>(margin * pixelRatio);
+    qDrawBorderPixmap(&painter, pixels, QMargins(margin, margin, margin, margin), background.picture,
+                      background.picture.rect(),
+                      QMargins(sourceMargin, sourceMargin, sourceMargin, sourceMargin), QTileRules(),
+                      colors.fill.alpha() == 255 ? QDrawBorderPixmap::OpaqueCenter : QDrawBorderPixmap::DrawingHints());
+  } else {
+    const QPainterPath shape = bubbleShape(layout.bubble, isMe(), radius, tail);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.topLeft());
+    painter.fillPath(shape, colors.fill);
+    if (colors.border.alpha() > 0) {
+      painter.setPen(QPen(colors.border, 1));
+      painter.drawPath(shape);
+    }
+    painter.translate(-box.topLeft());
   }
-  painter.translate(-box.topLeft());
 
   const double paddingX = ScreenScaler::scaledWidth(kPaddingX);
   const double paddingY = ScreenScaler::scaledHeight(kPaddingY);

@@ -45,6 +45,8 @@ class MessageBubble {
  private:
   struct Layout;
   Layout layOut(int width) const;
+  // Where a bubble of that size stands in a row, on whole pixels.
+  QRectF place(const QSizeF& bubble, const QRect& row) const;
   std::shared_ptr<const TextBlock> textBlock(double maxWidth) const;
 
   const ChatMessage& message_;
