@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Idle benchmark: what the program costs while nobody touches it. The demo student is signed in
 against the demo service and one page is left alone (the dashboard's four tabs and the profile
-page); for 20 s the process's CPU ticks (user and system, of all its threads, from /proc) and the
-X requests it sends are counted from outside. The bare Qt window of the start-up benchmark (one
-window with one image) is measured the same way in the same run, alternating with the pages.
+page); for 20 s the process's CPU ticks (user and system, of all its threads, from /proc; the main
+thread's beside them, the rest are Qt's threads) and the X requests it sends are counted from
+outside. The bare Qt window of the start-up benchmark (one window with one image) is measured the
+same way in the same run, alternating with the pages.
 
 usage: run.py BUILD_DIR [RUNS] [SECONDS]   (the build's tamrel_screens --idle shows the pages)
 
@@ -109,10 +110,11 @@ class RequestCounter:
             server.close()
 
 
-def ticks(pid):
-    with open(f"/proc/{pid}/stat") as stat:
+def ticks(pid, thread=None):
+    path = f"/proc/{pid}/task/{thread}/stat" if thread else f"/proc/{pid}/stat"
+    with open(path) as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime and stime, all threads
+    return int(fields[11]) + int(fields[12])  # utime and stime (of all threads for the process)
 
 
 def measure(command, env, counter, seconds, ready_line):
@@ -132,9 +134,10 @@ def measure(command, env, counter, seconds, ready_line):
                 if line.decode().strip() == ready_line:
                     break
         time.sleep(3)  # what the last input started has ended
-        first_ticks, first_requests = ticks(process.pid), counter.count()
+        first = ticks(process.pid), ticks(process.pid, process.pid), counter.count()
         time.sleep(seconds)
-        return ticks(process.pid) - first_ticks, counter.count() - first_requests
+        last = ticks(process.pid), ticks(process.pid, process.pid), counter.count()
+        return tuple(after - before for before, after in zip(first, last))
     finally:
         process.terminate()
         process.wait()
@@ -156,6 +159,7 @@ def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     seconds = int(sys.argv[3]) if len(sys.argv) > 3 else 20
+    load_before = os.getloadavg()
     display = free_display()
     xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x720x24", "-nolisten",
                              "tcp", "-noreset"], stderr=subprocess.DEVNULL)
@@ -187,14 +191,19 @@ def main():
         demo.wait()
         xvfb.wait()
 
+    load_after = os.getloadavg()
     print(f"{runs} alternating runs of {seconds} s each, median (min-max); "
-          f"{CLOCK_TICKS} ticks are 1 s of one core")
-    print(f"{'program, page':<24}{'CPU ticks':>22}{'% of a core':>14}{'X requests':>24}")
+          f"{CLOCK_TICKS} ticks are 1 s of one core; the main thread's share beside the whole's")
+    print(f"machine: {os.cpu_count()} cores, load average {load_before[0]:.1f} before, "
+          f"{load_after[0]:.1f} after")
+    print(f"{'program, page':<24}{'CPU ticks':>18}{'main thread':>18}{'% of a core':>14}"
+          f"{'X requests':>20}")
     for name, samples in results.items():
         label = name if name == "bare Qt window" else f"tamrel, {name}"
         cpu = [s[0] for s in samples]
         share = 100 * statistics.median(cpu) / (CLOCK_TICKS * seconds)
-        print(f"{label:<24}{summary(cpu):>22}{share:>13.2f}%{summary([s[1] for s in samples]):>24}")
+        print(f"{label:<24}{summary(cpu):>18}{summary([s[1] for s in samples]):>18}"
+              f"{share:>13.2f}%{summary([s[2] for s in samples]):>20}")
     print("goal: 0 ticks on every page but home; home at most 2 % of a core")
 
 

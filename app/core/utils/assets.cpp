@@ -7,7 +7,6 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QImage>
-#include <QPixmapCache>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -71,7 +70,9 @@ QPixmap assetImage(const QString& key) {
       image = QPixmap::fromImage(decoding->result());
       decodingImages().erase(decoding);
     } else {
-      image = QPixmap(assetPath(key));
+      // Decoded by hand: QPixmap's own loading would also keep the image in Qt's pixmap cache,
+      // a second copy that the cache trims on a timer while the program is idle.
+      image = QPixmap::fromImage(QImage(assetPath(key)));
     }
     it = decodedImages().insert(key, image);
   }

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <utility>
+
 BackgroundView::BackgroundView(QWidget* parent) : QWidget(parent) {}
 
 QVBoxLayout* BackgroundView::fill(QWidget* screen) {
@@ -22,22 +24,49 @@ QVBoxLayout* BackgroundView::fill(QWidget* screen) {
   return column;
 }
 
+namespace {
+// The background scaled to one size, shared by every page of that size: a page opened over
+// another reuses the picture instead of scaling the large image again (each scaling is a burst of
+// work on Qt's drawing threads, and each copy a full-window picture held for as long as its page).
+struct SharedPicture {
+  QPixmap picture;
+  bool releasedWithTheApplication = false;
+};
+SharedPicture& shared() {
+  static SharedPicture shared;
+  return shared;
+}
+// Frees the picture with the application, while the platform that made it still exists.
+void releasePicture() {
+  shared().picture = QPixmap();
+  shared().releasedWithTheApplication = false;
+}
+}  // namespace
+
+QPixmap BackgroundView::scaledBackground(QSize size, qreal ratio) {
+  QPixmap& picture = shared().picture;
+  if (picture.size() == size * ratio && picture.devicePixelRatio() == ratio) return picture;
+  if (!std::exchange(shared().releasedWithTheApplication, true)) qAddPostRoutine(releasePicture);
+  picture = QPixmap(size * ratio);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(QColor::fromRgba(0xFF08353C));
+  const QPixmap background = assetImage(QStringLiteral("assets/images/png/bg.png"));
+  if (!background.isNull()) {
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize covered = background.size().scaled(size, Qt::KeepAspectRatioByExpanding);
+    painter.drawPixmap(
+        QRect(QPoint((size.width() - covered.width()) / 2, (size.height() - covered.height()) / 2),
+              covered),
+        background);
+  }
+  return picture;
+}
+
 void BackgroundView::paintEvent(QPaintEvent* event) {
   const qreal ratio = devicePixelRatioF();
-  if (scaled_.size() != size() * ratio) {
-    scaled_ = QPixmap(size() * ratio);
-    scaled_.setDevicePixelRatio(ratio);
-    scaled_.fill(QColor::fromRgba(0xFF08353C));
-    const QPixmap background = assetImage(QStringLiteral("assets/images/png/bg.png"));
-    if (!background.isNull()) {
-      QPainter painter(&scaled_);
-      painter.setRenderHint(QPainter::SmoothPixmapTransform);
-      const QSize covered = background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-      painter.drawPixmap(
-          QRect(QPoint((width() - covered.width()) / 2, (height() - covered.height()) / 2), covered),
-          background);
-    }
-  }
+  if (scaled_.size() != size() * ratio || scaled_.devicePixelRatio() != ratio)
+    scaled_ = scaledBackground(size(), ratio);
   QPainter painter(this);
   const QRect area = event->rect();
   painter.drawPixmap(area, scaled_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));

@@ -6,7 +6,8 @@
 class QVBoxLayout;
 
 // A page over the full-window background image, covering the whole view. The image is scaled once
-// per size, not on every paint: a scrolling list above it repaints the background behind its rows.
+// per size, not on every paint: a scrolling list above it repaints the background behind its rows;
+// pages of one size share that picture.
 // A click anywhere that is not a text field takes the keyboard focus away.
 class BackgroundView : public QWidget {
   Q_OBJECT
@@ -17,6 +18,10 @@ class BackgroundView : public QWidget {
   // Fills `screen` with a background view and gives the column inside it (no margins, no spacing)
   // that the page's own widgets go into.
   static QVBoxLayout* fill(QWidget* screen);
+
+  // The background image scaled to cover `size` (device pixels: `size` * `ratio`), shared by
+  // every page of that size.
+  static QPixmap scaledBackground(QSize size, qreal ratio);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

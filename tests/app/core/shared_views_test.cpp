@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include "core/utils/appstyles.h"
+#include "core/widgets/background_view.h"
 #include "core/widgets/main_text_field.h"
 #include "core/widgets/text_widgets.h"
 #include "features/auth/presentation/controllers/sign_in_controller.h"
@@ -45,6 +46,27 @@ class SharedViewsTest : public QObject {
       QVERIFY(!label->wordWrap());
       QCOMPARE(label->sizeHint().height(), QFontMetrics(label->font()).height());
     }
+  }
+
+  // Pages of one size draw one background picture: a page opened over another scales nothing
+  // again. Another size makes a new picture, which pages already shown do not need.
+  void backgroundPagesOfOneSizeShareOnePicture() {
+    BackgroundView first;
+    BackgroundView second;
+    first.resize(640, 360);
+    second.resize(640, 360);
+    const QImage firstShown = first.grab().toImage();
+    const qreal ratio = first.devicePixelRatioF();
+    const qint64 made = BackgroundView::scaledBackground(QSize(640, 360), ratio).cacheKey();
+    QCOMPARE(second.grab().toImage(), firstShown);
+    QCOMPARE(BackgroundView::scaledBackground(QSize(640, 360), ratio).cacheKey(), made);
+
+    const QPixmap smaller = BackgroundView::scaledBackground(QSize(320, 180), ratio);
+    QCOMPARE(smaller.size(), QSize(320, 180) * ratio);
+    QVERIFY(smaller.cacheKey() != made);
+    QCOMPARE(first.grab().toImage(), firstShown);
+    // The image covers the picture: not the plain colour under it.
+    QVERIFY(firstShown.pixelColor(320, 180) != QColor::fromRgba(0xFF08353C));
   }
 
   void doneRemovesTheFocusOtherActionsKeepIt_data() {

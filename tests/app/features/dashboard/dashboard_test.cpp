@@ -24,6 +24,7 @@
 #include <plugins/registrations.h>
 #include <shared_preferences/shared_preferences.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QSignalSpy>
 #include <QVariantAnimation>
@@ -294,6 +295,60 @@ class DashboardTest : public QObject {
 
     QTRY_COMPARE_WITH_TIMEOUT(fade->state(), QAbstractAnimation::Stopped, 5000);
     QCOMPARE(slogan->property("picturesMade").toInt(), 1);
+  }
+
+  // A list or settings tab left alone runs nothing once its load has ended: no timer of a widget
+  // of the window (the hidden home tab's included) or of the dashboard's controllers, no running
+  // animation, so the idle program is not woken.
+  void aQuietTabRunsNothing_data() {
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("my courses") << "tab1" << "coursesScreen";
+    QTest::newRow("favourites") << "tab2" << "favouriteCoursesScreen";
+    QTest::newRow("settings") << "tab3" << "settingsScreen";
+  }
+  void aQuietTabRunsNothing() {
+    QFETCH(QString, tab);
+    QFETCH(QString, page);
+    testing::PageHost host(getPages(), {});
+    Router::instance().open("/dashboardScreen");
+    QWidget* dashboard = Router::instance().currentPage();
+    auto* pages = dashboard->findChild<QStackedWidget*>("dashboardPages");
+    auto* button = dashboard->findChild<framework::AbstractButton*>(tab);
+    QVERIFY(pages && button);
+    const auto running = [&] {
+      QList<QObject*> objects;
+      for (QWidget* widget : QApplication::allWidgets()) objects << widget;
+      for (QObject* controller : std::initializer_list<QObject*>{
+               Registry::find<DashboardController>(dashboardTag()),
+               Registry::find<HomeController>(dashboardTag()),
+               Registry::find<CoursesScreenController>(),
+               Registry::find<FavouriteCoursesController>(),
+               Registry::find<SettingsController>()}) {
+        if (controller) objects << controller << controller->findChildren<QObject*>();
+      }
+      QStringList found;
+      for (QObject* object : objects) {
+        for (QObject* one : QList<QObject*>{object} + object->findChildren<QObject*>(
+                                                          Qt::FindDirectChildrenOnly)) {
+          const auto* animation = qobject_cast<QAbstractAnimation*>(one);
+          if (!QAbstractEventDispatcher::instance()->registeredTimers(one).isEmpty() ||
+              (animation && animation->state() == QAbstractAnimation::Running)) {
+            found << QString("%1 %2").arg(one->metaObject()->className(), one->objectName());
+          }
+        }
+      }
+      found.removeDuplicates();
+      return found;
+    };
+    // The home tab's slogan fade runs while it is seen, and the count sees it.
+    QTRY_VERIFY(!running().isEmpty());
+    testing::click(button);
+    QTRY_COMPARE(pages->currentWidget()->objectName(), page);
+    QTRY_VERIFY(!button->isBusy());
+
+    // What the tab's opening started (a list's fade-in, a deferred layout) ends by itself.
+    QTRY_COMPARE_WITH_TIMEOUT(running(), QStringList(), 5000);
   }
 
   void homeTiles() {
