@@ -578,9 +578,12 @@ struct LongFigures {
 };
 
 // Pushes one message and waits for its row on screen; the time from its push to there (us).
-double pushAndShow(FakeFirestoreService& service, const DocumentSnapshot& document) {
+// `stalls`, when given, watches the UI thread from the push on: the stand-in service converts the
+// message on this thread before it hands it to gRPC, which is no work of the client's.
+double pushAndShow(FakeFirestoreService& service, const DocumentSnapshot& document, StallMonitor* stalls = nullptr) {
   const int before = rows();
   const auto sent = service.push(document);
+  if (stalls) stalls->start();
   waitPainted([before] { return rows() == before + 1; });
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent).count();
 }
@@ -591,8 +594,7 @@ void runLong(FakeFirestoreService& service, bool oneWord, int repeats, LongFigur
   waitUntil([&service] { return service.liveStreams() > 0; });
   int next = 100;
   for (int i = 0; i < repeats; ++i) figures.ordinary.push_back(pushAndShow(service, message(next++, studentFor(100))));
-  stalls.start();
-  figures.arrival.push_back(pushAndShow(service, longMessage(next++, oneWord)));
+  figures.arrival.push_back(pushAndShow(service, longMessage(next++, oneWord), &stalls));
   const StallMonitor::Stall stall = stalls.stop();
   figures.stalls.push_back(stall.wallMs);
   figures.stallCpu.push_back(stall.cpuMs);
