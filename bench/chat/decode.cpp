@@ -1,8 +1,9 @@
 // What the Cloud Firestore client spends on one message document of a chat's first result, step
-// by step, at 100 and at 10,000 messages: the wire message read from its bytes (gRPC does this on
-// its own thread), the listen stream's answer taken in (the document decoded into our values), the
-// result shown (ordered, with its changes) and the message read from the document. No network and
-// no window: the client's own code, as a profiler sees it (`perf record bench_chat_decode`).
+// by step, at 100 and at 10,000 messages: the wire message read from its bytes and its document
+// decoded into our values (both on gRPC's thread), the listen stream's answer taken in, the result
+// shown (ordered, with its changes) and the message read from the document (on the UI thread). No
+// network and no window: the client's own code, as a profiler sees it (`perf record
+// bench_chat_decode`).
 //
 // `bench_chat_decode [runs]`: medians, min-max, of the runs, in microseconds a document.
 
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -66,7 +68,7 @@ std::vector<std::string> answers(int count) {
 }
 
 struct Steps {
-  std::vector<double> parse, takeIn, show, read, total;
+  std::vector<double> parse, decode, takeIn, show, read, total;
 };
 
 // One first result of `count` messages, each step timed; microseconds a document.
@@ -79,9 +81,21 @@ void run(int count, Steps& steps) {
   for (size_t i = 0; i < wire.size(); ++i) responses[i].ParseFromString(wire[i]);
   const double parse = timer.nsecsElapsed() / 1e3 / count;
 
+  // The document of each answer decoded where it was read, as the reading thread does.
+  timer.restart();
+  std::vector<std::optional<live::DecodedDocument>> decoded(responses.size());
+  for (size_t i = 0; i < responses.size(); ++i) {
+    if (!responses[i].has_document_change()) continue;
+    google::firestore::v1::Document* document = responses[i].mutable_document_change()->mutable_document();
+    decoded[i].emplace(live::DecodedDocument{QString::fromStdString(document->name()),
+                                             wire::fieldsFromProto(document->fields())});
+    document->clear_fields();
+  }
+  const double decode = timer.nsecsElapsed() / 1e3 / count;
+
   timer.restart();
   live::WatchTarget target(kDatabase, 1);
-  for (const auto& response : responses) target.apply(response);
+  for (size_t i = 0; i < responses.size(); ++i) target.apply(responses[i], decoded[i] ? &*decoded[i] : nullptr);
   const double takeIn = timer.nsecsElapsed() / 1e3 / count;
 
   timer.restart();
@@ -100,6 +114,7 @@ void run(int count, Steps& steps) {
   if (messages.size() != static_cast<size_t>(count)) std::fprintf(stderr, "bench_chat_decode: lost documents\n");
 
   steps.parse.push_back(parse);
+  steps.decode.push_back(decode);
   steps.takeIn.push_back(takeIn);
   steps.show.push_back(show);
   steps.read.push_back(read);
@@ -134,7 +149,8 @@ int main(int argc, char* argv[]) {
               "min-max, of %d runs)\n", runs);
   std::printf("  %-56s%24s%24s\n", "", "100 messages", "10,000 messages");
   print("the wire message read from its bytes (gRPC's thread)", small.parse, large.parse);
-  print("the listen answers taken in (documents decoded)", small.takeIn, large.takeIn);
+  print("its document decoded (gRPC's thread)", small.decode, large.decode);
+  print("the listen answers taken in", small.takeIn, large.takeIn);
   print("the result shown: ordered, with its changes", small.show, large.show);
   print("each message read from its document", small.read, large.read);
   print("on the UI thread in all", small.total, large.total);
