@@ -33,7 +33,7 @@ class RequestCounter:
         self.relay_path = f"/tmp/.X11-unix/X{relay_display}"
         self.requests = 0
         self.lock = threading.Lock()
-        if os.path.exists(self.relay_path):
+        if os.path.exists(self.relay_path):  # a socket left by an earlier run: its lock is ours
             os.unlink(self.relay_path)
         self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.listener.bind(self.relay_path)
@@ -143,11 +143,36 @@ def measure(command, env, counter, seconds, ready_line):
         process.wait()
 
 
-def free_display():
-    for number in range(90, 200):
-        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and \
-                not os.path.exists(f"/tmp/.X11-unix/X{number + 1}"):
-            return number
+def taken(number):
+    return os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}")
+
+
+def start_displays():
+    """Starts Xvfb on a free display and claims the next number for the relay, with a lock file as
+    X servers keep one: an X server started meanwhile by someone else (xvfb-run -a counts up from
+    99) then skips it instead of taking over the relay's socket, which would leave the programs
+    measured asking a stranger's server. Returns the server's number, its process and the lock."""
+    for number in range(300, 600, 2):
+        if taken(number) or taken(number + 1):
+            continue
+        lock = f"/tmp/.X{number + 1}-lock"
+        try:
+            handle = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+        except FileExistsError:
+            continue
+        os.write(handle, f"{os.getpid():10d}\n".encode())
+        os.close(handle)
+        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x720x24", "-nolisten",
+                                 "tcp", "-noreset"], stderr=subprocess.DEVNULL)
+        for _ in range(200):
+            if xvfb.poll() is not None or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                break
+            time.sleep(0.05)
+        if xvfb.poll() is None and os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            return number, xvfb, lock
+        xvfb.kill()
+        xvfb.wait()
+        os.unlink(lock)
     raise SystemExit("no free X display number")
 
 
@@ -160,16 +185,10 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     seconds = int(sys.argv[3]) if len(sys.argv) > 3 else 20
     load_before = os.getloadavg()
-    display = free_display()
-    xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x720x24", "-nolisten",
-                             "tcp", "-noreset"], stderr=subprocess.DEVNULL)
+    display, xvfb, lock = start_displays()
     demo = subprocess.Popen([os.path.join(build, "tamrel_demo_service")], stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL)
     try:
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-                break
-            time.sleep(0.05)
         counter = RequestCounter(display, display + 1)
         variable, value = demo.stdout.readline().decode().strip().split("=", 1)
         env = dict(os.environ)
@@ -190,6 +209,9 @@ def main():
         xvfb.terminate()
         demo.wait()
         xvfb.wait()
+        if os.path.exists(f"/tmp/.X11-unix/X{display + 1}"):
+            os.unlink(f"/tmp/.X11-unix/X{display + 1}")
+        os.unlink(lock)
 
     load_after = os.getloadavg()
     print(f"{runs} alternating runs of {seconds} s each, median (min-max); "
