@@ -1,6 +1,7 @@
 // The player over libmpv against a real HLS stream served on 127.0.0.1: playback, seeking,
 // rate, the end of an item, disposal, failures, and the display kept awake while playing.
 
+#include "closed_port.h"
 #include "player_fixture.h"
 
 #include <media_libs/media_libs.h>
@@ -113,6 +114,7 @@ class VideoPlayerTest : public QObject {
   std::shared_ptr<video_player::VideoPlayer> component_;
   std::unique_ptr<FakeHlsServer> server_;
   QTemporaryDir folder_;
+  testing::ClosedPort closedPort_;
 };
 
 void VideoPlayerTest::initTestCase() {
@@ -312,12 +314,10 @@ void VideoPlayerTest::failuresReachTheErrorStream_data() {
     QTest::addRow("missing local file, %s", name)
         << QUrl::fromLocalFile(folder_.filePath(QStringLiteral("missing/playlist.m3u8"))).toString()
         << format;
-    // A port that nothing listens on: the server of this test, stopped.
-    FakeStudentApi stopped;
-    QVERIFY(stopped.start());
-    const QString closed = stopped.baseUrl();
+    // A port that refuses connections for the whole run (no other test's server can take it).
+    QVERIFY(closedPort_.isValid());
     QTest::addRow("server not reachable, %s", name)
-        << closed + QStringLiteral("/hls/index.m3u8") << format;
+        << QStringLiteral("http://127.0.0.1:%1/hls/index.m3u8").arg(closedPort_.port()) << format;
     QTest::addRow("playlist not found, %s", name) << QStringLiteral("/hls/missing.m3u8") << format;
     // A signed address: its query never reaches an error text or a log line.
     QTest::addRow("signed address not found, %s", name)

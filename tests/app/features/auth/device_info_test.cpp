@@ -2,6 +2,7 @@
 // given interface lists, the machine id from a file, and the four sources of the IP address with
 // the local fake service standing in for the public IP-echo service.
 
+#include "closed_port.h"
 #include "test_support.h"
 
 #include "core/services/push/push_service.h"
@@ -10,7 +11,6 @@
 #include "fake_student_api.h"
 
 #include <QFile>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -54,12 +54,6 @@ Interfaces interfacesNamed(const QString& name) {
     return {kLoopback, interfaceOf(QNetworkInterface::Wifi, kUp, {"169.254.1.1"}), kWired};
   }
   return {kLoopback};  // no network
-}
-
-quint16 closedPort() {
-  QTcpServer server;
-  server.listen(QHostAddress::LocalHost);
-  return server.serverPort();  // closed again when the server goes
 }
 
 }  // namespace
@@ -118,7 +112,7 @@ class DeviceInfoTest : public QObject {
     });
     QCOMPARE(testing::run(DeviceHelpers::ipAddress()), QString(""));
     // The Wi-Fi and local sources pass on; the echo is not reachable: nothing is left.
-    qputenv("TAMREL_IP_ECHO_URL", QString("http://127.0.0.1:%1/ip").arg(closedPort()).toUtf8());
+    qputenv("TAMREL_IP_ECHO_URL", QString("http://127.0.0.1:%1/ip").arg(closedPort_.port()).toUtf8());
     QCOMPARE(testing::run(DeviceNetInfo::getIpAddress()), QString("unknown"));
   }
 
@@ -208,7 +202,7 @@ class DeviceInfoTest : public QObject {
     api_.setResponse("GET", "/ip", answer);
     DeviceNetInfo::setEchoTimeoutForTesting(300);
     const QString echoUrl = echo == "closed"
-                                ? QString("http://127.0.0.1:%1/ip").arg(closedPort())
+                                ? QString("http://127.0.0.1:%1/ip").arg(closedPort_.port())
                                 : api_.baseUrl() + "/ip?format=json";
     qputenv("TAMREL_IP_ECHO_URL", echoUrl.toUtf8());
 
@@ -225,6 +219,7 @@ class DeviceInfoTest : public QObject {
 
  private:
   FakeStudentApi api_;
+  testing::ClosedPort closedPort_;  // nothing listens there, for the whole run
 };
 
 QTEST_MAIN(DeviceInfoTest)
