@@ -229,14 +229,27 @@ int comparePaths(const QString& left, const QString& right) {
 
 }  // namespace
 
-bool comesBefore(const Query& query, const DocumentSnapshot& a, const DocumentSnapshot& b) {
-  for (const auto& [field, direction] : query.orderBy) {
-    const int c = compareValues(*wire::fieldValue(a.data, field), *wire::fieldValue(b.data, field));
-    if (c != 0) return direction == Direction::Ascending ? c < 0 : c > 0;
+namespace {
+
+// The query's order: by each ordering field in its direction, then by path in the direction of the
+// last ordering field. `keyA(f)` and `keyB(f)` give each document's value of ordering field f.
+template <typename KeyA, typename KeyB>
+bool inQueryOrder(const Query& query, KeyA keyA, const QString& pathA, KeyB keyB, const QString& pathB) {
+  for (std::size_t f = 0; f < query.orderBy.size(); ++f) {
+    const int c = compareValues(*keyA(f), *keyB(f));
+    if (c != 0) return query.orderBy[f].second == Direction::Ascending ? c < 0 : c > 0;
   }
   const bool lastDescending = !query.orderBy.empty() && query.orderBy.back().second == Direction::Descending;
-  const int c = comparePaths(a.path, b.path);
+  const int c = comparePaths(pathA, pathB);
   return lastDescending ? c > 0 : c < 0;
+}
+
+}  // namespace
+
+bool comesBefore(const Query& query, const DocumentSnapshot& a, const DocumentSnapshot& b) {
+  return inQueryOrder(
+      query, [&](std::size_t f) { return wire::fieldValue(a.data, query.orderBy[f].first); }, a.path,
+      [&](std::size_t f) { return wire::fieldValue(b.data, query.orderBy[f].first); }, b.path);
 }
 
 namespace {
@@ -249,16 +262,12 @@ void sortInOrder(const Query& query, std::vector<DocumentSnapshot>& documents) {
   std::vector<const Value*> keys(count * fields);
   for (std::size_t i = 0; i < count; ++i)
     for (std::size_t f = 0; f < fields; ++f) keys[i * fields + f] = wire::fieldValue(documents[i].data, query.orderBy[f].first);
-  const bool lastDescending = !query.orderBy.empty() && query.orderBy.back().second == Direction::Descending;
   std::vector<std::size_t> order(count);
   for (std::size_t i = 0; i < count; ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    for (std::size_t f = 0; f < fields; ++f) {
-      const int c = compareValues(*keys[a * fields + f], *keys[b * fields + f]);
-      if (c != 0) return query.orderBy[f].second == Direction::Ascending ? c < 0 : c > 0;
-    }
-    const int c = comparePaths(documents[a].path, documents[b].path);
-    return lastDescending ? c > 0 : c < 0;
+    return inQueryOrder(
+        query, [&](std::size_t f) { return keys[a * fields + f]; }, documents[a].path,
+        [&](std::size_t f) { return keys[b * fields + f]; }, documents[b].path);
   });
   std::vector<DocumentSnapshot> sorted;
   sorted.reserve(count);
