@@ -139,8 +139,9 @@ QJsonObject ApiAnswer::parseObject() const {
   // text first, so a failure reads the same either way (bytes that are not valid text fail as
   // such, before any JSON error).
   QJsonDocument document;
-  if (response_.isUtf8Text()) document = QJsonDocument::fromJson(response_.rawBody, &error);
-  if (!response_.isUtf8Text() || error.error != QJsonParseError::NoError)
+  const bool utf8 = response_.isUtf8Text();
+  if (utf8) document = QJsonDocument::fromJson(response_.rawBody, &error);
+  if (!utf8 || error.error != QJsonParseError::NoError)
     document = QJsonDocument::fromJson(text().toUtf8(), &error);
   if (error.error != QJsonParseError::NoError) {
     throw AppError(QStringLiteral("The answer is not valid JSON: ") + error.errorString(),
