@@ -15,14 +15,23 @@
 #include <QPointer>
 #include <QThread>
 
+#include <atomic>
+
 class RequestClient {
  public:
-  RequestClient() : client_(new QNetworkAccessManager(applicationOnThisThread())) {}
-  ~RequestClient() { delete client_.data(); }
+  RequestClient() : client_(new QNetworkAccessManager(applicationOnThisThread())) { ++live_; }
+  ~RequestClient() {
+    delete client_.data();
+    --live_;
+  }
   RequestClient(const RequestClient&) = delete;
   RequestClient& operator=(const RequestClient&) = delete;
 
   QNetworkAccessManager* operator->() const { return client_.data(); }
+
+  // The requests under way (tests wait for none before they end the application: a request
+  // left waiting then never ends, and what waits for it stays allocated).
+  static int live() { return live_; }
 
  private:
   static QObject* applicationOnThisThread() {
@@ -31,4 +40,5 @@ class RequestClient {
   }
 
   QPointer<QNetworkAccessManager> client_;
+  static inline std::atomic<int> live_ = 0;
 };
