@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace v1 = google::firestore::v1;
 
@@ -23,18 +24,17 @@ v1::Firestore::Stub& stubFor(const QString& address) {
 
 }  // namespace
 
-class BareListener::Reader final : public grpc::ClientBidiReactor<v1::ListenRequest, v1::ListenResponse> {
+class BareListener::Reader {
  public:
-  explicit Reader(v1::Firestore::Stub& stub) {
-    v1::Target* target = request_.mutable_add_target();
+  explicit Reader(v1::Firestore::Stub& stub) : call_(stub.Listen(&context_)) {
+    v1::ListenRequest request;
+    v1::Target* target = request.mutable_add_target();
     target->set_target_id(1);
     target->mutable_query()->set_parent("projects/bench/databases/(default)/documents");
     target->mutable_query()->mutable_structured_query()->add_from()->set_collection_id("messages");
-    request_.set_database("projects/bench/databases/(default)");
-    stub.async()->Listen(&context_, this);
-    StartWrite(&request_);
-    StartRead(&response_);
-    StartCall();
+    request.set_database("projects/bench/databases/(default)");
+    call_->Write(request);
+    thread_ = std::thread([this] { read(); });
   }
 
   Clock::time_point waitConsistent() {
@@ -57,35 +57,34 @@ class BareListener::Reader final : public grpc::ClientBidiReactor<v1::ListenRequ
 
   void finish() {
     context_.TryCancel();
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return done_; });
+    thread_.join();
+    call_->Finish();
   }
 
-  void OnReadDone(bool ok) override {
-    if (!ok) return;
-    const auto at = Clock::now();
-    const bool consistent = response_.has_target_change() &&
-                            response_.target_change().target_change_type() == v1::TargetChange::NO_CHANGE &&
-                            response_.target_change().has_read_time();
-    const std::size_t bytes = response_.ByteSizeLong();
-    {
+ private:
+  // Each answer read as it comes; the waiting thread is woken only by what it waits for.
+  void read() {
+    v1::ListenResponse response;
+    while (call_->Read(&response)) {
+      const auto at = Clock::now();
+      const bool consistent = response.has_target_change() &&
+                              response.target_change().target_change_type() == v1::TargetChange::NO_CHANGE &&
+                              response.target_change().has_read_time();
+      const std::size_t bytes = response.ByteSizeLong();
       std::lock_guard lock(mutex_);
-      if (consistent && !consistentAt_) consistentAt_ = at;
-      if (largeBytes_ > 0 && bytes >= largeBytes_ && !large_) large_ = at;
-      changed_.notify_all();
+      bool noted = false;
+      if (consistent && !consistentAt_) noted = true, consistentAt_ = at;
+      if (largeBytes_ > 0 && bytes >= largeBytes_ && !large_) noted = true, large_ = at;
+      if (noted) changed_.notify_all();
     }
-    StartRead(&response_);
-  }
-  void OnDone(const grpc::Status&) override {
     std::lock_guard lock(mutex_);
     done_ = true;
     changed_.notify_all();
   }
 
- private:
   grpc::ClientContext context_;
-  v1::ListenRequest request_;
-  v1::ListenResponse response_;
+  std::unique_ptr<grpc::ClientReaderWriter<v1::ListenRequest, v1::ListenResponse>> call_;
+  std::thread thread_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::optional<Clock::time_point> consistentAt_;

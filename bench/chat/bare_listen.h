@@ -6,8 +6,8 @@
 #include <memory>
 
 // The transport under the chat's figures, alone: a bare gRPC client that reads a listen stream
-// from the in-process service the way the Cloud Firestore component does (gRPC's callback API,
-// one answer at a time) and does nothing with what it reads.
+// from the in-process service the way the Cloud Firestore component does (gRPC's synchronous API
+// on a thread of its own, one answer at a time) and does nothing with what it reads.
 class BareListener {
  public:
   using Clock = std::chrono::steady_clock;

@@ -19,12 +19,17 @@
 #include <QObject>
 #include <QTimer>
 
+#include <pthread.h>
+
 #include <chrono>
+#include <condition_variable>
 #include <coroutine>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include <engine/logging.h>
 
@@ -117,20 +122,23 @@ class UnaryAwaiter {
   Start start_;
 };
 
-// One listen stream. It owns itself until gRPC is done with it; the UI side keeps a reference to
-// take what it read and to cancel it.
+// One listen stream, read by a thread of its own with gRPC's synchronous API: that thread waits in
+// the read itself and takes each answer as it comes, without a hand-over between gRPC's threads per
+// answer (which, with the callback API, cost more than the answer itself and halved the pace at
+// which a long first result is read). The thread holds the stream until the call has ended; the UI
+// side keeps a reference to take what it read and to cancel it.
 //
 // What the stream reads waits in a bounded inbox for the UI thread. Once the inbox is full the
-// stream stops reading until the UI thread has taken enough out of it: a server that sends faster
+// thread stops reading until the UI thread has taken enough out of it: a server that sends faster
 // than the UI takes in (the emulator sends the whole result again at every change) is then held
-// back by the transport's flow control instead of filling memory. Reads resumed from the UI thread
-// are started outside gRPC's reactions, which needs a hold on the stream until no read follows.
-class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1::ListenResponse> {
+// back by the transport's flow control instead of filling memory.
+class ListenStream final {
  public:
   // One thing the stream read, in order; the last one says how it ended.
   struct Item {
-    std::unique_ptr<v1::ListenResponse> response;
-    // The document of a document change, decoded on gRPC's thread: the UI thread takes it in
+    // Read into an arena shared with the answers read next to it (one allocation for many).
+    std::shared_ptr<const v1::ListenResponse> response;
+    // The document of a document change, decoded on the reading thread: the UI thread takes it in
     // without decoding (a long first result is then decoded while it is still being read).
     std::optional<live::DecodedDocument> document;
     std::optional<grpc::Status> end;
@@ -138,24 +146,18 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
   };
 
   // `onReady` runs on the UI thread when items wait after the inbox was emptied (documents in
-  // batches, see OnReadDone).
-  static std::shared_ptr<ListenStream> start(v1::Firestore::Stub& stub,
+  // batches, see read()).
+  static std::shared_ptr<ListenStream> start(std::shared_ptr<grpc::Channel> channel,
                                              std::shared_ptr<Dispatcher> dispatcher,
                                              const std::function<void(grpc::ClientContext&)>& prepare,
                                              v1::ListenRequest request, std::function<void()> onReady) {
     auto stream = std::shared_ptr<ListenStream>(
         new ListenStream(std::move(dispatcher), std::move(request), std::move(onReady)));
-    stream->self_ = stream;
     prepare(stream->context_);
     // Wait for the connection instead of failing at once while the server is away: a stream that
     // resumes after a restart is back as soon as the server is.
     stream->context_.set_wait_for_ready(true);
-    stub.async()->Listen(&stream->context_, stream.get());
-    stream->AddHold();
-    stream->StartWrite(&stream->request_);
-    stream->reading_ = true;
-    stream->StartRead(&stream->response_);
-    stream->StartCall();
+    Readers::instance().run(stream, [stream, channel = std::move(channel)] { stream->run(channel); });
     return stream;
   }
 
@@ -170,77 +172,68 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
     Item item = std::move(inbox_.front());
     inbox_.pop_front();
     bytes_ -= item.bytes;
-    const bool resume = !reading_ && holding_ && !stopped_ && inbox_.size() <= kMaxItems / 2 &&
-                        bytes_ <= kMaxBytes / 2;
-    if (resume) reading_ = true;
-    lock.unlock();
-    if (resume) StartRead(&response_);
+    if (hasRoom()) room_.notify_one();
     return item;
   }
 
-  // UI thread: ends the stream; nothing more is read.
+  // Any thread: ends the stream; nothing more is read.
   void cancel() {
-    bool release = false;
     {
       std::lock_guard lock(mutex_);
       stopped_ = true;
-      release = holding_ && !reading_;
-      if (release) holding_ = false;
     }
+    room_.notify_one();
     context_.TryCancel();
-    if (release) RemoveHold();
   }
 
-  void OnWriteDone(bool) override {}
-
-  void OnReadDone(bool ok) override {
-    std::unique_ptr<v1::ListenResponse> response;
-    std::optional<live::DecodedDocument> document;
-    std::size_t bytes = 0;
-    if (ok) {
-      response = std::make_unique<v1::ListenResponse>();
-      response->Swap(&response_);
-      bytes = response->ByteSizeLong();
-      if (response->has_document_change()) {
-        v1::Document* sent = response->mutable_document_change()->mutable_document();
-        document.emplace(
-            live::DecodedDocument{QString::fromStdString(sent->name()), wire::fieldsFromProto(sent->fields())});
-        sent->clear_fields();
+ private:
+  // The reading threads still running. At exit, a stream nobody cancelled is cancelled and its
+  // thread waited for (a moment at most): no thread is left inside gRPC while the program's
+  // globals go away.
+  class Readers {
+   public:
+    static Readers& instance() {
+      static Readers readers;
+      return readers;
+    }
+    void run(const std::shared_ptr<ListenStream>& stream, std::function<void()> work) {
+      {
+        std::lock_guard lock(mutex_);
+        running_.push_back(stream);
       }
+      std::thread([this, work = std::move(work), stream = std::weak_ptr<ListenStream>(stream)] {
+        pthread_setname_np(pthread_self(), "firestore read");
+        work();
+        std::lock_guard lock(mutex_);
+        std::erase_if(running_, [&](const std::weak_ptr<ListenStream>& each) {
+          return !each.owner_before(stream) && !stream.owner_before(each);
+        });
+        ended_.notify_all();
+      }).detach();
     }
-    const auto now = std::chrono::steady_clock::now();
-    std::unique_lock lock(mutex_);
-    reading_ = false;
-    // A document of a result that is still coming in is nothing the UI thread can show yet: the
-    // UI thread is told of documents a batch at a time (by count, size or age), and at once of
-    // anything else. Telling it of each document would cost a cross-thread event per document,
-    // which slows the reading of a long result down to half its pace.
-    bool routine = false;
-    if (response) {
-      routine = response->has_document_change() || response->has_document_delete() ||
-                response->has_document_remove();
-      bytes_ += bytes;
-      inbox_.push_back({std::move(response), std::move(document), std::nullopt, bytes});
+    ~Readers() {
+      std::unique_lock lock(mutex_);
+      for (const auto& each : running_)
+        if (auto stream = each.lock()) stream->cancel();
+      ended_.wait_for(lock, std::chrono::seconds(2), [this] { return running_.empty(); });
     }
-    const bool more = ok && !stopped_ && inbox_.size() < kMaxItems && bytes_ < kMaxBytes;
-    bool tell = false;
-    if (!inbox_.empty() && !told_ &&
-        (!routine || !more || inbox_.size() >= kBatchItems || bytes_ >= kBatchBytes || now - toldAt_ >= kBatchAge)) {
-      told_ = true;
-      toldAt_ = now;
-      tell = true;
-    }
-    // No read follows a failed one or a cancelled stream; a full inbox resumes reading from take().
-    const bool release = holding_ && (!ok || stopped_);
-    if (release) holding_ = false;
-    if (more) reading_ = true;
-    lock.unlock();
-    if (tell) dispatcher_->post(onReady_);
-    if (more) StartRead(&response_);
-    if (release) RemoveHold();
-  }
 
-  void OnDone(const grpc::Status& status) override {
+   private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::vector<std::weak_ptr<ListenStream>> running_;
+  };
+
+  // The reading thread: the call from its request to its status.
+  void run(const std::shared_ptr<grpc::Channel>& channel) {
+    const auto stub = v1::Firestore::NewStub(channel);
+    const std::unique_ptr<grpc::ClientReaderWriter<v1::ListenRequest, v1::ListenResponse>> call =
+        stub->Listen(&context_);
+    // A failed write ends the call, which the first read then tells.
+    call->Write(request_);
+    while (read(*call)) {
+    }
+    const grpc::Status status = call->Finish();
     bool tell = false;
     {
       std::lock_guard lock(mutex_);
@@ -248,10 +241,62 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
       tell = !std::exchange(told_, true);
     }
     if (tell) dispatcher_->post(onReady_);
-    self_.reset();  // may delete this stream: nothing follows
   }
 
- private:
+  // Reads one answer into the inbox once there is room for it; false when the call is over.
+  bool read(grpc::ClientReaderWriter<v1::ListenRequest, v1::ListenResponse>& call) {
+    {
+      std::unique_lock lock(mutex_);
+      room_.wait(lock, [this] { return stopped_ || hasRoom(); });
+      if (stopped_) return false;
+    }
+    // An answer is read into memory of an arena that the next ones share until it holds a batch:
+    // a message's strings and fields are then no allocations of their own.
+    if (!arena_ || arenaItems_ >= kBatchItems || arena_->SpaceUsed() >= kBatchBytes) {
+      arena_ = std::make_shared<google::protobuf::Arena>();
+      arenaItems_ = 0;
+    }
+    ++arenaItems_;
+    v1::ListenResponse* response = google::protobuf::Arena::CreateMessage<v1::ListenResponse>(arena_.get());
+    if (!call.Read(response)) return false;
+    const std::size_t bytes = response->ByteSizeLong();
+    std::optional<live::DecodedDocument> document;
+    if (response->has_document_change()) {
+      const v1::Document& sent = response->document_change().document();
+      document.emplace(live::DecodedDocument{QString::fromStdString(sent.name()), wire::fieldsFromProto(sent.fields())});
+    }
+    // A document of a result that is still coming in is nothing the UI thread can show yet: the
+    // UI thread is told of documents a batch at a time (by count, size or age), and at once of
+    // anything else. Telling it of each document would cost a cross-thread event per document,
+    // which slows the reading of a long result down to half its pace.
+    const bool routine = response->has_document_change() || response->has_document_delete() ||
+                         response->has_document_remove();
+    const auto now = std::chrono::steady_clock::now();
+    bool tell = false;
+    {
+      std::lock_guard lock(mutex_);
+      bytes_ += bytes;
+      inbox_.push_back({std::shared_ptr<const v1::ListenResponse>(arena_, response), std::move(document), std::nullopt,
+                        bytes});
+      if (!told_ && (!routine || !hasRoom() || inbox_.size() >= kBatchItems || bytes_ >= kBatchBytes ||
+                     now - toldAt_ >= kBatchAge)) {
+        told_ = true;
+        toldAt_ = now;
+        tell = true;
+      }
+    }
+    if (tell) dispatcher_->post(onReady_);
+    return true;
+  }
+
+  // With the mutex held: whether the inbox takes another answer. Once full, it does again when
+  // half empty.
+  bool hasRoom() {
+    if (inbox_.size() >= kMaxItems || bytes_ >= kMaxBytes) full_ = true;
+    else if (inbox_.size() <= kMaxItems / 2 && bytes_ <= kMaxBytes / 2) full_ = false;
+    return !full_;
+  }
+
   // At most this much waits for the UI thread before reading stops.
   static constexpr std::size_t kMaxItems = 4096;
   static constexpr std::size_t kMaxBytes = 8 * 1024 * 1024;
@@ -267,15 +312,16 @@ class ListenStream final : public grpc::ClientBidiReactor<v1::ListenRequest, v1:
   std::shared_ptr<Dispatcher> dispatcher_;
   grpc::ClientContext context_;
   v1::ListenRequest request_;
-  v1::ListenResponse response_;
   std::function<void()> onReady_;
-  std::shared_ptr<ListenStream> self_;
+  // Reading thread only: the arena answers are read into, and how many it holds.
+  std::shared_ptr<google::protobuf::Arena> arena_;
+  std::size_t arenaItems_ = 0;
 
   std::mutex mutex_;
+  std::condition_variable room_;  // the inbox has room again, or the stream was cancelled
   std::deque<Item> inbox_;
   std::size_t bytes_ = 0;
-  bool reading_ = false;  // a read is started and not done
-  bool holding_ = true;   // the hold for reads started from the UI thread is in place
+  bool full_ = false;     // the inbox filled up and has not been half emptied since
   bool stopped_ = false;  // cancelled
   bool told_ = false;     // onReady was posted and the inbox has not been emptied since
   std::chrono::steady_clock::time_point toldAt_;  // when onReady was last posted
@@ -526,10 +572,13 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     return databaseName(*project);
   }
 
+  std::shared_ptr<grpc::Channel> channel() const {
+    return channelFor({settings_.host, settings_.useTls, settings_.keepaliveTimeMs, settings_.keepaliveTimeoutMs,
+                       connection_});
+  }
+
   v1::Firestore::Stub& stub() {
-    if (!stub_)
-      stub_ = v1::Firestore::NewStub(channelFor({settings_.host, settings_.useTls, settings_.keepaliveTimeMs,
-                                                 settings_.keepaliveTimeoutMs, connection_}));
+    if (!stub_) stub_ = v1::Firestore::NewStub(channel());
     return *stub_;
   }
 
@@ -626,7 +675,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     listener->stall.start(settings_.stallTimeoutMs);
     listener->connection = connection_;
     listener->stream = ListenStream::start(
-        stub(), dispatcher_,
+        channel(), dispatcher_,
         [&](grpc::ClientContext& context) { prepare(context, database, token, false); },
         std::move(request), [weak, id, generation] {
           if (auto self = weak.lock()) self->drain(id, generation);

@@ -32,10 +32,16 @@ v1::ListenResponse targetChange(v1::TargetChange::TargetChangeType type, int tar
   return response;
 }
 
-v1::ListenResponse documentChange(const v1::Document& document, int target) {
-  v1::ListenResponse response;
-  *response.mutable_document_change()->mutable_document() = document;
-  response.mutable_document_change()->add_target_ids(target);
+// The target id the Firestore client gives its live queries: answers for it are made once, when a
+// document is added, and written as they are to every stream that listens.
+constexpr int kUsualTarget = 1;
+
+using Answer = std::shared_ptr<const v1::ListenResponse>;
+
+Answer documentChange(v1::Document document, int target) {
+  auto response = std::make_shared<v1::ListenResponse>();
+  *response->mutable_document_change()->mutable_document() = std::move(document);
+  response->mutable_document_change()->add_target_ids(target);
   return response;
 }
 
@@ -49,9 +55,10 @@ struct FakeFirestoreService::State : public v1::Firestore::Service {
 
   mutable std::mutex mutex;
   std::condition_variable changed;
-  std::vector<v1::Document> documents;
+  // Each document as the answer that adds it to the usual target.
+  std::vector<Answer> documents;
   // One queue of new documents per open stream.
-  std::vector<std::shared_ptr<std::deque<v1::Document>>> queues;
+  std::vector<std::shared_ptr<std::deque<Answer>>> queues;
   int live = 0;
   int listens = 0;
   bool stopping = false;
@@ -72,6 +79,15 @@ struct FakeFirestoreService::State : public v1::Firestore::Service {
     return ok;
   }
 
+  // A document's answer for `target`: the one made beforehand for the usual target.
+  bool write(grpc::ServerReaderWriter<v1::ListenResponse, v1::ListenRequest>* stream, const Answer& answer,
+             int target, grpc::WriteOptions options = {}) {
+    if (target == kUsualTarget) return write(stream, *answer, options);
+    v1::ListenResponse response = *answer;
+    response.mutable_document_change()->set_target_ids(0, target);
+    return write(stream, response, options);
+  }
+
   grpc::Status GetDocument(grpc::ServerContext*, const v1::GetDocumentRequest*, v1::Document*) override {
     return grpc::Status(grpc::NOT_FOUND, "no such document");
   }
@@ -86,8 +102,8 @@ struct FakeFirestoreService::State : public v1::Firestore::Service {
     v1::ListenRequest request;
     if (!stream->Read(&request) || !request.has_add_target()) return grpc::Status::OK;
     const int target = request.add_target().target_id();
-    auto queue = std::make_shared<std::deque<v1::Document>>();
-    std::vector<v1::Document> result;
+    auto queue = std::make_shared<std::deque<Answer>>();
+    std::vector<Answer> result;
     {
       std::lock_guard lock(mutex);
       result = documents;
@@ -97,7 +113,7 @@ struct FakeFirestoreService::State : public v1::Firestore::Service {
     // Written as a stream of messages for the transport to pack together, as a server does.
     const auto buffered = grpc::WriteOptions().set_buffer_hint();
     write(stream, targetChange(v1::TargetChange::ADD, target, false));
-    for (const v1::Document& document : result) write(stream, documentChange(document, target), buffered);
+    for (const Answer& document : result) write(stream, document, target, buffered);
     write(stream, targetChange(v1::TargetChange::CURRENT, target, false));
     write(stream, targetChange(v1::TargetChange::NO_CHANGE, -1, true));
     {
@@ -110,17 +126,17 @@ struct FakeFirestoreService::State : public v1::Firestore::Service {
       changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return stopping || !queue->empty(); });
       if (stopping) break;
       while (open && !queue->empty()) {
-        v1::Document document = std::move(queue->front());
+        Answer document = std::move(queue->front());
         queue->pop_front();
         lock.unlock();
         if (changes == Changes::Incremental) {
-          open = write(stream, documentChange(document, target));
+          open = write(stream, document, target);
         } else {
           // The whole result again, as the emulator answers every change.
           result.push_back(std::move(document));
           open = write(stream, targetChange(v1::TargetChange::RESET, target, false));
-          for (const v1::Document& each : result)
-            if (open) open = write(stream, documentChange(each, target), buffered);
+          for (const Answer& each : result)
+            if (open) open = write(stream, each, target, buffered);
           if (open) open = write(stream, targetChange(v1::TargetChange::CURRENT, target, false));
         }
         if (open) open = write(stream, targetChange(v1::TargetChange::NO_CHANGE, -1, true));
@@ -162,15 +178,15 @@ FakeFirestoreService::~FakeFirestoreService() {
 QString FakeFirestoreService::address() const { return QStringLiteral("127.0.0.1:%1").arg(state_->port); }
 
 void FakeFirestoreService::setDocuments(std::vector<firestore::DocumentSnapshot> documents) {
-  std::vector<v1::Document> converted;
+  std::vector<Answer> converted;
   converted.reserve(documents.size());
-  for (const auto& document : documents) converted.push_back(state_->toProto(document));
+  for (const auto& document : documents) converted.push_back(documentChange(state_->toProto(document), kUsualTarget));
   std::lock_guard lock(state_->mutex);
   state_->documents = std::move(converted);
 }
 
 std::chrono::steady_clock::time_point FakeFirestoreService::push(const firestore::DocumentSnapshot& document) {
-  v1::Document converted = state_->toProto(document);
+  const Answer converted = documentChange(state_->toProto(document), kUsualTarget);
   const auto at = std::chrono::steady_clock::now();
   {
     std::lock_guard lock(state_->mutex);
