@@ -1,6 +1,7 @@
 // The Student API transport against the local fake service: the headers of every kind of call, the
 // JSON body, the decoding of answer bodies, failures without an answer (the time-out among them),
-// checkStatus and asInt, and a request that finishes after its controller was closed.
+// checkStatus and asInt, a request that finishes after its controller was closed, and one still
+// waiting when the application ends.
 
 #include "test_support.h"
 
@@ -17,6 +18,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -273,6 +275,26 @@ class ApiServiceTest : public QObject {
     QFETCH(QJsonValue, value);
     QFETCH(std::optional<qint64>, expected);
     QCOMPARE(asInt(value), expected);
+  }
+
+  // A request still waiting when the application ends must not leave its client's network
+  // thread running while the program exits (it crashed there).
+  void aRequestWaitingAtTheEndLeavesNoNetworkThread_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("Student API call") << "api";
+    QTest::newRow("public address lookup") << "echo";
+  }
+  void aRequestWaitingAtTheEndLeavesNoNetworkThread() {
+    QFETCH(QString, kind);
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QStringLiteral(TAMREL_REQUEST_AT_EXIT_PROBE), {kind});
+    QVERIFY2(probe.waitForFinished(60000), "the probe did not end");
+    const QByteArray said = probe.readAllStandardOutput();
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(probe.exitCode() != 3, "the probe's request never reached the server");
+    QCOMPARE(said.trimmed(), QByteArray("network threads after the application: 0"));
+    QCOMPARE(probe.exitCode(), 0);
   }
 
   void anAnswerAfterTheControllerClosedTouchesNothing() {
