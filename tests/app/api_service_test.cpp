@@ -10,6 +10,7 @@
 #include "core/services/local/session_service.h"
 #include "core/utils/json_cast.h"
 #include "fake_student_api.h"
+#include "request_at_exit.h"
 
 #include <framework/controller.h>
 #include <framework/overlays.h>
@@ -18,7 +19,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -286,15 +286,8 @@ class ApiServiceTest : public QObject {
   }
   void aRequestWaitingAtTheEndLeavesNoNetworkThread() {
     QFETCH(QString, kind);
-    QProcess probe;
-    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    probe.start(QStringLiteral(TAMREL_REQUEST_AT_EXIT_PROBE), {kind});
-    QVERIFY2(probe.waitForFinished(60000), "the probe did not end");
-    const QByteArray said = probe.readAllStandardOutput();
-    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(probe.exitCode() != 3, "the probe's request never reached the server");
-    QCOMPARE(said.trimmed(), QByteArray("network threads after the application: 0"));
-    QCOMPARE(probe.exitCode(), 0);
+    QCOMPARE(testing::reportOfProbe(QStringLiteral(TAMREL_REQUEST_AT_EXIT_PROBE), {kind}),
+             testing::kNoNetworkThreadLeft);
   }
 
   void anAnswerAfterTheControllerClosedTouchesNothing() {
