@@ -3,8 +3,10 @@
 (the dashboard's four tabs and the profile page), reached two ways: signed in on the sign-in page
 ("after sign-in"), and started with the session of an earlier sign-in, whose splash screen opens the
 dashboard ("signed in before"). The page is then left alone; the process's CPU ticks (user and
-system, of all its threads, from /proc; the main thread's beside them, the rest are Qt's threads)
-and the X requests it sends are counted from outside in two windows of SECONDS each:
+system, of all its threads, from /proc; the main thread's beside them, the rest are Qt's threads),
+its threads' run time in ms (from their schedstat: a tick is 10 ms, which the kernel rounds, so
+that 2 ms of work shows as 0 or 1 tick) and the X requests it sends are counted from outside in two
+windows of SECONDS each:
   first:   from 3 s after the page is on screen: what the last input started has ended, but Qt's
            one-off maintenance of its caches may still come (its font cache trims every 10 s while
            it holds more than 4 MB of font engines, its pixmap cache trims 30 s after an insert, its
@@ -137,6 +139,25 @@ def ticks(pid, thread=None):
     return int(fields[11]) + int(fields[12])  # utime and stime (of all threads for the process)
 
 
+def run_times(pid):
+    """Each thread's run time so far in ns (/proc's schedstat), by thread id: finer than ticks,
+    which the kernel rounds to 10 ms, so that 1 ms of work shows as 1 ms and not as 0 or 1 tick."""
+    times = {}
+    for thread in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{thread}/schedstat") as schedstat:
+                times[thread] = int(schedstat.read().split()[0])
+        except OSError:  # the thread has just ended
+            pass
+    return times
+
+
+def run_time_between(first, last):
+    """The run time in ms of the threads alive at `last` since `first` (a thread started between
+    counts from its start; a thread ended between is missed from its last sample on)."""
+    return sum(ns - first.get(thread, 0) for thread, ns in last.items()) / 1e6
+
+
 FIRST_START = 3  # s after the page is on screen (or the bare window started)
 SETTLED_START = 45
 
@@ -167,7 +188,8 @@ def measure(command, env, seconds, ready_line):
             ready = time.monotonic()
 
             def sample():
-                return ticks(process.pid), ticks(process.pid, process.pid), counter.count()
+                return (ticks(process.pid), ticks(process.pid, process.pid), counter.count(),
+                        run_times(process.pid))
 
             windows = []
             for start in (FIRST_START, SETTLED_START):
@@ -175,7 +197,8 @@ def measure(command, env, seconds, ready_line):
                 first = sample()
                 time.sleep(seconds)
                 last = sample()
-                windows.append(tuple(after - before for before, after in zip(first, last)))
+                windows.append(tuple(after - before for before, after in zip(first[:3], last[:3]))
+                               + (run_time_between(first[3], last[3]),))
             return windows
         finally:
             process.terminate()
@@ -220,8 +243,9 @@ def start_displays():
     raise SystemExit("no free X display number")
 
 
-def summary(values):
-    return f"{statistics.median(values):7.1f} ({min(values):g}-{max(values):g})"
+def summary(values, digits=1):
+    return (f"{statistics.median(values):.{digits}f} ({min(values):.{digits - 1}f}-"
+            f"{max(values):.{digits - 1}f})")
 
 
 def main():
@@ -276,15 +300,16 @@ def main():
     for window, title in enumerate(titles):
         print()
         print(title)
-        print(f"{'program, page, path':<36}{'CPU ticks':>16}{'main thread':>16}{'% of a core':>13}"
-              f"{'X requests':>18}")
+        print(f"{'program, page, path':<36}{'CPU ticks':>14}{'main thread':>14}{'run time, ms':>20}"
+              f"{'% of a core':>13}{'X requests':>18}")
         for name, samples in results.items():
             label = name if name == "bare Qt window" else f"tamrel, {name}"
             window_samples = [sample[window] for sample in samples]
             cpu = [s[0] for s in window_samples]
             share = 100 * statistics.median(cpu) / (CLOCK_TICKS * seconds)
-            print(f"{label:<36}{summary(cpu):>16}{summary([s[1] for s in window_samples]):>16}"
-                  f"{share:>12.2f}%{summary([s[2] for s in window_samples]):>18}")
+            print(f"{label:<36}{summary(cpu):>14}{summary([s[1] for s in window_samples]):>14}"
+                  f"{summary([s[3] for s in window_samples], 2):>20}{share:>12.2f}%"
+                  f"{summary([s[2] for s in window_samples]):>18}")
     print()
     print("goal: 0 ticks on every page but home; home at most 2 % of a core")
 
