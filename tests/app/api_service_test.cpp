@@ -1,6 +1,7 @@
 // The Student API transport against the local fake service: the headers of every kind of call, the
 // JSON body, the decoding of answer bodies, failures without an answer (the time-out among them),
-// checkStatus and asInt, and a request that finishes after its controller was closed.
+// checkStatus and asInt, a request that finishes after its controller was closed, and one still
+// waiting when the application ends.
 
 #include "test_support.h"
 
@@ -9,6 +10,7 @@
 #include "core/services/local/session_service.h"
 #include "core/utils/json_cast.h"
 #include "fake_student_api.h"
+#include "request_at_exit.h"
 
 #include <framework/controller.h>
 #include <framework/overlays.h>
@@ -273,6 +275,19 @@ class ApiServiceTest : public QObject {
     QFETCH(QJsonValue, value);
     QFETCH(std::optional<qint64>, expected);
     QCOMPARE(asInt(value), expected);
+  }
+
+  // A request still waiting when the application ends must not leave its client's network
+  // thread running while the program exits (it crashed there).
+  void aRequestWaitingAtTheEndLeavesNoNetworkThread_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("Student API call") << "api";
+    QTest::newRow("public address lookup") << "echo";
+  }
+  void aRequestWaitingAtTheEndLeavesNoNetworkThread() {
+    QFETCH(QString, kind);
+    QCOMPARE(testing::reportOfProbe(QStringLiteral(TAMREL_REQUEST_AT_EXIT_PROBE), {kind}),
+             testing::kNoNetworkThreadLeft);
   }
 
   void anAnswerAfterTheControllerClosedTouchesNothing() {

@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include "config/routes.h"
+#include "core/services/remote/request_client.h"
 #include "core/widgets/main_text_field.h"
 #include "fake_student_api.h"
 
@@ -139,6 +140,8 @@ class KeyboardWalkTest : public QObject {
   void cleanup() {
     // No page opened a window of its own on the way.
     QCOMPARE(strays_->seen, QStringList());
+    // The last key may have started requests: they end before the pages do.
+    QTRY_COMPARE(RequestClient::live(), 0);
     strays_.reset();
     app_.reset();
   }

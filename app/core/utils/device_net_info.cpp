@@ -2,6 +2,7 @@
 
 #include "device_helpers.h"
 #include "../services/remote/api_service.h"
+#include "../services/remote/request_client.h"
 
 #include <tamrel/build_settings.h>
 
@@ -107,13 +108,13 @@ QString DeviceNetInfo::wifiIpv4() {
 
 QCoro::Task<QString> DeviceNetInfo::publicIp() {
   // A client and a connection of its own, closed when the lookup ends. Nothing is logged.
-  QNetworkAccessManager client;
+  RequestClient client;
   QNetworkRequest request{QUrl(tamrel::ipEchoUrl())};
   request.setRawHeader("Accept", "application/json");
-  std::unique_ptr<QNetworkReply> reply(client.get(request));
+  QNetworkReply* const reply = client->get(request);  // the client's child, gone with it
   // The whole lookup is bounded: an echo that does not answer in time is given up.
-  QTimer::singleShot(gEchoTimeoutMs, reply.get(), [reply = reply.get()] { reply->abort(); });
-  co_await qCoro(reply.get()).waitForFinished();
+  QTimer::singleShot(gEchoTimeoutMs, reply, [reply] { reply->abort(); });
+  co_await qCoro(reply).waitForFinished();
 
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!status.isValid() || reply->error() == QNetworkReply::OperationCanceledError) {

@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -57,7 +59,15 @@ class Auth final : public QObject, public FirebaseAuth, public std::enable_share
 
  public:
   Auth(AuthSettings settings, std::unique_ptr<shared_preferences::CredentialStore> credentials)
-      : settings_(std::move(settings)), credentials_(std::move(credentials)) {}
+      : settings_(std::move(settings)), credentials_(std::move(credentials)) {
+    // A request waiting when the application ends keeps this object, and so its network client,
+    // alive; the client's thread must not run on while the process exits. The application owns
+    // the client (when both are on one thread) and deletes it when it is destroyed first.
+    QCoreApplication* const application = QCoreApplication::instance();
+    network_ = new QNetworkAccessManager(
+        application && application->thread() == thread() ? application : nullptr);
+  }
+  ~Auth() override { delete network_.data(); }
 
   QCoro::Task<std::optional<User>> currentUser() override {
     auto self = shared_from_this();
@@ -285,7 +295,7 @@ class Auth final : public QObject, public FirebaseAuth, public std::enable_share
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        network_.post(request, body), [](QNetworkReply* r) {
+        network_->post(request, body), [](QNetworkReply* r) {
           r->disconnect();
           r->deleteLater();
         });
@@ -340,7 +350,7 @@ class Auth final : public QObject, public FirebaseAuth, public std::enable_share
 
   AuthSettings settings_;
   std::unique_ptr<shared_preferences::CredentialStore> credentials_;
-  QNetworkAccessManager network_;
+  QPointer<QNetworkAccessManager> network_;
   std::optional<Session> session_;
   bool restored_ = false;
   bool busy_ = false;

@@ -1,9 +1,11 @@
 // Firebase Authentication against the Auth emulator: anonymous sign-in, the user kept for the
-// next run, token refresh, a user the service no longer knows, and a service that misbehaves.
+// next run, token refresh, a user the service no longer knows, a service that misbehaves, and a
+// sign-in still waiting when the application ends.
 // No token ever reaches the log.
 
 #include "firebase_test_support.h"
 #include "log_capture.h"
+#include "request_at_exit.h"
 
 #include <engine/components.h>
 #include <firebase_core/firebase_core.h>
@@ -180,6 +182,13 @@ class FirebaseAuthTest : public QObject {
       QVERIFY(!error.message().contains(kApiKey));
     }
     QCOMPARE(await(auth->currentUser()), std::nullopt);
+  }
+
+  // A sign-in still waiting when the application ends must not leave the component's network
+  // thread running while the program exits.
+  void aSignInWaitingAtTheEndLeavesNoNetworkThread() {
+    QCOMPARE(testing::reportOfProbe(QStringLiteral(TAMREL_AUTH_AT_EXIT_PROBE)),
+             testing::kNoNetworkThreadLeft);
   }
 
   void needsTheDefaultApp() {

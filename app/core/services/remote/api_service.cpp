@@ -1,5 +1,7 @@
 #include "api_service.h"
 
+#include "request_client.h"
+
 #include "core/utils/logging.h"
 
 #include "../../errors/app_error.h"
@@ -79,8 +81,7 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString url, Headers headers,
     if (holdsLineBreak(name) || holdsLineBreak(value))
       throw AppError(QStringLiteral("في ترويسة الطلب فاصل أسطر، فلم يُرسل شيء"));
   }
-  // Each request has a client and a connection of its own, closed when the request ends.
-  QNetworkAccessManager client;
+  RequestClient client;
   QNetworkRequest request{QUrl(url)};
   for (const auto& [name, value] : headers) {
     // An empty value is sent as an empty header, not dropped.
@@ -88,16 +89,16 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString url, Headers headers,
   }
   // A POST without a body still says "Content-Length: 0" (servers may insist on it).
   if (method == "POST" && !body) body = QByteArray("");
-  std::unique_ptr<QNetworkReply> reply(
-      method == "POST" ? client.post(request, *body)
-      : body           ? client.sendCustomRequest(request, method, *body)
-                       : client.sendCustomRequest(request, method));
-  reply->setReadBufferSize(kReadBufferBytes);
+  // The reply is the client's child and goes with it.
+  QNetworkReply* const raw =
+      method == "POST" ? client->post(request, *body)
+      : body           ? client->sendCustomRequest(request, method, *body)
+                       : client->sendCustomRequest(request, method);
+  raw->setReadBufferSize(kReadBufferBytes);
 
   enum class Limit { None, Deadline, Size };
   Limit exceeded = Limit::None;
   QByteArray received;
-  QNetworkReply* const raw = reply.get();
   // The reply is aborted from the event loop, not from inside one of its own signals (or the
   // timer's): aborting finishes the reply, which resumes this coroutine and ends its frame.
   const auto abandon = [raw, &exceeded](Limit limit) {
