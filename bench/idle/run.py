@@ -1,16 +1,25 @@
 #!/usr/bin/env python3
-"""Idle benchmark: what the program costs while nobody touches it. The demo student is signed in
-against the demo service and one page is left alone (the dashboard's four tabs and the profile
-page); for 20 s the process's CPU ticks (user and system, of all its threads, from /proc; the main
-thread's beside them, the rest are Qt's threads) and the X requests it sends are counted from
-outside. The bare Qt window of the start-up benchmark (one window with one image) is measured the
-same way in the same run, alternating with the pages.
+"""Idle benchmark: what the program costs while nobody touches it. The demo student is on one page
+(the dashboard's four tabs and the profile page), reached two ways: signed in on the sign-in page
+("after sign-in"), and started with the session of an earlier sign-in, whose splash screen opens the
+dashboard ("signed in before"). The page is then left alone; the process's CPU ticks (user and
+system, of all its threads, from /proc; the main thread's beside them, the rest are Qt's threads)
+and the X requests it sends are counted from outside in two windows of SECONDS each:
+  first:   from 3 s after the page is on screen: what the last input started has ended, but Qt's
+           one-off maintenance of its caches may still come (its font cache trims every 10 s while
+           it holds more than 4 MB of font engines, its pixmap cache trims 30 s after an insert, its
+           drawing threads end 30 s after their last paint);
+  settled: from 45 s after the page is on screen, once those have ended.
+The bare Qt window of the start-up benchmark (one window with one image) is measured the same way in
+the same run, from its start. The programs of a round overlap, started a few seconds apart, each on
+an X server of its own: only the ticks of each program's own process are counted, and an idle
+process earns none while others work.
 
 usage: run.py BUILD_DIR [RUNS] [SECONDS]   (the build's tamrel_screens --idle shows the pages)
 
-It starts an X server of its own (Xvfb, 1280 x 720, without a window manager) and points the
-programs at a small relay in front of it that counts the requests of each connection. The goal:
-no tick on every page but home; on home at most 2 % of a core over the slogan's fade cycles.
+Each program's X server (Xvfb, 1280 x 720, without a window manager) sits behind a small relay
+that counts the requests the program sends. The goal: no tick on every page but home; on home at
+most 2 % of a core over the slogan's fade cycles.
 """
 import os
 import select
@@ -23,6 +32,9 @@ import time
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 PAGES = ["home", "courses", "favourites", "settings", "profile"]
+# How the page is reached: signed in on the sign-in page, or started with a stored session.
+PATHS = [("after sign-in", []), ("signed in before", ["--signed-in"])]
+STAGGER = 6  # s between the starts of a round's programs
 
 
 class RequestCounter:
@@ -46,10 +58,18 @@ class RequestCounter:
 
     def _accept(self):
         while True:
-            client, _ = self.listener.accept()
+            try:
+                client, _ = self.listener.accept()
+            except OSError:  # closed: the program measured has ended
+                return
             server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
             server.connect(self.server_path)
             threading.Thread(target=self._relay, args=(client, server), daemon=True).start()
+
+    def close(self):
+        self.listener.close()
+        if os.path.exists(self.relay_path):
+            os.unlink(self.relay_path)
 
     def _relay(self, client, server):
         pending = b""
@@ -117,30 +137,54 @@ def ticks(pid, thread=None):
     return int(fields[11]) + int(fields[12])  # utime and stime (of all threads for the process)
 
 
-def measure(command, env, counter, seconds, ready_line):
-    # Unbuffered, so that a line already read is never left waiting behind select().
-    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                               bufsize=0)
+FIRST_START = 3  # s after the page is on screen (or the bare window started)
+SETTLED_START = 45
+
+
+def measure(command, env, seconds, ready_line):
+    """The program's (ticks, main thread's ticks, X requests) in the first and the settled window,
+    on an X server of its own: a window that another program's window covered or uncovered would
+    be drawn again."""
+    display, xvfb, lock = start_displays()
+    counter = RequestCounter(display, display + 1)
+    env = dict(env, DISPLAY=f":{display + 1}")
     try:
-        if ready_line:
-            deadline = time.monotonic() + 120
-            while True:
-                left = deadline - time.monotonic()
-                if left <= 0 or not select.select([process.stdout], [], [], left)[0]:
-                    raise SystemExit(f"{command} was not ready within 120 s")
-                line = process.stdout.readline()
-                if not line:
-                    raise SystemExit(f"{command} ended before it was ready")
-                if line.decode().strip() == ready_line:
-                    break
-        time.sleep(3)  # what the last input started has ended
-        first = ticks(process.pid), ticks(process.pid, process.pid), counter.count()
-        time.sleep(seconds)
-        last = ticks(process.pid), ticks(process.pid, process.pid), counter.count()
-        return tuple(after - before for before, after in zip(first, last))
+        # Unbuffered, so that a line already read is never left waiting behind select().
+        process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, bufsize=0)
+        try:
+            if ready_line:
+                deadline = time.monotonic() + 120
+                while True:
+                    left = deadline - time.monotonic()
+                    if left <= 0 or not select.select([process.stdout], [], [], left)[0]:
+                        raise SystemExit(f"{command} was not ready within 120 s")
+                    line = process.stdout.readline()
+                    if not line:
+                        raise SystemExit(f"{command} ended before it was ready")
+                    if line.decode().strip() == ready_line:
+                        break
+            ready = time.monotonic()
+
+            def sample():
+                return ticks(process.pid), ticks(process.pid, process.pid), counter.count()
+
+            windows = []
+            for start in (FIRST_START, SETTLED_START):
+                time.sleep(max(0.0, ready + start - time.monotonic()))
+                first = sample()
+                time.sleep(seconds)
+                last = sample()
+                windows.append(tuple(after - before for before, after in zip(first, last)))
+            return windows
+        finally:
+            process.terminate()
+            process.wait()
     finally:
-        process.terminate()
-        process.wait()
+        counter.close()
+        xvfb.terminate()
+        xvfb.wait()
+        os.unlink(lock)
 
 
 def taken(number):
@@ -185,49 +229,64 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     seconds = int(sys.argv[3]) if len(sys.argv) > 3 else 20
     load_before = os.getloadavg()
-    display, xvfb, lock = start_displays()
     demo = subprocess.Popen([os.path.join(build, "tamrel_demo_service")], stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL)
     try:
-        counter = RequestCounter(display, display + 1)
         variable, value = demo.stdout.readline().decode().strip().split("=", 1)
         env = dict(os.environ)
-        env.update({variable: value, "DISPLAY": f":{display + 1}", "QT_QPA_PLATFORM": "xcb",
+        env.update({variable: value, "QT_QPA_PLATFORM": "xcb",
                     "DBUS_SESSION_BUS_ADDRESS": "disabled:", "QT_LOGGING_RULES": "*.debug=false"})
         env.pop("XAUTHORITY", None)
         bare = [os.path.join(build, "bench_bare_window"),
                 os.path.join(build, "data/bundle/assets/images/png/bg.png")]
         screens = os.path.join(build, "tamrel_screens")
-        results = {name: [] for name in ["bare Qt window"] + PAGES}
-        for _ in range(runs):  # alternate, so that all see the same machine
-            results["bare Qt window"].append(measure(bare, env, counter, seconds, None))
-            for name in PAGES:
-                results[name].append(measure([screens, "--idle", name], env, counter, seconds,
-                                             "ready"))
+        programs = {"bare Qt window": (bare, None)}
+        for path, option in PATHS:
+            for page in PAGES:
+                programs[f"{page}, {path}"] = ([screens, "--idle", page] + option, "ready")
+        results = {name: [] for name in programs}
+        failures = []
+        for _ in range(runs):  # every program in every round, so that all see the same machine
+            threads = []
+            for name, (command, ready_line) in programs.items():
+                def run(name=name, command=command, ready_line=ready_line):
+                    try:
+                        results[name].append(measure(command, env, seconds, ready_line))
+                    except SystemExit as failure:
+                        failures.append(str(failure))
+                threads.append(threading.Thread(target=run))
+                threads[-1].start()
+                time.sleep(STAGGER)
+            for thread in threads:
+                thread.join()
+            if failures:
+                raise SystemExit("; ".join(failures))
     finally:
         demo.terminate()
-        xvfb.terminate()
         demo.wait()
-        xvfb.wait()
-        if os.path.exists(f"/tmp/.X11-unix/X{display + 1}"):
-            os.unlink(f"/tmp/.X11-unix/X{display + 1}")
-        os.unlink(lock)
 
     load_after = os.getloadavg()
-    print(f"{runs} alternating runs of {seconds} s each, median (min-max); "
+    print(f"{runs} rounds; two windows of {seconds} s per program; median (min-max); "
           f"{CLOCK_TICKS} ticks are 1 s of one core; the main thread's share beside the whole's")
     print(f"machine: {os.cpu_count()} cores, load average {load_before[0]:.1f} before, "
           f"{load_after[0]:.1f} after")
-    print(f"{'program, page':<24}{'CPU ticks':>18}{'main thread':>18}{'% of a core':>14}"
-          f"{'X requests':>20}")
-    for name, samples in results.items():
-        label = name if name == "bare Qt window" else f"tamrel, {name}"
-        cpu = [s[0] for s in samples]
-        share = 100 * statistics.median(cpu) / (CLOCK_TICKS * seconds)
-        print(f"{label:<24}{summary(cpu):>18}{summary([s[1] for s in samples]):>18}"
-              f"{share:>13.2f}%{summary([s[2] for s in samples]):>20}")
+    titles = [f"first window: from {FIRST_START} s after the page is on screen "
+              "(Qt's one-off cache trims may fall here)",
+              f"settled window: from {SETTLED_START} s after the page is on screen"]
+    for window, title in enumerate(titles):
+        print()
+        print(title)
+        print(f"{'program, page, path':<36}{'CPU ticks':>16}{'main thread':>16}{'% of a core':>13}"
+              f"{'X requests':>18}")
+        for name, samples in results.items():
+            label = name if name == "bare Qt window" else f"tamrel, {name}"
+            window_samples = [sample[window] for sample in samples]
+            cpu = [s[0] for s in window_samples]
+            share = 100 * statistics.median(cpu) / (CLOCK_TICKS * seconds)
+            print(f"{label:<36}{summary(cpu):>16}{summary([s[1] for s in window_samples]):>16}"
+                  f"{share:>12.2f}%{summary([s[2] for s in window_samples]):>18}")
+    print()
     print("goal: 0 ticks on every page but home; home at most 2 % of a core")
-
 
 if __name__ == "__main__":
     main()

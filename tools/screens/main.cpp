@@ -14,7 +14,9 @@
 // (scripts/run --lesson).
 //
 // `tamrel_screens --idle PAGE` signs the demo student in, opens a tab of the dashboard (home,
-// courses, favourites, settings) or the profile page, and leaves it alone (bench/idle/run.py).
+// courses, favourites, settings) or the profile page, and leaves it alone (bench/idle/run.py);
+// `--idle PAGE --signed-in` starts as a student who signed in before: the stored session opens the
+// dashboard without the sign-in page.
 
 #include "config/routes.h"
 #include "core/services/local/shared_pref.h"
@@ -22,6 +24,7 @@
 #include "core/utils/assets.h"
 #include "core/services/local/session_service.h"
 #include "core/utils/onboarding_stage.h"
+#include "features/auth/data/repo/auth_repo.h"
 #include "features/auth/presentation/screens/privacy_policy_screen.h"
 #include "features/chat/presentation/controllers/chat_controller.h"
 #include "features/courses/presentation/controllers/course_details_screen_controller.h"
@@ -660,9 +663,10 @@ QVariantMap demoLessonArguments() {
           {QStringLiteral("courseName"), QStringLiteral("الرياضيات – الفصل الأول")}};
 }
 
-// The program as the demo student sees it: signed in, on the dashboard. Returns false when the
-// dashboard did not open.
-bool signInDemoStudent(QWidget& window, bool withFirebase) {
+// The program as the demo student sees it, on the dashboard. `signedInBefore`: the session of an
+// earlier sign-in is stored before the program starts, so its splash screen opens the dashboard;
+// otherwise the student signs in on the sign-in page. Returns false when the dashboard did not open.
+bool signInDemoStudent(QWidget& window, bool withFirebase, bool signedInBefore = false) {
   static QTemporaryDir folder;
   auto preferences = shared_preferences::makePreferences(
       shared_preferences::makeIniStore(folder.filePath("preferences.ini")),
@@ -674,17 +678,34 @@ bool signInDemoStudent(QWidget& window, bool withFirebase) {
   if (withFirebase) registerFirebase();
   if (qEnvironmentVariableIsEmpty("TAMREL_ASSETS_ROOT")) setAssetsRoot(QStringLiteral(TAMREL_SOURCE_DIR));
   loadBundledFonts();
+  if (signedInBefore) {
+    // What the sign-in page stores, as the demo service answers this student's sign-in.
+    const QString phone = QStringLiteral("+962791234567");
+    try {
+      const LoginModel model = QCoro::waitFor(AuthRepo::logIn(
+          QStringLiteral("screens"), QString(), QString(), QStringLiteral("123456"), phone,
+          QStringLiteral("linux")));
+      const auto id = model.payload ? model.payload->userId : std::nullopt;
+      QCoro::waitFor(SessionService::completeSignIn(model.resolvedToken, phone, id, false));
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "sign-in failed: %s\n", error.what());
+      return false;
+    }
+  }
 
   addApplication(window);
   window.show();
   video_player::registerDirectly();
 
   auto& router = framework::Router::instance();
-  for (int i = 0; i < 50 && router.currentRoute() != QLatin1String(Routes::signInScreen); ++i) settle(100);
-  typeInto("phoneField", "0791234567");
-  typeInto("passwordField", "123456");
-  clickOn(findOnPage(QStringLiteral("signInButton")));
-  for (int i = 0; i < 50 && router.currentRoute() != QLatin1String(Routes::dashboardScreen); ++i) settle(100);
+  if (!signedInBefore) {
+    for (int i = 0; i < 50 && router.currentRoute() != QLatin1String(Routes::signInScreen); ++i)
+      settle(100);
+    typeInto("phoneField", "0791234567");
+    typeInto("passwordField", "123456");
+    clickOn(findOnPage(QStringLiteral("signInButton")));
+  }
+  for (int i = 0; i < 100 && router.currentRoute() != QLatin1String(Routes::dashboardScreen); ++i) settle(100);
   return router.currentRoute() == QLatin1String(Routes::dashboardScreen);
 }
 
@@ -707,14 +728,14 @@ int runDemoSignedIn(bool lessonPage) {
 // bench/idle/run.py: the signed-in program on one page (a tab of the dashboard, or the profile
 // page over it), then left alone. "ready" is printed once the page is on screen and its loads have
 // ended.
-int runIdle(const QString& page) {
+int runIdle(const QString& page, bool signedInBefore) {
   const QStringList tabs{"home", "courses", "favourites", "settings"};
   if (!tabs.contains(page) && page != QLatin1String("profile")) {
-    std::fprintf(stderr, "--idle home|courses|favourites|settings|profile\n");
+    std::fprintf(stderr, "--idle home|courses|favourites|settings|profile [--signed-in]\n");
     return 2;
   }
   QWidget window;
-  if (!signInDemoStudent(window, false)) return 1;
+  if (!signInDemoStudent(window, false, signedInBefore)) return 1;
   settle(500);
   if (page == QLatin1String("profile")) {
     clickOn(findOnPage(QStringLiteral("tab3")));
@@ -739,7 +760,8 @@ int main(int argc, char* argv[]) {
   const bool chat = mode == QStringLiteral("--chat");
   const bool lessonPage = mode == QStringLiteral("--lesson-page");
   if (mode == QStringLiteral("--idle"))
-    return runIdle(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("home"));
+    return runIdle(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("home"),
+                   argc > 3 && QByteArray(argv[3]) == "--signed-in");
   // The lesson pages' own PNGs, when a folder follows the mode.
   const QString lessonOut = lesson && argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   const QDir out(argc > 1 && !lesson && !chat && !lessonPage ? mode : QStringLiteral("screenshots"));
