@@ -1,8 +1,8 @@
 // What the Cloud Firestore client spends on one message document of a chat's first result, step
-// by step, at 100 and at 10,000 messages: the wire message read from its bytes and its document
-// decoded into our values (both on gRPC's thread), the listen stream's answer taken in, the result
-// shown (ordered, with its changes) and the message read from the document (on the UI thread). No
-// network and no window: the client's own code, as a profiler sees it (`perf record
+// by step, at 100 and at 10,000 messages: the wire message read from its bytes (on the stream's
+// reading thread), the listen stream's answer taken in with its document decoded into our values,
+// the result shown (ordered, with its changes) and the message read from the document (on the UI
+// thread). No network and no window: the client's own code, as a profiler sees it (`perf record
 // bench_chat_decode`).
 //
 // `bench_chat_decode [runs]`: medians, min-max, of the runs, in microseconds a document.
@@ -68,7 +68,7 @@ std::vector<std::string> answers(int count) {
 }
 
 struct Steps {
-  std::vector<double> parse, decode, takeIn, show, read, total;
+  std::vector<double> parse, takeIn, show, read, total;
 };
 
 // One first result of `count` messages, each step timed; microseconds a document.
@@ -81,21 +81,9 @@ void run(int count, Steps& steps) {
   for (size_t i = 0; i < wire.size(); ++i) responses[i].ParseFromString(wire[i]);
   const double parse = timer.nsecsElapsed() / 1e3 / count;
 
-  // The document of each answer decoded where it was read, as the reading thread does.
-  timer.restart();
-  std::vector<std::optional<live::DecodedDocument>> decoded(responses.size());
-  for (size_t i = 0; i < responses.size(); ++i) {
-    if (!responses[i].has_document_change()) continue;
-    google::firestore::v1::Document* document = responses[i].mutable_document_change()->mutable_document();
-    decoded[i].emplace(live::DecodedDocument{QString::fromStdString(document->name()),
-                                             wire::fieldsFromProto(document->fields())});
-    document->clear_fields();
-  }
-  const double decode = timer.nsecsElapsed() / 1e3 / count;
-
   timer.restart();
   live::WatchTarget target(kDatabase, 1);
-  for (size_t i = 0; i < responses.size(); ++i) target.apply(responses[i], decoded[i] ? &*decoded[i] : nullptr);
+  for (const google::firestore::v1::ListenResponse& response : responses) target.apply(response);
   const double takeIn = timer.nsecsElapsed() / 1e3 / count;
 
   timer.restart();
@@ -114,7 +102,6 @@ void run(int count, Steps& steps) {
   if (messages.size() != static_cast<size_t>(count)) std::fprintf(stderr, "bench_chat_decode: lost documents\n");
 
   steps.parse.push_back(parse);
-  steps.decode.push_back(decode);
   steps.takeIn.push_back(takeIn);
   steps.show.push_back(show);
   steps.read.push_back(read);
@@ -148,9 +135,8 @@ int main(int argc, char* argv[]) {
   std::printf("The Cloud Firestore client on a chat's first result, in process (us a document; medians, "
               "min-max, of %d runs)\n", runs);
   std::printf("  %-56s%24s%24s\n", "", "100 messages", "10,000 messages");
-  print("the wire message read from its bytes (gRPC's thread)", small.parse, large.parse);
-  print("its document decoded (gRPC's thread)", small.decode, large.decode);
-  print("the listen answers taken in", small.takeIn, large.takeIn);
+  print("the wire message read from its bytes (the reading thread)", small.parse, large.parse);
+  print("the listen answers taken in, their documents decoded", small.takeIn, large.takeIn);
   print("the result shown: ordered, with its changes", small.show, large.show);
   print("each message read from its document", small.read, large.read);
   print("on the UI thread in all", small.total, large.total);

@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <pthread.h>
@@ -25,6 +26,7 @@
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -125,8 +127,10 @@ class UnaryAwaiter {
 // One listen stream, read by a thread of its own with gRPC's synchronous API: that thread waits in
 // the read itself and takes each answer as it comes, without a hand-over between gRPC's threads per
 // answer (which, with the callback API, cost more than the answer itself and halved the pace at
-// which a long first result is read). The thread holds the stream until the call has ended; the UI
-// side keeps a reference to take what it read and to cancel it.
+// which a long first result is read). It only reads: the UI thread decodes what it takes in, while
+// the next answers are read (and never decodes a document the emulator sends again unchanged).
+// The thread holds the stream until the call has ended; the UI side keeps a reference to take what
+// it read and to cancel it.
 //
 // What the stream reads waits in a bounded inbox for the UI thread. Once the inbox is full the
 // thread stops reading until the UI thread has taken enough out of it: a server that sends faster
@@ -138,9 +142,6 @@ class ListenStream final {
   struct Item {
     // Read into an arena shared with the answers read next to it (one allocation for many).
     std::shared_ptr<const v1::ListenResponse> response;
-    // The document of a document change, decoded on the reading thread: the UI thread takes it in
-    // without decoding (a long first result is then decoded while it is still being read).
-    std::optional<live::DecodedDocument> document;
     std::optional<grpc::Status> end;
     std::size_t bytes = 0;
   };
@@ -174,6 +175,18 @@ class ListenStream final {
     bytes_ -= item.bytes;
     if (hasRoom()) room_.notify_one();
     return item;
+  }
+
+  // UI thread: items taken and done with. The reading thread allocated their memory and frees it
+  // too: freed on the UI thread, each free waited for the allocator's lock while the reading
+  // thread allocated the next answers.
+  void giveBack(std::vector<Item>& items) {
+    std::lock_guard lock(mutex_);
+    if (spent_.empty())
+      spent_.swap(items);
+    else
+      std::move(items.begin(), items.end(), std::back_inserter(spent_));
+    items.clear();
   }
 
   // Any thread: ends the stream; nothing more is read.
@@ -237,7 +250,7 @@ class ListenStream final {
     bool tell = false;
     {
       std::lock_guard lock(mutex_);
-      inbox_.push_back({nullptr, std::nullopt, status, 0});
+      inbox_.push_back({nullptr, status, 0});
       tell = !std::exchange(told_, true);
     }
     if (tell) dispatcher_->post(onReady_);
@@ -245,11 +258,14 @@ class ListenStream final {
 
   // Reads one answer into the inbox once there is room for it; false when the call is over.
   bool read(grpc::ClientReaderWriter<v1::ListenRequest, v1::ListenResponse>& call) {
+    std::vector<Item> spent;
     {
       std::unique_lock lock(mutex_);
       room_.wait(lock, [this] { return stopped_ || hasRoom(); });
       if (stopped_) return false;
+      spent.swap(spent_);
     }
+    spent.clear();
     // An answer is read into memory of an arena that the next ones share until it holds a batch:
     // a message's strings and fields are then no allocations of their own.
     if (!arena_ || arenaItems_ >= kBatchItems || arena_->SpaceUsed() >= kBatchBytes) {
@@ -260,11 +276,6 @@ class ListenStream final {
     v1::ListenResponse* response = google::protobuf::Arena::CreateMessage<v1::ListenResponse>(arena_.get());
     if (!call.Read(response)) return false;
     const std::size_t bytes = response->ByteSizeLong();
-    std::optional<live::DecodedDocument> document;
-    if (response->has_document_change()) {
-      const v1::Document& sent = response->document_change().document();
-      document.emplace(live::DecodedDocument{QString::fromStdString(sent.name()), wire::fieldsFromProto(sent.fields())});
-    }
     // A document of a result that is still coming in is nothing the UI thread can show yet: the
     // UI thread is told of documents a batch at a time (by count, size or age), and at once of
     // anything else. Telling it of each document would cost a cross-thread event per document,
@@ -276,8 +287,7 @@ class ListenStream final {
     {
       std::lock_guard lock(mutex_);
       bytes_ += bytes;
-      inbox_.push_back({std::shared_ptr<const v1::ListenResponse>(arena_, response), std::move(document), std::nullopt,
-                        bytes});
+      inbox_.push_back({std::shared_ptr<const v1::ListenResponse>(arena_, response), std::nullopt, bytes});
       if (!told_ && (!routine || !hasRoom() || inbox_.size() >= kBatchItems || bytes_ >= kBatchBytes ||
                      now - toldAt_ >= kBatchAge)) {
         told_ = true;
@@ -320,6 +330,7 @@ class ListenStream final {
   std::mutex mutex_;
   std::condition_variable room_;  // the inbox has room again, or the stream was cancelled
   std::deque<Item> inbox_;
+  std::vector<Item> spent_;  // given back by the UI thread, to be freed by the reading thread
   std::size_t bytes_ = 0;
   bool full_ = false;     // the inbox filled up and has not been half emptied since
   bool stopped_ = false;  // cancelled
@@ -691,12 +702,15 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     const std::shared_ptr<ListenStream> stream = listener->stream;
     QElapsedTimer slice;
     slice.start();
+    std::vector<ListenStream::Item> spent;
+    const auto giveBack = qScopeGuard([&] { stream->giveBack(spent); });
     while (std::optional<ListenStream::Item> item = stream->take()) {
       if (item->end) {
         onDone(id, generation, *item->end);
         return;
       }
-      onResponse(id, generation, *item->response, item->document ? &*item->document : nullptr);
+      onResponse(id, generation, *item->response);
+      spent.push_back(std::move(*item));
       listener = find(id);
       // Stopped, failed or listening again meanwhile: what this stream read no longer counts.
       if (!listener || listener->generation != generation) return;
@@ -718,11 +732,10 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     if (auto stream = std::exchange(listener.stream, nullptr)) stream->cancel();
   }
 
-  void onResponse(int id, quint64 generation, const v1::ListenResponse& response,
-                  live::DecodedDocument* document) {
+  void onResponse(int id, quint64 generation, const v1::ListenResponse& response) {
     Listener* listener = find(id);
     if (!listener || listener->generation != generation) return;
-    const live::WatchTarget::Event event = listener->target->apply(response, document);
+    const live::WatchTarget::Event event = listener->target->apply(response);
     if (listener->target->isCurrent())
       listener->stall.stop();
     else

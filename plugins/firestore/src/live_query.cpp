@@ -19,7 +19,7 @@ bool WatchTarget::concerns(const google::protobuf::RepeatedField<int32_t>& ids) 
   return ids.empty() || contains(ids, targetId_);
 }
 
-void WatchTarget::change(const QString& name, const v1::Document* document, DecodedDocument* decoded) {
+void WatchTarget::change(const QString& name, const v1::Document* document) {
   const QString path = wire::pathOfName(database_, name);
   if (path.isEmpty()) return;
   Received received;
@@ -31,15 +31,13 @@ void WatchTarget::change(const QString& name, const v1::Document* document, Deco
     if (received.updateTime && known != updateTimes_.cend() && *known == *received.updateTime &&
         documents_.count(path))
       received.same = true;
-    else if (decoded)
-      received.data = std::move(decoded->fields);
     else
       received.data = wire::fieldsFromProto(document->fields());
   }
   pending_[path] = std::move(received);
 }
 
-WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response, DecodedDocument* decoded) {
+WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response) {
   switch (response.response_type_case()) {
     case v1::ListenResponse::kTargetChange: {
       const v1::TargetChange& change = response.target_change();
@@ -96,9 +94,9 @@ WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response, Decode
     }
     case v1::ListenResponse::kDocumentChange: {
       const v1::DocumentChange& change = response.document_change();
-      const QString name = decoded ? decoded->name : QString::fromStdString(change.document().name());
+      const QString name = QString::fromStdString(change.document().name());
       if (contains(change.target_ids(), targetId_))
-        this->change(name, &change.document(), decoded);
+        this->change(name, &change.document());
       else if (contains(change.removed_target_ids(), targetId_))
         this->change(name, nullptr);
       return Event::None;
@@ -254,23 +252,30 @@ bool comesBefore(const Query& query, const DocumentSnapshot& a, const DocumentSn
 
 namespace {
 
-// Sorts documents into the query's order. Each document's ordering values are looked up once,
-// not at each of the n log n comparisons of a long result.
+// Sorts documents into the query's order, leaving out those without an ordering field (as the
+// server does). Each document's ordering values are looked up once, for both, not at each of the
+// n log n comparisons of a long result.
 void sortInOrder(const Query& query, std::vector<DocumentSnapshot>& documents) {
   const std::size_t fields = query.orderBy.size();
   const std::size_t count = documents.size();
   std::vector<const Value*> keys(count * fields);
-  for (std::size_t i = 0; i < count; ++i)
-    for (std::size_t f = 0; f < fields; ++f) keys[i * fields + f] = wire::fieldValue(documents[i].data, query.orderBy[f].first);
-  std::vector<std::size_t> order(count);
-  for (std::size_t i = 0; i < count; ++i) order[i] = i;
+  std::vector<std::size_t> order;
+  order.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    bool complete = true;
+    for (std::size_t f = 0; f < fields && complete; ++f) {
+      keys[i * fields + f] = wire::fieldValue(documents[i].data, query.orderBy[f].first);
+      complete = keys[i * fields + f] != nullptr;
+    }
+    if (complete) order.push_back(i);
+  }
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return inQueryOrder(
         query, [&](std::size_t f) { return keys[a * fields + f]; }, documents[a].path,
         [&](std::size_t f) { return keys[b * fields + f]; }, documents[b].path);
   });
   std::vector<DocumentSnapshot> sorted;
-  sorted.reserve(count);
+  sorted.reserve(order.size());
   for (std::size_t i : order) sorted.push_back(std::move(documents[i]));
   documents = std::move(sorted);
 }
@@ -308,7 +313,7 @@ std::vector<DocumentSnapshot> view(const Query& query, const std::map<QString, M
     std::vector<DocumentSnapshot> result;
     result.reserve(server.size());
     for (const auto& [path, data] : server)
-      if (matches(query, path) && hasOrderingFields(query, data)) result.push_back({path, true, data, false});
+      if (matches(query, path)) result.push_back({path, true, data, false});
     sortInOrder(query, result);
     return result;
   }
@@ -327,10 +332,7 @@ std::vector<DocumentSnapshot> view(const Query& query, const std::map<QString, M
 
   std::vector<DocumentSnapshot> result;
   result.reserve(documents.size());
-  for (auto& [path, entry] : documents) {
-    if (!hasOrderingFields(query, entry.first)) continue;
-    result.push_back({path, true, std::move(entry.first), entry.second});
-  }
+  for (auto& [path, entry] : documents) result.push_back({path, true, std::move(entry.first), entry.second});
   sortInOrder(query, result);
   return result;
 }

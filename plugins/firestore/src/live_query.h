@@ -19,13 +19,6 @@ namespace firestore::live {
 
 namespace v1 = google::firestore::v1;
 
-// A document of a listen answer, decoded where the answer was read (away from the UI thread): its
-// name and fields. The answer's own copy of the fields may then be dropped.
-struct DecodedDocument {
-  QString name;
-  MapValue fields;
-};
-
 // What the listen stream says about one target (one query). The stream sends documents and target
 // changes; only at a consistent point (the target is current and a global "no change" with a read
 // time arrives) does the result become the new server result.
@@ -40,8 +33,7 @@ class WatchTarget {
 
   WatchTarget(QString database, int targetId) : database_(std::move(database)), targetId_(targetId) {}
 
-  // `decoded`, when given, is the answer's document already decoded; its fields are taken.
-  Event apply(const v1::ListenResponse& response, DecodedDocument* decoded = nullptr);
+  Event apply(const v1::ListenResponse& response);
 
   int targetId() const { return targetId_; }
   // The last consistent result, by document path.
@@ -74,7 +66,7 @@ class WatchTarget {
   };
 
   bool concerns(const google::protobuf::RepeatedField<int32_t>& ids) const;
-  void change(const QString& name, const v1::Document* document, DecodedDocument* decoded = nullptr);
+  void change(const QString& name, const v1::Document* document);
   void applyPending();
   void replaceDocuments();
 

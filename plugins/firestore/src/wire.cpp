@@ -9,6 +9,21 @@ namespace {
 std::string utf8(const QString& text) { return text.toStdString(); }
 QString text(const std::string& bytes) { return QString::fromStdString(bytes); }
 
+// A field's name. Names repeat from one document to the next (every message of a conversation
+// has the same few): a thread converts each name once and shares it, instead of once a document.
+QString fieldName(const std::string& bytes) {
+  struct Known {
+    std::string bytes;
+    QString name;
+  };
+  thread_local std::vector<Known> known;
+  for (const Known& each : known)
+    if (each.bytes == bytes) return each.name;
+  QString name = text(bytes);
+  if (known.size() < 32 && bytes.size() <= 64) known.push_back({bytes, name});
+  return name;
+}
+
 google::protobuf::Timestamp timestampToProto(const Timestamp& time) {
   google::protobuf::Timestamp result;
   result.set_seconds(time.seconds);
@@ -85,7 +100,7 @@ Value fromProto(const v1::Value& value) {
 
 MapValue fieldsFromProto(const google::protobuf::Map<std::string, v1::Value>& fields) {
   MapValue result;
-  for (const auto& [key, value] : fields) result.emplace(text(key), fromProto(value));
+  for (const auto& [key, value] : fields) result.emplace(fieldName(key), fromProto(value));
   return result;
 }
 
@@ -98,8 +113,11 @@ QString documentName(const QString& database, const QString& path) {
 }
 
 QString pathOfName(const QString& database, const QString& name) {
-  const QString prefix = database + "/documents/";
-  return name.startsWith(prefix) ? name.mid(prefix.size()) : QString();
+  static constexpr QStringView documents = u"/documents/";
+  const qsizetype prefix = database.size() + documents.size();
+  const bool inside = name.size() >= prefix && name.startsWith(database) &&
+                      QStringView(name).mid(database.size(), documents.size()) == documents;
+  return inside ? name.mid(prefix) : QString();
 }
 
 QString fieldPath(const QStringList& segments) {

@@ -298,6 +298,10 @@ class FirestoreLiveQueryTest : public QObject {
                        std::nullopt});
     batches.push_back({2, {{"chats/1_2/messages/a", {{"message", "edited"}}, {true}}}, std::nullopt});
 
+    // The server's documents alone: one without the ordering field is left out there too.
+    QCOMPARE(paths(live::view(kMessages, server, {})),
+             (QStringList{"chats/1_2/messages/c", "chats/1_2/messages/b", "chats/1_2/messages/a"}));
+
     const auto documents = live::view(kMessages, server, batches);
     QCOMPARE(paths(documents), (QStringList{"chats/1_2/messages/c", "chats/1_2/messages/b",
                                             "chats/1_2/messages/new", "chats/1_2/messages/a"}));
