@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -34,12 +35,23 @@ inline const QByteArray kNoNetworkThreadLeft = "network threads after the applic
   if (const int code = application->exec(); code != 0) std::_Exit(code);
   delete application;
 
-  qsizetype left = 0;
-  const QDir tasks(QStringLiteral("/proc/self/task"));
-  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-    // Qt names each client's thread "QNetworkAccessManager thread" (cut to 15 bytes there).
-    if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccess")) ++left;
+  // A client's thread that was stopped may still be ending in the system for a moment after its
+  // client has waited for it (the thread's own clean-up after Qt's): such a thread is waited out,
+  // a thread still running is not, and counts.
+  const auto networkThreads = [] {
+    qsizetype count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+      // Qt names each client's thread "QNetworkAccessManager thread" (cut to 15 bytes there).
+      if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccess")) ++count;
+    }
+    return count;
+  };
+  qsizetype left = networkThreads();
+  for (int waited = 0; left > 0 && waited < 5000; waited += 10) {
+    QThread::msleep(10);
+    left = networkThreads();
   }
   std::printf("network threads after the application: %lld\n", static_cast<long long>(left));
   std::fflush(stdout);
