@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <coroutine>
 #include <deque>
 #include <iterator>
@@ -205,9 +206,15 @@ class ListenStream final {
   // globals go away.
   class Readers {
    public:
+    // Never destroyed: a reading thread that outlives the wait at exit must still find its
+    // registry. The streams still running are cancelled and waited for when the program exits.
     static Readers& instance() {
-      static Readers readers;
-      return readers;
+      static Readers* const readers = [] {
+        auto* made = new Readers;
+        std::atexit([] { instance().stopAll(); });
+        return made;
+      }();
+      return *readers;
     }
     void run(const std::shared_ptr<ListenStream>& stream, std::function<void()> work) {
       {
@@ -224,7 +231,7 @@ class ListenStream final {
         ended_.notify_all();
       }).detach();
     }
-    ~Readers() {
+    void stopAll() {
       std::unique_lock lock(mutex_);
       for (const auto& each : running_)
         if (auto stream = each.lock()) stream->cancel();
