@@ -32,6 +32,7 @@
 #include <mutex>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <engine/logging.h>
@@ -130,6 +131,8 @@ class UnaryAwaiter {
 // answer (which, with the callback API, cost more than the answer itself and halved the pace at
 // which a long first result is read). It only reads: the UI thread decodes what it takes in, while
 // the next answers are read (and never decodes a document the emulator sends again unchanged).
+// A large document is the exception: its fields are decoded here, so that converting a long text
+// does not hold the UI thread up (see Item::fields).
 // The thread holds the stream until the call has ended; the UI side keeps a reference to take what
 // it read and to cancel it.
 //
@@ -145,6 +148,9 @@ class ListenStream final {
     std::shared_ptr<const v1::ListenResponse> response;
     std::optional<grpc::Status> end;
     std::size_t bytes = 0;
+    // The fields of a large changed document, decoded on the reading thread; for any other
+    // answer the UI thread decodes what it needs.
+    std::optional<MapValue> fields;
   };
 
   // `onReady` runs on the UI thread when items wait after the inbox was emptied (documents in
@@ -283,6 +289,7 @@ class ListenStream final {
     v1::ListenResponse* response = google::protobuf::Arena::CreateMessage<v1::ListenResponse>(arena_.get());
     if (!call.Read(response)) return false;
     const std::size_t bytes = response->ByteSizeLong();
+    std::optional<MapValue> fields = decodeAhead(*response, bytes);
     // A document of a result that is still coming in is nothing the UI thread can show yet: the
     // UI thread is told of documents a batch at a time (by count, size or age), and at once of
     // anything else. Telling it of each document would cost a cross-thread event per document,
@@ -294,7 +301,8 @@ class ListenStream final {
     {
       std::lock_guard lock(mutex_);
       bytes_ += bytes;
-      inbox_.push_back({std::shared_ptr<const v1::ListenResponse>(arena_, response), std::nullopt, bytes});
+      inbox_.push_back(
+          {std::shared_ptr<const v1::ListenResponse>(arena_, response), std::nullopt, bytes, std::move(fields)});
       if (!told_ && (!routine || !hasRoom() || inbox_.size() >= kBatchItems || bytes_ >= kBatchBytes ||
                      now - toldAt_ >= kBatchAge)) {
         told_ = true;
@@ -304,6 +312,22 @@ class ListenStream final {
     }
     if (tell) dispatcher_->post(onReady_);
     return true;
+  }
+
+  // Reading thread: the fields of a changed document of at least kDecodeAheadBytes. One that comes
+  // again with the update time it had when it was last decoded here is left to the UI thread,
+  // which keeps the data it has (the emulator sends the whole result again at every change).
+  std::optional<MapValue> decodeAhead(const v1::ListenResponse& response, std::size_t bytes) {
+    if (bytes < kDecodeAheadBytes || !response.has_document_change()) return std::nullopt;
+    const v1::Document& document = response.document_change().document();
+    std::string updateTime;
+    if (document.has_update_time()) document.update_time().SerializeToString(&updateTime);
+    auto [decoded, added] = decodedAhead_.try_emplace(document.name(), updateTime);
+    if (!added) {
+      if (!updateTime.empty() && decoded->second == updateTime) return std::nullopt;
+      decoded->second = std::move(updateTime);
+    }
+    return wire::fieldsFromProto(document.fields());
   }
 
   // With the mutex held: whether the inbox takes another answer. Once full, it does again when
@@ -321,6 +345,9 @@ class ListenStream final {
   static constexpr std::size_t kBatchItems = 256;
   static constexpr std::size_t kBatchBytes = kMaxBytes / 4;
   static constexpr std::chrono::milliseconds kBatchAge{20};
+  // A document this large is decoded on the reading thread: converting the text of a 2 MB one
+  // took the UI thread 7-9 ms, during which it answered no input.
+  static constexpr std::size_t kDecodeAheadBytes = 64 * 1024;
 
   ListenStream(std::shared_ptr<Dispatcher> dispatcher, v1::ListenRequest request,
                std::function<void()> onReady)
@@ -333,6 +360,8 @@ class ListenStream final {
   // Reading thread only: the arena answers are read into, and how many it holds.
   std::shared_ptr<google::protobuf::Arena> arena_;
   std::size_t arenaItems_ = 0;
+  // Reading thread only: the update time of each large document decoded here, by name.
+  std::unordered_map<std::string, std::string> decodedAhead_;
 
   std::mutex mutex_;
   std::condition_variable room_;  // the inbox has room again, or the stream was cancelled
@@ -716,7 +745,7 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
         onDone(id, generation, *item->end);
         return;
       }
-      onResponse(id, generation, *item->response);
+      onResponse(id, generation, *item->response, item->fields);
       spent.push_back(std::move(*item));
       listener = find(id);
       // Stopped, failed or listening again meanwhile: what this stream read no longer counts.
@@ -739,10 +768,12 @@ class FirestoreClient final : public Firestore, public std::enable_shared_from_t
     if (auto stream = std::exchange(listener.stream, nullptr)) stream->cancel();
   }
 
-  void onResponse(int id, quint64 generation, const v1::ListenResponse& response) {
+  // `fields`: the document's fields when the reading thread decoded them (taken when needed).
+  void onResponse(int id, quint64 generation, const v1::ListenResponse& response,
+                  std::optional<MapValue>& fields) {
     Listener* listener = find(id);
     if (!listener || listener->generation != generation) return;
-    const live::WatchTarget::Event event = listener->target->apply(response);
+    const live::WatchTarget::Event event = listener->target->apply(response, fields);
     if (listener->target->isCurrent())
       listener->stall.stop();
     else

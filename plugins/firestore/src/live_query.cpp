@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 namespace firestore::live {
 
@@ -19,7 +20,7 @@ bool WatchTarget::concerns(const google::protobuf::RepeatedField<int32_t>& ids) 
   return ids.empty() || contains(ids, targetId_);
 }
 
-void WatchTarget::change(const QString& name, const v1::Document* document) {
+void WatchTarget::change(const QString& name, const v1::Document* document, std::optional<MapValue>* decoded) {
   const QString path = wire::pathOfName(database_, name);
   if (path.isEmpty()) return;
   Received received;
@@ -31,13 +32,15 @@ void WatchTarget::change(const QString& name, const v1::Document* document) {
     if (received.updateTime && known != updateTimes_.cend() && *known == *received.updateTime &&
         documents_.count(path))
       received.same = true;
+    else if (decoded && *decoded)
+      received.data = std::move(*std::exchange(*decoded, std::nullopt));
     else
       received.data = wire::fieldsFromProto(document->fields());
   }
   pending_[path] = std::move(received);
 }
 
-WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response) {
+WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response, std::optional<MapValue>& decoded) {
   switch (response.response_type_case()) {
     case v1::ListenResponse::kTargetChange: {
       const v1::TargetChange& change = response.target_change();
@@ -96,7 +99,7 @@ WatchTarget::Event WatchTarget::apply(const v1::ListenResponse& response) {
       const v1::DocumentChange& change = response.document_change();
       const QString name = QString::fromStdString(change.document().name());
       if (contains(change.target_ids(), targetId_))
-        this->change(name, &change.document());
+        this->change(name, &change.document(), &decoded);
       else if (contains(change.removed_target_ids(), targetId_))
         this->change(name, nullptr);
       return Event::None;

@@ -33,7 +33,13 @@ class WatchTarget {
 
   WatchTarget(QString database, int targetId) : database_(std::move(database)), targetId_(targetId) {}
 
-  Event apply(const v1::ListenResponse& response);
+  Event apply(const v1::ListenResponse& response) {
+    std::optional<MapValue> none;
+    return apply(response, none);
+  }
+  // The same, with the fields of a changed document decoded beforehand (taken when they are
+  // needed).
+  Event apply(const v1::ListenResponse& response, std::optional<MapValue>& decoded);
 
   int targetId() const { return targetId_; }
   // The last consistent result, by document path.
@@ -66,7 +72,7 @@ class WatchTarget {
   };
 
   bool concerns(const google::protobuf::RepeatedField<int32_t>& ids) const;
-  void change(const QString& name, const v1::Document* document);
+  void change(const QString& name, const v1::Document* document, std::optional<MapValue>* decoded = nullptr);
   void applyPending();
   void replaceDocuments();
 

@@ -3,7 +3,8 @@
 // the component reads ahead only a bounded backlog, and the transport holds the service back;
 // once the UI thread is free again every change arrives, in order, each document once. A live
 // query its owner destroys from inside its own signal hears nothing more; one that cannot start
-// says so where its owner hears it; a quiet one lives through the client's keepalive pings.
+// says so where its owner hears it; a quiet one lives through the client's keepalive pings. A
+// large document arrives whole, however it comes.
 
 #include "fake_firestore_service.h"
 #include "firebase_test_support.h"
@@ -25,6 +26,12 @@ DocumentSnapshot message(int i, const QString& text) {
   document.exists = true;
   document.data = {{"senderId", "2"}, {"receiverId", "1"}, {"message", text}, {"timestamp", Timestamp{1700000000 + i, 0}}};
   return document;
+}
+
+QString textOf(const DocumentSnapshot& document) {
+  const auto field = document.data.find(QStringLiteral("message"));
+  const QString* text = field == document.data.end() ? nullptr : field->second.asString();
+  return text ? *text : QString();
 }
 
 ClientSettings settingsFor(const FakeFirestoreService& service) {
@@ -128,6 +135,52 @@ class FirestoreStreamTest : public QObject {
     service.push(message(1, "b"));
     QTRY_COMPARE_WITH_TIMEOUT(shown, std::size_t(2), 20000);
     QCOMPARE(service.listenCalls(), 1);
+  }
+
+  // A document too large for the UI thread to decode is decoded as the stream reads it; whichever
+  // way it comes (in the first result, as a change, again unchanged after a reset, changed), the
+  // listener gets its text whole.
+  void aLargeDocumentArrivesWhole_data() {
+    QTest::addColumn<bool>("resets");
+    QTest::addColumn<bool>("inFirstResult");
+    QTest::addColumn<bool>("changedLater");
+    QTest::newRow("in the first result") << false << true << false;
+    QTest::newRow("as a change") << false << false << false;
+    QTest::newRow("changed") << false << false << true;
+    QTest::newRow("in the first result, sent again after a reset") << true << true << false;
+    QTest::newRow("as a change, sent again after a reset") << true << false << false;
+  }
+  void aLargeDocumentArrivesWhole() {
+    QFETCH(bool, resets);
+    QFETCH(bool, inFirstResult);
+    QFETCH(bool, changedLater);
+    FakeFirestoreService service(QStringLiteral("demo-stream"), resets ? FakeFirestoreService::Changes::Resets
+                                                                       : FakeFirestoreService::Changes::Incremental);
+    // 200 KB of Arabic (two bytes a letter), past what the UI thread decodes itself.
+    const QString large = QString(100 * 1024, QChar(u'ب')) + QStringLiteral("آخر");
+    const QString changed = QString(100 * 1024, QChar(u'ت')) + QStringLiteral("تغيّر");
+    if (inFirstResult) service.setDocuments({message(0, large)});
+    auto client = makeFirestoreClient(settingsFor(service));
+    std::unique_ptr<LiveQuery> query =
+        client->listen(Query{"chats/1_2/messages"}.orderedBy("timestamp", Direction::Descending));
+    std::vector<DocumentSnapshot> shown;
+    QObject::connect(query.get(), &LiveQuery::snapshotReady,
+                     [&](const QuerySnapshot& snapshot) { shown = snapshot.documents; });
+    QObject::connect(query.get(), &LiveQuery::failed,
+                     [](const FirestoreError& error) { QFAIL(qPrintable(error.message())); });
+    QTRY_VERIFY_WITH_TIMEOUT(service.liveStreams() == 1, 20000);
+    if (!inFirstResult) service.push(message(0, large));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), std::size_t(1), 20000);
+    QCOMPARE(textOf(shown.front()), large);
+
+    // A small message after it: after a reset the large one comes again, unchanged.
+    service.push(message(1, QStringLiteral("بعده")));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), std::size_t(2), 20000);
+    QCOMPARE(textOf(shown.back()), large);
+    if (!changedLater) return;
+    service.push(message(0, changed));
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(shown.back()), changed, 20000);
+    QCOMPARE(shown.size(), std::size_t(2));
   }
 
   // Without a project the query cannot start: its failure reaches a receiver connected after
