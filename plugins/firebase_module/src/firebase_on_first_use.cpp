@@ -6,6 +6,7 @@
 
 #include <plugins/registrations.h>
 
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QCoro/QCoroFuture>
 
@@ -90,8 +91,7 @@ class FirestoreOnFirstUse final : public firestore::Firestore {
     // A query the component would refuse is refused now, as the component does.
     firestore::checkCollectionPath(query.collectionPath);
     // Until the module is loaded the query is one of this stand-in's; then the real component's
-    // query runs as its child, and its signals are this one's. A query destroyed before never
-    // starts (the continuation goes with its context).
+    // query runs as its child, and its signals are this one's.
     auto live = std::make_unique<firestore::LiveQuery>(query);
     QPointer<firestore::LiveQuery> outer(live.get());
     auto start = [outer, real = real_, query](const QString& loadError) {
@@ -117,13 +117,16 @@ class FirestoreOnFirstUse final : public firestore::Firestore {
       }
       emit outer->failed(unavailable(error));
     };
-    // From the event loop, as the component's own signals come: never from inside this call,
-    // whose caller connects to the query only once it has it.
-    real_->module().load().then(live.get(), [outer, start](const QString& loadError) {
-      if (outer)
-        QMetaObject::invokeMethod(outer.data(), [start, loadError] { start(loadError); },
-                                  Qt::QueuedConnection);
+    // Told by a watcher of the query's own, from the event loop as the component's own signals
+    // come: never from inside this call, whose caller connects to the query only once it has it.
+    // A future keeps one continuation only, so every query asked for while the module loads
+    // watches it; a watcher goes with its query, and a query destroyed before never starts.
+    auto* loading = new QFutureWatcher<QString>(live.get());
+    QObject::connect(loading, &QFutureWatcherBase::finished, live.get(), [loading, start] {
+      loading->deleteLater();
+      start(loading->result());
     });
+    loading->setFuture(real_->module().load());
     return live;
   }
 

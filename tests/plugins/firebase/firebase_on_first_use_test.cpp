@@ -11,6 +11,8 @@
 #include <plugins/registrations.h>
 
 #include <QFile>
+
+#include <algorithm>
 #include <QTest>
 
 using firebase_auth::AuthError;
@@ -59,7 +61,13 @@ class FirebaseOnFirstUseTest : public QObject {
     auto query = firestore->listen(firestore::Query{QStringLiteral("chats/1/messages")});
     connect(query.get(), &firestore::LiveQuery::failed,
             [&code](const FirestoreError& error) { code = error.code(); });
-    QTRY_VERIFY(!query->children().isEmpty());
+    // (By class name: the module holds a copy of the query's class of its own.)
+    const auto runsInside = [&query] {
+      const QObjectList children = query->children();
+      return std::any_of(children.begin(), children.end(),
+                         [](const QObject* child) { return child->inherits("firestore::LiveQuery"); });
+    };
+    QTRY_VERIFY(runsInside());
     QVERIFY(code != QStringLiteral("unavailable"));
     QVERIFY(plugins::firebaseModule().isLoaded());
     QVERIFY2(mapped("libgrpc"), "the Firebase module did not bring gRPC");
@@ -119,6 +127,39 @@ class FirebaseOnFirstUseTest : public QObject {
                (void)firestore->listen(firestore::Query{QStringLiteral("chats/1")});
              }),
              QStringLiteral("invalid-argument"));
+  }
+
+  // Live queries asked for while the module is still loading each hear how the loading ended
+  // (a future's own continuation holds one of them only), and one destroyed meanwhile is left
+  // out. Each row is a module of its own, loaded for the first time by the first query.
+  void everyQueryAskedWhileTheModuleLoadsHearsOfIt_data() {
+    QTest::addColumn<int>("queries");
+    QTest::addColumn<bool>("dropOne");
+    for (int queries : {2, 3, 8}) {
+      QTest::addRow("%d queries", queries) << queries << false;
+      QTest::addRow("%d queries, the first destroyed", queries) << queries << true;
+    }
+  }
+  void everyQueryAskedWhileTheModuleLoadsHearsOfIt() {
+    QFETCH(int, queries);
+    QFETCH(bool, dropOne);
+    static std::vector<std::unique_ptr<plugins::ComponentModule>> modules;
+    modules.push_back(std::make_unique<plugins::ComponentModule>(
+        QStringLiteral("tamrel_no_such_module_%1").arg(modules.size())));
+    auto firestore = plugins::firestoreOnFirstUse(*modules.back());
+    std::vector<std::unique_ptr<firestore::LiveQuery>> live;
+    QStringList codes(queries);
+    for (int i = 0; i < queries; ++i) {
+      live.push_back(firestore->listen(firestore::Query{QStringLiteral("chats/%1/messages").arg(i)}));
+      connect(live.back().get(), &firestore::LiveQuery::failed,
+              [&codes, i](const FirestoreError& error) { codes[i] += error.code(); });
+    }
+    if (dropOne) live.front().reset();
+    QStringList expected(queries, QStringLiteral("unavailable"));
+    if (dropOne) expected.front().clear();
+    QTRY_COMPARE(codes, expected);
+    QTest::qWait(50);
+    QCOMPARE(codes, expected);
   }
 };
 
