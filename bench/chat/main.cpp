@@ -318,13 +318,17 @@ void waitPainted(const std::function<bool()>& ready, QWidget* widget = nullptr, 
 
 // Opens the chat page of the `count`-message conversation; the time until its list has painted
 // all of them (`shown` when it has grown since).
+void openChat(int count) {
+  framework::Router::instance().open(Routes::chatWithTeacher, {{"userId", studentFor(count).toInt()},
+                                                               {"courseId", 1},
+                                                               {"teacherName", "أ. محمود خالد"}});
+}
+
 double openAndPaint(int count, int shown = -1) {
   if (shown < 0) shown = count;
   QElapsedTimer timer;
   timer.start();
-  framework::Router::instance().open(Routes::chatWithTeacher, {{"userId", studentFor(count).toInt()},
-                                                               {"courseId", 1},
-                                                               {"teacherName", "أ. محمود خالد"}});
+  openChat(count);
   waitPainted([shown] { return rows() == shown; });
   return timer.nsecsElapsed() / 1e6;
 }
@@ -627,7 +631,8 @@ void printLong(const char* title, const LongFigures& f) {
 // whatever the UI thread does.
 void runBurst(FakeFirestoreService& service, int changes, int intervalMs) {
   service.setDocuments({});
-  openAndPaint(0);
+  // An empty conversation shows its empty state over the list, whose paint would never come.
+  openChat(0);
   waitUntil([&service] { return service.liveStreams() > 0; });
   const double before = peakMemoryMb();
   StallMonitor stalls;
