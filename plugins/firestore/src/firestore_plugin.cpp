@@ -320,12 +320,12 @@ class ListenStream final {
   std::optional<MapValue> decodeAhead(const v1::ListenResponse& response, std::size_t bytes) {
     if (bytes < kDecodeAheadBytes || !response.has_document_change()) return std::nullopt;
     const v1::Document& document = response.document_change().document();
-    std::string updateTime;
-    if (document.has_update_time()) document.update_time().SerializeToString(&updateTime);
+    std::optional<Timestamp> updateTime;
+    if (document.has_update_time()) updateTime = wire::timestampFromProto(document.update_time());
     auto [decoded, added] = decodedAhead_.try_emplace(document.name(), updateTime);
     if (!added) {
-      if (!updateTime.empty() && decoded->second == updateTime) return std::nullopt;
-      decoded->second = std::move(updateTime);
+      if (updateTime && decoded->second == updateTime) return std::nullopt;
+      decoded->second = updateTime;
     }
     return wire::fieldsFromProto(document.fields());
   }
@@ -361,7 +361,7 @@ class ListenStream final {
   std::shared_ptr<google::protobuf::Arena> arena_;
   std::size_t arenaItems_ = 0;
   // Reading thread only: the update time of each large document decoded here, by name.
-  std::unordered_map<std::string, std::string> decodedAhead_;
+  std::unordered_map<std::string, std::optional<Timestamp>> decodedAhead_;
 
   std::mutex mutex_;
   std::condition_variable room_;  // the inbox has room again, or the stream was cancelled

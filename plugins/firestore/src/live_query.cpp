@@ -33,7 +33,7 @@ void WatchTarget::change(const QString& name, const v1::Document* document, std:
         documents_.count(path))
       received.same = true;
     else if (decoded && *decoded)
-      received.data = std::move(*std::exchange(*decoded, std::nullopt));
+      received.data = std::move(**decoded);
     else
       received.data = wire::fieldsFromProto(document->fields());
   }
